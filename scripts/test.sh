@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# The sanitizer build then reruns the tests that feed damaged or hostile input (names with "Robust").
+# The sanitizer build (ASan + UBSan) first reruns the tests that feed damaged or hostile input
+# (suite names with "Robust"); then the full suite runs on the optimised build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -R 'Robust' --no-tests=ignore
 fi
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
