@@ -139,14 +139,15 @@ FT_Face LoadFace(FaceSlot& slot) {
 }
 
 // Turns a glyph 90 degrees clockwise about the centre of its em square (cx, cy) in line
-// coordinates, into a cell colWidth wide whose own centre is at (colWidth/2, cellAdvance/2).
+// coordinates, into a cell colWidth wide whose own centre is at (colWidth/2, cellAdvance/2);
+// cellAdvance in 1/64 pixels.
 Glyph TurnGlyph(const Glyph& h, double cx, double cy, int colWidth, int cellAdvance) {
   Glyph t;
   t.width = h.height;
   t.height = h.width;
   t.advance = cellAdvance;
   const int kx = static_cast<int>(std::lround(colWidth / 2.0 + cy));
-  const int ky = static_cast<int>(std::lround(cellAdvance / 2.0 - cx));
+  const int ky = static_cast<int>(std::lround(cellAdvance / 128.0 - cx));
   t.left = kx - h.top - h.height;
   t.top = ky + h.left;
   t.coverage.resize(static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
@@ -166,7 +167,8 @@ Glyph RenderGlyph(Strike& s, char32_t cp) {
   const FT_UInt index = FT_Get_Char_Index(s.face, cp);
   if (FT_Load_Glyph(s.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = s.face->glyph;
-  g.advance = static_cast<int>((slot->advance.x + s.boldX + 32) >> 6);
+  // Unhinted advances keep the width of a text proportional to its scale.
+  g.advance = static_cast<int>(((slot->linearHoriAdvance + 512) >> 10) + s.boldX);
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (s.boldX > 0 || s.boldY > 0) {
       // Grows right and up; move down by half so the strokes thicken about their middle.
@@ -317,8 +319,8 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
       Strike* sideways = GetStrike(strike.spec, strike.scaleY, strike.scaleX);
       if (sideways == nullptr) break;
       const Glyph& h = GetGlyph(*sideways, cp, GlyphForm::Horizontal);
-      const int cellAdvance = IsHalfWidth(cp) ? h.advance : strike.lineHeight;
-      glyph = TurnGlyph(h, h.advance / 2.0, sideways->emCentreY, strike.columnWidth, cellAdvance);
+      const int cellAdvance = IsHalfWidth(cp) ? h.advance : strike.lineHeight * 64;
+      glyph = TurnGlyph(h, h.advance / 128.0, sideways->emCentreY, strike.columnWidth, cellAdvance);
       break;
     }
     case GlyphForm::Corner: {
@@ -326,10 +328,10 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
       glyph = h;
       glyph.edge.clear();
       glyph.edgeReady = false;
-      const int offset = (strike.columnWidth - h.advance) / 2;
+      const int offset = static_cast<int>(std::lround((strike.columnWidth - h.advance / 64.0) / 2));
       glyph.left = strike.columnWidth - (offset + h.left + h.width);
       glyph.top = strike.lineHeight - (h.top + h.height);
-      glyph.advance = strike.lineHeight;
+      glyph.advance = strike.lineHeight * 64;
       break;
     }
   }

@@ -29,40 +29,45 @@ int defaultThickness = kInitialDefaultThickness;
 
 FontSpec DefaultSpec() { return FontSpec{DefaultFace(), defaultSize, defaultThickness}; }
 
+// Whole pixels of a 1/64-pixel distance, rounded.
+int Pixels(int64_t sixtyFourths) { return static_cast<int>((sixtyFourths + 32) >> 6); }
+
 // Walks the glyphs of a text as laid out from (x, y), calling place(glyph, left, top) for each
-// glyph with the top-left of its bitmap.
+// glyph with the top-left of its bitmap. The pen moves in 1/64 pixels.
 template <class Place>
 void Layout(Strike& strike, std::string_view text, int x, int y, bool vertical, Place&& place) {
   const int lineHeight = StrikeLineHeight(strike);
   const int columnWidth = StrikeColumnWidth(strike);
-  int penX = x, penY = y;
+  int64_t penX = 0, penY = 0;  // from (x, y)
   size_t pos = 0;
   while (pos < text.size()) {
     const char32_t cp = DecodeUtf8(text, pos);
     if (cp == '\n') {
       if (vertical) {
-        penX -= columnWidth;
+        penX -= int64_t{columnWidth} * 64;
+        penY = 0;
       } else {
-        penX = x;
-        penY += lineHeight;
+        penX = 0;
+        penY += int64_t{lineHeight} * 64;
       }
-      if (vertical) penY = y;
       continue;
     }
     if (cp < 0x20 || cp == 0x7F) continue;
     if (!vertical) {
       Glyph& g = GetGlyph(strike, cp, GlyphForm::Horizontal);
-      place(g, penX + g.left, penY + g.top);
+      place(g, x + Pixels(penX) + g.left, y + Pixels(penY) + g.top);
       penX += g.advance;
       continue;
     }
     const GlyphForm form = VerticalForm(cp);
     Glyph& g = GetGlyph(strike, cp, form);
     if (form == GlyphForm::Horizontal) {
-      place(g, penX + (columnWidth - g.advance) / 2 + g.left, penY + g.top);
-      penY += lineHeight;
+      // Upright in the middle of the column.
+      const int centring = Pixels((int64_t{columnWidth} * 64 - g.advance) / 2);
+      place(g, x + Pixels(penX) + centring + g.left, y + Pixels(penY) + g.top);
+      penY += int64_t{lineHeight} * 64;
     } else {
-      place(g, penX + g.left, penY + g.top);
+      place(g, x + Pixels(penX) + g.left, y + Pixels(penY) + g.top);
       penY += g.advance;
     }
   }
@@ -95,7 +100,7 @@ int MeasureWidth(const char* text, int byteCount, const FontSpec& spec) {
   Strike* strike = GetStrike(spec, 1.0, 1.0);
   if (strike == nullptr) return 0;
   const std::string_view cut = CutAtCp932Bytes(text, static_cast<size_t>(byteCount));
-  int width = 0, line = 0;
+  int64_t width = 0, line = 0;
   size_t pos = 0;
   while (pos < cut.size()) {
     const char32_t cp = DecodeUtf8(cut, pos);
@@ -107,7 +112,7 @@ int MeasureWidth(const char* text, int byteCount, const FontSpec& spec) {
     line += GetGlyph(*strike, cp, GlyphForm::Horizontal).advance;
     width = std::max(width, line);
   }
-  return width;
+  return Pixels(width);
 }
 
 }  // namespace
