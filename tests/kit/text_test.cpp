@@ -63,6 +63,8 @@ class Text : public ::testing::Test {
     kit::SetDefaultFontThickness(3);
     kit::ClearScreen();
   }
+  // Fonts are freed as the kit frees them when it shuts down.
+  static void TearDownTestSuite() { kit::ShutdownText(); }
 };
 
 TEST_F(Text, EachNamedFaceDrawsJapaneseAndAsciiInsideItsLineBox) {
