@@ -48,6 +48,7 @@ FT_Library library = nullptr;
 bool libraryTried = false;
 FcConfig* fcConfig = nullptr;
 std::vector<FaceSlot> faces;
+int defaultFace = -1;  // index in faces once looked up
 
 struct StrikeKey {
   int face, size, thickness;
@@ -245,7 +246,10 @@ int ResolveFace(std::string_view name) {
   return SlotIndex(family);
 }
 
-int DefaultFace() { return ResolveFace(""); }
+int DefaultFace() {
+  if (defaultFace < 0) defaultFace = ResolveFace("");
+  return defaultFace;
+}
 
 Strike* GetStrike(const FontSpec& spec, double scaleX, double scaleY) {
   if (spec.face < 0 || static_cast<size_t>(spec.face) >= faces.size()) return nullptr;
@@ -395,6 +399,7 @@ void ShutdownFonts() {
     if (slot.face != nullptr) FT_Done_Face(slot.face);
   }
   faces.clear();
+  defaultFace = -1;
   if (library != nullptr) FT_Done_FreeType(library);
   library = nullptr;
   libraryTried = false;

@@ -19,7 +19,8 @@
 namespace kit {
 
 // A font handle; type 2 = antialiased (every font is antialiased), a5..a8 are ignored. A size
-// of 0 or less takes the default font's size, a negative thickness its thickness.
+// of 0 or less takes the default font's size, a negative thickness its thickness; thickness 0
+// draws as 1 and above 9 as 9.
 int CreateFontHandle(const char* face, int size, int thickness, int type = 2, int a5 = -1, int a6 = -1,
                      int a7 = 0, int a8 = -1);
 int DeleteFontHandle(int font);
