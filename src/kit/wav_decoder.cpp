@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -97,6 +98,18 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out) {
         uint16_t v = spec.format == AUDIO_S16LSB ? static_cast<uint16_t>(p[0] | (p[1] << 8))
                                                  : static_cast<uint16_t>(p[1] | (p[0] << 8));
         out.samples[i] = static_cast<int16_t>(v);
+      }
+    } else if ((spec.format == AUDIO_S32LSB || spec.format == AUDIO_S32MSB) && spec.channels <= 2) {
+      // 24- and 32-bit PCM (SDL widens 24-bit to 32): rounded to the nearest 16-bit value.
+      out.channels = spec.channels;
+      out.samples.resize(length / 4);
+      for (size_t i = 0; i < out.samples.size(); ++i) {
+        const Uint8* p = buffer + 4 * i;
+        uint32_t u = spec.format == AUDIO_S32LSB
+                         ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24))
+                         : (p[3] | (p[2] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[0]) << 24));
+        int64_t v = (static_cast<int64_t>(static_cast<int32_t>(u)) + 0x8000) >> 16;
+        out.samples[i] = static_cast<int16_t>(std::min<int64_t>(v, 32767));
       }
     } else {
       ok = ConvertWithSdl(spec, buffer, length, out);
