@@ -40,6 +40,23 @@ int SeekBytes(void* source, ogg_int64_t offset, int whence) {
 
 long TellBytes(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->pos); }
 
+// A complete file ends with the last page of its last stream, flagged end-of-stream. A file cut
+// short anywhere (mid-page or between pages) is refused rather than played short.
+bool EndsWithLastPage(const std::vector<uint8_t>& b) {
+  const size_t kHeader = 27;
+  if (b.size() < kHeader) return false;
+  size_t lowest = b.size() > 65307 + kHeader ? b.size() - 65307 - kHeader : 0;
+  for (size_t at = b.size() - kHeader + 1; at-- > lowest;) {
+    if (std::memcmp(&b[at], "OggS", 4) != 0) continue;
+    size_t segments = b[at + 26];
+    if (at + kHeader + segments > b.size()) continue;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += b[at + kHeader + i];
+    return (b[at + 5] & 0x04) != 0 && at + kHeader + segments + body == b.size();
+  }
+  return false;
+}
+
 constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
 
 }  // namespace
@@ -60,7 +77,7 @@ bool OggStream::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
   impl_.reset();
   channels_ = rate_ = 0;
   totalFrames_ = 0;
-  if (!bytes || !LooksLikeOgg(bytes->data(), bytes->size())) return false;
+  if (!bytes || !LooksLikeOgg(bytes->data(), bytes->size()) || !EndsWithLastPage(*bytes)) return false;
   auto impl = std::make_unique<Impl>();
   impl->reader.bytes = std::move(bytes);
   ov_callbacks callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};

@@ -18,8 +18,8 @@ class OggStream {
   OggStream(const OggStream&) = delete;
   OggStream& operator=(const OggStream&) = delete;
 
-  // Opens the stream over the bytes (kept alive by the stream). False for a damaged file, or
-  // one with other than one or two channels.
+  // Opens the stream over the bytes (kept alive by the stream). False for a damaged or
+  // truncated file, or one with other than one or two channels.
   bool Open(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
   int Channels() const { return channels_; }
@@ -44,7 +44,7 @@ class OggStream {
 // True when the bytes start like an Ogg file.
 bool LooksLikeOgg(const uint8_t* data, size_t size);
 
-// Decodes a whole Ogg Vorbis file held in memory. False for damaged or empty files.
+// Decodes a whole Ogg Vorbis file held in memory. False for damaged, truncated or empty files.
 bool DecodeOgg(const uint8_t* data, size_t size, PcmSound& out);
 
 }  // namespace kit
