@@ -291,6 +291,9 @@ double CrossingRate(const Mix& mix, size_t from, size_t to) {
   return crossings * static_cast<double>(kRate) / static_cast<double>(to - from);
 }
 
+// Where a window starts and ends on the wave is open: up to two crossings either way.
+double Slack(size_t from, size_t to) { return 2.0 * kRate / static_cast<double>(to - from); }
+
 TEST_F(WavePlayback, FrequencyChangesThePitch) {
   const int n = 4410;  // 100 ms of 441 Hz: 882 zero crossings a second
   std::vector<int16_t> tone(n);
@@ -327,15 +330,15 @@ TEST_F(WavePlayback, FrequencyChangesThePitch) {
       if (!mix.Silent(i)) end = i + 1;
     }
     EXPECT_NEAR(static_cast<double>(end - start), e.length, 3);
-    EXPECT_NEAR(CrossingRate(mix, start, end), e.rate, e.rate * 0.03);
+    EXPECT_NEAR(CrossingRate(mix, start, end), e.rate, Slack(start, end));
     at = end + 64;
   }
   size_t start = mix.Onset(at);
   size_t end = mix.Frames();
   while (end > start && mix.Silent(end - 1)) --end;
   ASSERT_GT(end - start, static_cast<size_t>(kRate / 5));
-  EXPECT_NEAR(CrossingRate(mix, start, start + kRate / 20), 882, 882 * 0.03);
-  EXPECT_NEAR(CrossingRate(mix, end - kRate / 20, end), 441, 441 * 0.03);
+  EXPECT_NEAR(CrossingRate(mix, start, start + kRate / 20), 882, Slack(0, kRate / 20));
+  EXPECT_NEAR(CrossingRate(mix, end - kRate / 20, end), 441, Slack(0, kRate / 20));
 }
 
 // Checks that the mix from `start` is the sound once, then its part from loopFrame over and
