@@ -55,6 +55,19 @@ bool ConvertWithSdl(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
   return true;
 }
 
+// Every chunk must lie within the file. Checked before SDL sees the file, which would otherwise
+// reserve whatever size a damaged header claims before finding the data missing.
+bool ChunksFitInFile(const uint8_t* data, size_t size) {
+  size_t at = 12;
+  for (int count = 0; at + 8 <= size && count < 10000; ++count) {
+    size_t length = static_cast<size_t>(data[at + 4]) | (static_cast<size_t>(data[at + 5]) << 8) |
+                    (static_cast<size_t>(data[at + 6]) << 16) | (static_cast<size_t>(data[at + 7]) << 24);
+    if (length > size - at - 8) return false;
+    at += 8 + length + (length & 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeWav(const uint8_t* data, size_t size) {
@@ -64,7 +77,9 @@ bool LooksLikeWav(const uint8_t* data, size_t size) {
 
 bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out) {
   out = PcmSound{};
-  if (!LooksLikeWav(data, size) || size > static_cast<size_t>(INT_MAX)) return false;
+  if (!LooksLikeWav(data, size) || size > static_cast<size_t>(INT_MAX) || !ChunksFitInFile(data, size)) {
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (rw == nullptr) return false;
   SDL_AudioSpec spec;
