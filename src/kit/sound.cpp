@@ -30,8 +30,9 @@ namespace kit {
 namespace {
 
 constexpr int kMaxPlayBuffers = 64;
-constexpr int kStreamBufferCount = 4;      // queued buffers per streaming play
-constexpr int kStreamChunkFrames = 4096;   // frames per queued buffer (about 93 ms at 44.1 kHz)
+constexpr int kStreamBufferCount = 6;      // buffers per streaming play (about 280 ms at 44.1 kHz)
+constexpr int kStreamChunkFrames = 2048;   // frames per buffer
+constexpr int kStreamPrefill = 2;          // filled when the play starts; the audio thread does the rest
 constexpr int kAudioThreadPeriodMs = 10;   // how often streams are topped up
 constexpr int64_t kPendingGraceMs = 60;    // a play the pump has not started by then starts anyway
 constexpr int kBlockingPollMs = 5;
@@ -56,6 +57,7 @@ struct SoundData {
 struct Voice {
   ALuint source = 0;
   ALuint queue[kStreamBufferCount] = {};
+  std::vector<ALuint> idle;             // stream buffers not queued
   std::unique_ptr<AudioStream> stream;  // while streaming
   bool streamEnded = true;              // nothing more to queue
   bool pending = false;                 // asked to start, waiting for the pump
@@ -153,6 +155,8 @@ void HaltVoice(Voice& v) {
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
   }
+  v.idle.clear();
+  if (v.queue[0] != 0) v.idle.assign(std::begin(v.queue), std::end(v.queue));
 }
 
 bool VoiceBusy(const Voice& v) {
@@ -223,12 +227,14 @@ void StartVoice(int handle, Sound& s, int index) {
       HaltVoice(v);
       return;
     }
+    v.idle.assign(std::begin(v.queue), std::end(v.queue));
   }
   alSourcei(v.source, AL_LOOPING, AL_FALSE);
   int queued = 0;
-  for (ALuint buf : v.queue) {
-    if (v.streamEnded || !FillStreamBuffer(v, buf, s.data->rate)) break;
-    alSourceQueueBuffers(v.source, 1, &buf);
+  while (queued < kStreamPrefill && !v.idle.empty() && !v.streamEnded &&
+         FillStreamBuffer(v, v.idle.back(), s.data->rate)) {
+    alSourceQueueBuffers(v.source, 1, &v.idle.back());
+    v.idle.pop_back();
     ++queued;
   }
   if (queued == 0) {
@@ -280,16 +286,20 @@ void RefillStreams() {
     for (ALint i = 0; i < processed; ++i) {
       ALuint buf = 0;
       alSourceUnqueueBuffers(v->source, 1, &buf);
-      if (!v->streamEnded && FillStreamBuffer(*v, buf, s->data->rate)) {
-        alSourceQueueBuffers(v->source, 1, &buf);
-      }
+      v->idle.push_back(buf);
+    }
+    bool added = false;
+    while (!v->idle.empty() && !v->streamEnded && FillStreamBuffer(*v, v->idle.back(), s->data->rate)) {
+      alSourceQueueBuffers(v->source, 1, &v->idle.back());
+      v->idle.pop_back();
+      added = true;
     }
     ALint state = AL_STOPPED;
     ALint queued = 0;
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     alGetSourcei(v->source, AL_BUFFERS_QUEUED, &queued);
     if (state != AL_PLAYING) {
-      if (queued > 0 && (!v->streamEnded || processed > 0)) {
+      if (queued > 0 && (!v->streamEnded || added)) {
         alSourcePlay(v->source);
       } else if (v->streamEnded) {
         v->stream.reset();
