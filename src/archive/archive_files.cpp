@@ -173,7 +173,7 @@ OpenFileRecord* LookupFile(int32_t handle) {
   return openFiles[slot].get();
 }
 
-void LowerReference(int slot) {
+void LowerReferenceUnlocked(int slot) {
   if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return;
   ArchiveSlot& s = *openArchives[static_cast<size_t>(slot)];
   if (s.referenceCount > 0) --s.referenceCount;
@@ -214,6 +214,8 @@ int SetArchiveExtension(const char* text) {
   } else {
     archiveExtension.clear();
   }
+  // The archive found under the old extension no longer answers for its folder.
+  archivePathCache = PathCache{};
   return 0;
 }
 
@@ -374,7 +376,7 @@ int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
     // A member missing from its archive is never looked for as a loose file.
     if (OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
       kit::WriteKitLog("ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n");
-      LowerReference(slot);
+      LowerReferenceUnlocked(slot);
       return 0;
     }
   } else {
@@ -392,7 +394,7 @@ int ArchiveFileClose(int32_t handle) {
   OpenFileRecord* record = LookupFile(handle);
   if (record == nullptr) return -1;
   if (record->inArchive) {
-    LowerReference(record->archiveSlot);
+    LowerReferenceUnlocked(record->archiveSlot);
     CloseArchiveStream(&record->stream);
   } else {
     Plain().close(record->plain);
@@ -457,7 +459,7 @@ int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out) {
     find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader, inArchive.c_str(), out);
     if (!find->state) {
       // A listing that never opens must not keep its archive in use.
-      LowerReference(slot);
+      LowerReferenceUnlocked(slot);
       return -1;
     }
   } else {
@@ -480,11 +482,16 @@ int ArchiveFileFindClose(int findHandle) {
   if (!find) return -1;
   if (find->inArchive) {
     find->state.reset();
-    LowerReference(find->archiveSlot);
+    LowerReferenceUnlocked(find->archiveSlot);
   } else {
     Plain().findClose(find->plainFind);
   }
   return 0;
+}
+
+void LowerArchiveReference(int slot) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  LowerReferenceUnlocked(slot);
 }
 
 ArchiveLayerCounts GetArchiveLayerCounts() {
