@@ -348,7 +348,10 @@ TEST_F(ArchiveFiles, ListingsThroughTheTable) {
   EXPECT_EQ(std::string(cwd), Cwd());
 }
 
-TEST_F(ArchiveFiles, HandlesOfThisLayerOnly) {
+// Stale, foreign and made-up handles.
+using ArchiveFilesRobust = ArchiveFiles;
+
+TEST_F(ArchiveFilesRobust, HandlesOfThisLayerOnly) {
   MakeRes(dir_.path().string());
   archive_test::WorkingFolder here(dir_.path());
   int32_t h = game::ArchiveFileOpen("RES\\se\\sentak.wav", 0, 0, 0);
