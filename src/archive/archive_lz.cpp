@@ -87,13 +87,16 @@ std::vector<uint8_t> EncodeArchiveLz(const uint8_t* data, size_t size) {
   out[8] = escape;
   out.reserve(size / 2 + 64);
 
-  constexpr int kHashBits = 16;
+  // About two buckets per input byte keeps the chains short (up to a 4 MiB table).
+  int hashBits = 10;
+  while (hashBits < 20 && (size_t{1} << hashBits) < size * 2) ++hashBits;
   constexpr int kChainDepth = 48;
-  std::vector<int32_t> head(size_t{1} << kHashBits, -1);
+  constexpr size_t kGoodEnough = 1024;  // a match this long is not worth searching past
+  std::vector<int32_t> head(size_t{1} << hashBits, -1);
   std::vector<int32_t> prev(size, -1);
   auto hashAt = [&](size_t i) {
     uint32_t v = LoadU32(data + i);
-    return static_cast<size_t>((v * 2654435761u) >> (32 - kHashBits));
+    return static_cast<size_t>((v * 2654435761u) >> (32 - hashBits));
   };
   auto insert = [&](size_t i) {
     if (i + 4 > size) return;
@@ -117,12 +120,14 @@ std::vector<uint8_t> EncodeArchiveLz(const uint8_t* data, size_t size) {
         if (distance > kArchiveLzMaxDistance) break;
         const uint8_t* a = data + candidate;
         const uint8_t* b = data + i;
+        // Only a candidate that also matches one byte further can be longer.
+        if (bestLength > 0 && (bestLength >= maxLength || a[bestLength] != b[bestLength])) continue;
         size_t length = 0;
         while (length < maxLength && a[length] == b[length]) ++length;
         if (length > bestLength) {
           bestLength = length;
           bestDistance = distance;
-          if (length == maxLength) break;
+          if (length >= kGoodEnough) break;
         }
       }
     }
