@@ -36,7 +36,7 @@ uint32_t EntrySize(const ArchiveReader& r) { return r.version < 2 ? kArchiveFile
 
 uint64_t ArchiveSize(const ArchiveReader& r) { return r.imageMode ? r.imageSize : r.fileSize; }
 
-// Does the path hold a separator outside double-byte characters?
+// Does the path hold a separator? A trail byte 0x5C ("ソ", "表") is part of its character, not one.
 bool HasSeparator(const char* path, int charSet) {
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(path); *p; ++p) {
     if (kit::IsLeadByte(*p, charSet)) {
@@ -411,6 +411,7 @@ int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* 
       return -1;
     }
   }
+  // An image in memory has no file of its own to open: its members are served from the image.
   if (reader->imageMode) {
     if (compressed && !DecodeMember(stream, reader->image + start, e.storedSize)) {
       *stream = ArchiveStream{};
