@@ -305,7 +305,7 @@ void TitleBackdrop(cairo_t* cr, int w, int h) {
   cairo_save(cr);
   cairo_translate(cr, 590, 420);
   cairo_rotate(cr, -kPi / 2);
-  cairo_scale(cr, 3.2, 3.2);
+  cairo_scale(cr, 2.2, 2.2);
   MechPose pose;
   pose.gunAngle = -0.3;
   pose.offAngle = 0.9;
@@ -386,7 +386,7 @@ void EndingPicture(cairo_t* cr, int w, int h, int index) {
   double mx = 400 + 120 * std::cos(phase), my = 440;
   cairo_translate(cr, mx, my);
   cairo_rotate(cr, -kPi / 2 + 0.1 * std::sin(phase * 3));
-  cairo_scale(cr, 2.4, 2.4);
+  cairo_scale(cr, 1.6, 1.6);
   MechPose pose;
   pose.boost = index % 2 ? 0.6 : 0.0;
   DrawMechWhole(cr, 0, 0, duva ? DuvaStyle() : VovizerStyle(), pose);
@@ -396,7 +396,7 @@ void EndingPicture(cairo_t* cr, int w, int h, int index) {
     cairo_save(cr);
     cairo_translate(cr, 640, 300);
     cairo_rotate(cr, -kPi / 2);
-    cairo_scale(cr, 1.2, 1.2);
+    cairo_scale(cr, 0.8, 0.8);
     DrawMechWhole(cr, 0, 0, AkaStyle(), MechPose{});
     cairo_restore(cr);
   }
@@ -423,7 +423,7 @@ void ManualPicture(cairo_t* cr, int w, int h, const std::string& caption, int ac
   auto mech = [&](double x, double y, double k) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, k * s, k * s);
+    cairo_scale(cr, k * s / 1.5, k * s / 1.5);
     DrawMechWhole(cr, 0, 0, VovizerStyle(), pose);
     cairo_restore(cr);
   };
@@ -519,7 +519,7 @@ void ManualPicture(cairo_t* cr, int w, int h, const std::string& caption, int ac
       break;
     case 9:  // melee
       pose.blade = -0.6;
-      pose.bladeLen = 36;
+      pose.bladeLen = 24;
       mech(w * 0.4, my, 1.0);
       cairo_new_path(cr);
       cairo_arc(cr, w * 0.4, my, 52 * s, -1.6, 0.6);

@@ -62,10 +62,14 @@ MechStyle AkaStyle() {
   return s;
 }
 
+// The machine is designed in units of 1.5 px so it fills most of a 90-px cell.
+constexpr double kMechScale = 1.5;
+
 void DrawMechLegs(cairo_t* cr, double cx, double cy, const MechStyle& st, const MechPose& p,
                   int which) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
+  cairo_scale(cr, kMechScale, kMechScale);
   cairo_scale(cr, 1, p.squash);
   double spread = st.slender ? 9 : 11;
   for (int leg = 0; leg < 2; ++leg) {
@@ -88,7 +92,8 @@ void DrawMechLegs(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
 
 void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const MechPose& p) {
   cairo_save(cr);
-  cairo_translate(cr, cx + p.lean, cy);
+  cairo_translate(cr, cx + p.lean * kMechScale, cy);
+  cairo_scale(cr, kMechScale, kMechScale);
   cairo_rotate(cr, p.twist);
   cairo_scale(cr, 1, p.squash);
   double sw = st.slender ? 15 : 19;  // half shoulder width
@@ -109,7 +114,7 @@ void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
     Shape(cr, {{0, -4}, {18, -3.5}, {18, 3.5}, {0, 4}}, st.dark, outline);
     Shape(cr, {{10, -4.5}, {20, -4}, {20, 4}, {10, 4.5}}, st.body, outline);
     if (gun) {
-      Shape(cr, {{14, -2}, {36, -2}, {36, 2}, {14, 2}}, Hex(0x30343c), Hex(0x101014));
+      Shape(cr, {{14, -2}, {28, -2}, {28, 2}, {14, 2}}, Hex(0x30343c), Hex(0x101014));
       Shape(cr, {{16, -3.5}, {26, -3.5}, {26, 3.5}, {16, 3.5}}, Hex(0x50565f), Hex(0x101014));
     }
     cairo_restore(cr);
@@ -166,6 +171,7 @@ void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
 void DrawMantle(cairo_t* cr, double cx, double cy, double sway, const MechStyle& st) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
+  cairo_scale(cr, kMechScale, kMechScale);
   cairo_new_path(cr);
   cairo_move_to(cr, 2, -16);
   cairo_curve_to(cr, -14, -22 + sway, -30, -18 + sway, -38, -12 + sway * 1.5);

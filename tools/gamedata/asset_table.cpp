@@ -1201,7 +1201,7 @@ void AddPlayer(Table& t) {
     return [st, from, to](cairo_t* cr, int i) {
       MechPose p;
       p.blade = from + (to - from) * i / 4.0;
-      p.bladeLen = 32;
+      p.bladeLen = 16;
       p.twist = p.blade * 0.25;
       p.offAngle = p.blade * 0.8;
       DrawMechWhole(cr, 45, 45, st, p);
@@ -1229,8 +1229,8 @@ void AddPlayer(Table& t) {
   };
   const MechStyle vov = VovizerStyle(), duva = DuvaStyle(), mask = MaskStyle(), aka = AkaStyle();
   Img(t, "RES\\gra\\player\\Ls_dash.png", PNG, 270, 90, {three}, Sheet(three, dash(vov)));
-  Img(t, "RES\\gra\\player\\Ls_blade01.png", PNG, 450, 90, {five}, Sheet(five, blade(vov, -1.4, 1.2)));
-  Img(t, "RES\\gra\\player\\Ls_blade02.png", PNG, 450, 90, {five}, Sheet(five, blade(vov, 1.2, -1.4)));
+  Img(t, "RES\\gra\\player\\Ls_blade01.png", PNG, 450, 90, {five}, Sheet(five, blade(vov, -1.1, 1.1)));
+  Img(t, "RES\\gra\\player\\Ls_blade02.png", PNG, 450, 90, {five}, Sheet(five, blade(vov, 1.1, -1.1)));
   Img(t, "RES\\gra\\player\\Ls_Roll.png", PNG, 360, 180, {roll}, Sheet(roll, rollSheet(vov)));
   Img(t, "RES\\gra\\player\\R_stand_body.png", PNG, 270, 90, {three}, Sheet(three, body(vov, 0)));
   Img(t, "RES\\gra\\player\\R_stand_leg.png", PNG, 360, 90, {C(90, 90, 4, 4)}, Sheet(C(90, 90, 4, 4), legs(vov, 4)));
@@ -1260,8 +1260,8 @@ void AddPlayer(Table& t) {
     p.lean = 3;
     DrawMechWhole(cr, 45, 45, duva, p);
   }));
-  Img(t, "RES\\gra\\player\\Li_blade01.png", PNG, 450, 90, {five}, Sheet(five, blade(duva, -1.6, 1.4)));
-  Img(t, "RES\\gra\\player\\Li_blade02.png", PNG, 450, 90, {five}, Sheet(five, blade(duva, 1.4, -1.6)));
+  Img(t, "RES\\gra\\player\\Li_blade01.png", PNG, 450, 90, {five}, Sheet(five, blade(duva, -1.2, 1.2)));
+  Img(t, "RES\\gra\\player\\Li_blade02.png", PNG, 450, 90, {five}, Sheet(five, blade(duva, 1.2, -1.2)));
   Img(t, "RES\\gra\\player\\Li_Roll.png", PNG, 360, 180, {roll}, Sheet(roll, rollSheet(duva)));
   Img(t, "RES\\gra\\player\\Li_stand_body.png", PNG, 270, 90, {three}, Sheet(three, body(duva, 1)));
   Img(t, "RES\\gra\\player\\Li_stand_leg.png", PNG, 180, 90, {C(90, 90, 2, 2)}, Sheet(C(90, 90, 2, 2), legs(duva, 2)));
@@ -1342,7 +1342,7 @@ void AddPlayer(Table& t) {
       p.offAngle = 1.4;
       p.gunAngle = -1.4;
       p.blade = 1.4;
-      p.bladeLen = 28;
+      p.bladeLen = 18;
       DrawMechWhole(cr, 0, 0, st, p);
       cairo_restore(cr);
       Ring(cr, 45, 45, 40, 2, Mix(st.accent, kWhite, 0.4), 0.5);

@@ -155,8 +155,9 @@ void WriteContactSheet(const std::string& outPng, const std::string& filter, int
       cairo_surface_destroy(pic);
       pic = shown;
     }
-    double k = std::min(1.0, std::min(double(tile) / a.w, double(tile) / a.h));
-    if (a.w * k < 4 || a.h * k < 4) k = std::min(double(tile) / a.w, double(tile) / a.h);
+    // Large pictures shrink to the tile; small ones grow by a whole factor (at most 4).
+    double k = std::min(double(tile) / a.w, double(tile) / a.h);
+    if (k > 1) k = std::min(4.0, std::floor(k));
     cairo_translate(cr, x + (tile - a.w * k) / 2, y + (tile - a.h * k) / 2);
     cairo_scale(cr, k, k);
     cairo_set_source_surface(cr, pic, 0, 0);

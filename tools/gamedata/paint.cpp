@@ -53,7 +53,7 @@ void FitText(cairo_t* cr, double x, double y, double w, double h, const std::str
   cairo_font_extents(cr, &fext);
   // Size by the capital height (about 0.73 em in DejaVu) so captions of one set line up.
   const double capAt100 = 73.0;
-  double pad = s.outlineWidth + (s.glowAlpha > 0 ? h * 0.12 : 0);
+  double pad = s.outlineWidth + (s.glowAlpha > 0 ? std::min(w, h) * 0.08 : 0);
   double size = 100.0 * (h * s.heightFill) / capAt100;
   double maxW = std::max(1.0, w - 2 * pad - 2);
   if (ext.x_advance * size / 100.0 > maxW) size = 100.0 * maxW / ext.x_advance;
@@ -70,7 +70,7 @@ void FitText(cairo_t* cr, double x, double y, double w, double h, const std::str
       cairo_move_to(cr, tx, ty);
       cairo_text_path(cr, text.c_str());
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_set_line_width(cr, i * h * 0.06);
+      cairo_set_line_width(cr, i * std::min(w, h) * 0.05);
       SetColor(cr, s.glow, s.glowAlpha * 0.22);
       cairo_stroke(cr);
     }
