@@ -224,4 +224,11 @@ TEST(GameFolder, HasTheFoldersTheGameNeeds) {
               fs::is_regular_file(kGameDir + "/RES/gra/logo/TITLE.bmp"));
 }
 
+// Drawing in the tests fills cairo's and fontconfig's caches; free them at the end.
+class LibraryCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { gamedata::ReleaseLibraryCaches(); }
+};
+const auto* const kCaches = ::testing::AddGlobalTestEnvironment(new LibraryCaches);
+
 }  // namespace

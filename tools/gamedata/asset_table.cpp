@@ -1168,9 +1168,10 @@ void AddObj(Table& t) {
   Img(t, "RES\\gra\\obj\\cloud.png", PNG, 600, 200, {C(300, 200, 2, 2)}, [](cairo_t* cr) {
     ForCells(cr, C(300, 200, 2, 2), [&](int i) {
       Rng rng(900 + i);
-      for (int k = 0; k < 14; ++k)
-        GlowEllipse(cr, rng.Range(70, 230), rng.Range(70, 130), rng.Range(40, 70), rng.Range(30, 50),
-                    Hex(0xd8dce4), 0.55);
+      for (int k = 0; k < 16; ++k)
+        GlowEllipse(cr, rng.Range(90, 210), rng.Range(80, 120), rng.Range(60, 90), rng.Range(40, 70),
+                    Hex(0xd8dce4), 0.6);
+      GlowEllipse(cr, 150, 100, 120, 70, Hex(0xeef0f4), 0.7);
     });
   });
 }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
+
 #include "encoders.h"
 #include "paint.h"
 
@@ -106,6 +108,11 @@ WriteStats WriteTree(const std::string& outDir, int threads) {
     }
   }
   return stats;
+}
+
+void ReleaseLibraryCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void WriteContactSheet(const std::string& outPng, const std::string& filter, int tile) {

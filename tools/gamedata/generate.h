@@ -25,4 +25,8 @@ WriteStats WriteTree(const std::string& outDir, int threads);
 // All pictures whose path contains filter, each scaled into a labelled tile, in one PNG.
 void WriteContactSheet(const std::string& outPng, const std::string& filter, int tile);
 
+// Frees cairo's and fontconfig's process-wide caches (call once, when drawing is over), so
+// leak checkers see only our own allocations.
+void ReleaseLibraryCaches();
+
 }  // namespace gamedata

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         if (a.path == render) {
           std::string bytes = FileBytes(a);
           std::ofstream(renderOut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+          ReleaseLibraryCaches();
           return 0;
         }
       std::fprintf(stderr, "gamedata: no row %s\n", render.c_str());
@@ -84,5 +85,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamedata: %s\n", e.what());
     return 1;
   }
+  ReleaseLibraryCaches();
   return 0;
 }
