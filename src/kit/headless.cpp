@@ -66,15 +66,17 @@ int NextPump() { return State().pumps + 1; }
 void KeyDownAt(int pump, int code) { Queue(pump, EventKind::kKeyDown, code); }
 void KeyUpAt(int pump, int code) { Queue(pump, EventKind::kKeyUp, code); }
 void TapKeyAt(int pump, int code) {
-  KeyDownAt(pump, code);
-  KeyUpAt(pump + 1, code);
+  int at = std::max(pump, NextPump());  // a late tap still lasts one pump
+  KeyDownAt(at, code);
+  KeyUpAt(at + 1, code);
 }
 void MouseMoveAt(int pump, int x, int y) { Queue(pump, EventKind::kMove, x, y); }
 void ButtonDownAt(int pump, int mask) { Queue(pump, EventKind::kButtonDown, mask); }
 void ButtonUpAt(int pump, int mask) { Queue(pump, EventKind::kButtonUp, mask); }
 void ClickAt(int pump, int mask) {
-  ButtonDownAt(pump, mask);
-  ButtonUpAt(pump + 1, mask);
+  int at = std::max(pump, NextPump());
+  ButtonDownAt(at, mask);
+  ButtonUpAt(at + 1, mask);
 }
 void TextAt(int pump, const std::string& utf8) { Queue(pump, EventKind::kText, 0, 0, utf8); }
 void CloseWindowAt(int pump) { Queue(pump, EventKind::kClose); }

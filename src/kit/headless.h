@@ -29,14 +29,14 @@ int NextPump();
 
 void KeyDownAt(int pump, int code);
 void KeyUpAt(int pump, int code);
-// Down at pump, up at pump + 1.
+// Down at pump, up at pump + 1 (a pump already past counts as the next one).
 void TapKeyAt(int pump, int code);
 // Pointer to a game point.
 void MouseMoveAt(int pump, int x, int y);
 // Buttons by mask: 1 left, 2 right, 4 middle.
 void ButtonDownAt(int pump, int mask);
 void ButtonUpAt(int pump, int mask);
-// Down at pump, up at pump + 1.
+// Down at pump, up at pump + 1 (a pump already past counts as the next one).
 void ClickAt(int pump, int mask);
 // Characters typed (UTF-8).
 void TextAt(int pump, const std::string& utf8);
