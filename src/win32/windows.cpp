@@ -535,7 +535,10 @@ bool PumpSdl() {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // A key that comes before the window has been told it has the focus belongs to it all the
+        // same.
         Window* top = BySdlId(ev.key.windowID);
+        if (top == nullptr) top = FirstTopLevel();
         WPARAM vk = VirtualKey(ev.key.keysym.sym);
         if (top == nullptr || vk == 0) break;
         Post(KeyTarget(*top), ev.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk);
