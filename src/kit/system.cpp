@@ -70,6 +70,7 @@ int ShutdownKit() {
 bool IsKitStarted() { return started; }
 
 int ProcessWindowMessages() {
+  input_feed::BeginPump();
   if (GetBackend() == Backend::Sdl) {
     if (window_internal::PumpEvents()) windowClosed = true;
   } else if (headless::RunPump()) {

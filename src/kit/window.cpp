@@ -172,6 +172,13 @@ bool PumpEvents() {
         if (ev.window.windowID != ownId) break;
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && SDL_GetMouseFocus() == window) {
+          // The screen moved under a resting pointer: where it points now in the game.
+          int wx = 0, wy = 0;
+          SDL_GetMouseState(&wx, &wy);
+          warpPending = false;
+          PointerFromWindow(wx, wy);
+        }
         break;
       case SDL_KEYDOWN: {
         SDL_Scancode sc = ev.key.keysym.scancode;

@@ -551,18 +551,26 @@ bool PumpSdl() {
   return true;
 }
 
+void ReleaseVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool OpenSdlWindow(Window& top, const char* title) {
   if (kit::IsHeadless()) return false;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "win32: no display (%s); the window answers its script\n", SDL_GetError());
-    return false;
+  static bool videoHeld = false;
+  if (!videoHeld) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "win32: no display (%s); the window answers its script\n", SDL_GetError());
+      return false;
+    }
+    videoHeld = true;
+    std::atexit(ReleaseVideo);
   }
   top.sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, top.w, top.h, SDL_WINDOW_HIDDEN);
   if (top.sdl == nullptr) {
     std::fprintf(stderr, "win32: cannot open a window (%s); the window answers its script\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   ++System().sdlWindows;
@@ -573,9 +581,10 @@ void CloseSdlWindow(Window& top) {
   if (top.sdl == nullptr) return;
   SDL_DestroyWindow(top.sdl);
   top.sdl = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   --System().sdlWindows;
+  // The video stays open: the game window opens next, on the same display connection.
 }
+
 
 }  // namespace
 

@@ -60,8 +60,30 @@ TEST_F(HeadlessInput, TapsLastOnePumpAndLateEventsApplyAtTheNextPump) {
   EXPECT_EQ(kit::IsKeyDown(87), 1);
   Pump();
   EXPECT_EQ(kit::IsKeyDown(87), 0);
-  // Down and up within one pump: the key ends up, in queue order.
+  // Down and up within one pump: the press reads for that pump, the release at the next.
   hl::KeyDownAt(hl::NextPump(), 57);
+  hl::KeyUpAt(hl::NextPump(), 57);
+  hl::ButtonDownAt(hl::NextPump(), kit::kMouseLeft);
+  hl::ButtonUpAt(hl::NextPump(), kit::kMouseLeft);
+  Pump();
+  EXPECT_EQ(kit::IsKeyDown(57), 1);
+  EXPECT_EQ(kit::GetMouseButtons(), kit::kMouseLeft);
+  Pump();
+  EXPECT_EQ(kit::IsKeyDown(57), 0);
+  EXPECT_EQ(kit::GetMouseButtons(), 0);
+  // Down, up and down again: the last word is down.
+  int at = hl::NextPump();
+  hl::KeyDownAt(at, 57);
+  hl::KeyUpAt(at, 57);
+  hl::KeyDownAt(at, 57);
+  hl::ButtonDownAt(at, kit::kMouseRight);
+  hl::ButtonUpAt(at, kit::kMouseRight);
+  hl::ButtonDownAt(at, kit::kMouseRight);
+  Pump();
+  Pump();
+  EXPECT_EQ(kit::IsKeyDown(57), 1);
+  EXPECT_EQ(kit::GetMouseButtons(), kit::kMouseRight);
+  // A release in a later pump than the press is immediate.
   hl::KeyUpAt(hl::NextPump(), 57);
   Pump();
   EXPECT_EQ(kit::IsKeyDown(57), 0);

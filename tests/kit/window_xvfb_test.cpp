@@ -208,7 +208,7 @@ class KitDemoUnderXvfb : public testing::Test {
         std::ifstream log(dir_ / "demo.log");
         std::cerr << "demo log:\n" << log.rdbuf() << "\n";
       }
-      fs::remove_all(dir_);
+      if (std::getenv("ZUVO_KEEP_XVFB_SHOTS") == nullptr) fs::remove_all(dir_);
     }
   }
 
@@ -292,7 +292,8 @@ TEST_F(KitDemoUnderXvfb, LetterboxedWindowMapsThePointerAndEscQuits) {
   unsigned long window = FindWindow("Zuvo kit demo");
   ASSERT_NE(window, 0u);
   std::string id = std::to_string(window);
-  Shell("xdotool windowsize --sync " + id + " 1000 800");  // still inside the screen
+  // Once the demo draws, the window is settled: a resize now is not undone by its opening.
+  ScreenshotWhen(window, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
   kit::Viewport vp = kit::LetterboxViewport(1000, 800);   // 1000x750 with 25-pixel bars
   int wx = 0, wy = 0;
   kit::GameToWindow(vp, 600, 450, &wx, &wy);
@@ -301,7 +302,9 @@ TEST_F(KitDemoUnderXvfb, LetterboxedWindowMapsThePointerAndEscQuits) {
   Image img;
   ASSERT_TRUE(WaitFor(
       [&] {
+        Shell("xdotool windowsize --sync " + id + " 1000 800");  // still inside the screen
         Shell("xdotool mousemove --window " + id + " " + std::to_string(wx) + " " + std::to_string(wy));
+        std::this_thread::sleep_for(100ms);
         img = Screenshot(window);
         return img.w == 1000 && img.Near(wx, wy, 255, 255, 0);
       },
