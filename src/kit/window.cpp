@@ -131,6 +131,8 @@ void Close() {
   window = nullptr;
   if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoUp = false;
+  // Nothing of SDL left in use: let it release its own helpers too (the desktop bus among them).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool IsOpen() { return window != nullptr; }

@@ -189,6 +189,10 @@ class KitDemoUnderXvfb : public testing::Test {
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // In the sanitizer build: the desktop bus library (which SDL loads) keeps buffers to the end
+    // of the process.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
   }
 
   void TearDown() override {
