@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/cp932.h"
+#include "kit/files.h"
 #include "kit/headless.h"
 #include "kit/input.h"
 #include "kit/raster.h"
+#include "kit/sound.h"
+#include "kit/text.h"
 #include "kit/text_input.h"
 #include "kit/window.h"
 
@@ -55,6 +59,10 @@ int SetMultiThreadDevice(int) { return 0; }
 int InitKit() {
   if (started) return 0;
   if (GetBackend() == Backend::Sdl && !window_internal::Open(windowTitle.c_str(), windowed)) return -1;
+  // No audio device is not a failure: the kit goes silent.
+  InitSound();
+  // The archive layer (when one is registered) starts and installs its stream table.
+  StartFileLayer();
   started = true;
   windowClosed = false;
   stopping = false;
@@ -62,6 +70,12 @@ int InitKit() {
 }
 
 int ShutdownKit() {
+  if (started) {
+    StopFileLayer();
+    ShutdownSound();
+    ShutdownText();
+    CloseCp932Converters();
+  }
   if (started && GetBackend() == Backend::Sdl) window_internal::Close();
   started = false;
   return 0;
@@ -77,6 +91,8 @@ int ProcessWindowMessages() {
     windowClosed = true;
   }
   text_input_feed::Deliver();
+  // Plays, stops and volume changes of this frame reach the device together.
+  UpdateSound();
   if (windowClosed || quitPosted) stopping = true;
   return stopping ? -1 : 0;
 }
