@@ -176,6 +176,16 @@ int CreateEmptyImage(int w, int h, int /*flag*/) {
   return AddView(store, 0, 0, w, h);
 }
 
+int CreateImageFromPixels(const uint32_t* pixels, int w, int h) {
+  if (pixels == nullptr || !ValidSize(w, h)) return -1;
+  size_t n = static_cast<size_t>(w) * h;
+  PixelStore* store = TakeStore(n);
+  store->pixels.assign(pixels, pixels + n);
+  store->width = w;
+  store->height = h;
+  return AddView(store, 0, 0, w, h);
+}
+
 int GetImageSize(int image, int* w, int* h) {
   ImageView* v = FindImage(image);
   if (w != nullptr) *w = v != nullptr ? v->width : 0;

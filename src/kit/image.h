@@ -47,6 +47,9 @@ struct ImageView {
 // The image behind a handle, or null for -1, 0, deleted, stale and foreign handles.
 ImageView* FindImage(int handle);
 
+// A new image holding a copy of w x h pixels (0xAARRGGBB, alpha as given); -1 for a bad size.
+int CreateImageFromPixels(const uint32_t* pixels, int w, int h);
+
 // Live pixel stores and stores kept for reuse (for tests of the no-allocation rule).
 size_t LivePixelStoreCount();
 size_t PixelStoresAllocatedSoFar();
