@@ -41,7 +41,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool Run(const std::string& command) {
+  int rc = std::system((command + " >/dev/null 2>&1").c_str());
+  if (rc != 0) std::fprintf(stderr, "command failed (%d): %s\n", rc, command.c_str());
+  return rc == 0;
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,7 +65,7 @@ struct Reference {
 
 inline bool MagickDecode(const TempDir& dir, const std::string& file, Reference& ref) {
   std::string sizeFile = dir / "ref-size.txt", rawFile = dir / "ref.rgba";
-  if (!Run("identify -format '%w %h' '" + file + "[0]' > '" + sizeFile + "'")) return false;
+  if (!Run("convert '" + file + "[0]' -format '%w %h' 'info:" + sizeFile + "'")) return false;
   if (!Run("convert '" + file + "[0]' -depth 8 'rgba:" + rawFile + "'")) return false;
   std::ifstream in(sizeFile);
   if (!(in >> ref.width >> ref.height)) return false;
