@@ -57,20 +57,53 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// ImageMagick's own decoding of a file: 8-bit R, G, B, A per pixel, and the size.
+// ImageMagick's own decoding of a file: 8-bit R, G, B, A per pixel, and the size. The samples
+// are exported at 16 bits and rounded to 8 here (v * 255 / 65535, to nearest): ImageMagick's own
+// 8-bit export truncates, where our decoders round.
 struct Reference {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
 };
 
-inline bool MagickDecode(const TempDir& dir, const std::string& file, Reference& ref) {
-  std::string sizeFile = dir / "ref-size.txt", rawFile = dir / "ref.rgba";
-  if (!Run("convert '" + file + "[0]' -format '%w %h' 'info:" + sizeFile + "'")) return false;
-  if (!Run("convert '" + file + "[0]' -depth 8 'rgba:" + rawFile + "'")) return false;
+// Decodes several files with two ImageMagick runs (starting it is the slow part).
+inline bool MagickDecodeAll(const TempDir& dir, const std::vector<std::string>& files, std::vector<Reference>& refs) {
+  std::string sizeFile = dir / "ref-size.txt";
+  std::string identify = "identify -format '%w %h\\n'", convert = "convert";
+  for (size_t i = 0; i < files.size(); ++i) {
+    identify += " '" + files[i] + "[0]'";
+    convert += " '" + files[i] + "[0]' -depth 16 -endian MSB -write 'rgba:" + dir / ("ref" + std::to_string(i) + ".rgba") +
+               "' +delete";
+  }
+  if (!Run(identify + " > '" + sizeFile + "' 2>/dev/null; true") || !Run(convert + " -size 1x1 xc:black null:")) return false;
   std::ifstream in(sizeFile);
-  if (!(in >> ref.width >> ref.height)) return false;
-  ref.rgba = ReadBytes(rawFile);
-  return ref.rgba.size() == static_cast<size_t>(ref.width) * ref.height * 4;
+  refs.assign(files.size(), Reference{});
+  for (size_t i = 0; i < files.size(); ++i) {
+    Reference& ref = refs[i];
+    if (!(in >> ref.width >> ref.height)) return false;
+    std::vector<uint8_t> wide = ReadBytes(dir / ("ref" + std::to_string(i) + ".rgba"));
+    if (wide.size() != static_cast<size_t>(ref.width) * ref.height * 8) return false;
+    ref.rgba.resize(wide.size() / 2);
+    for (size_t k = 0; k < ref.rgba.size(); ++k) {
+      uint32_t v = (static_cast<uint32_t>(wide[2 * k]) << 8) | wide[2 * k + 1];
+      ref.rgba[k] = static_cast<uint8_t>((v * 255 + 32767) / 65535);
+    }
+  }
+  return true;
+}
+
+inline bool MagickDecode(const TempDir& dir, const std::string& file, Reference& ref) {
+  std::vector<Reference> refs;
+  if (!MagickDecodeAll(dir, {file}, refs)) return false;
+  ref = refs[0];
+  return true;
+}
+
+// Runs one ImageMagick command in `dir` made of parts "( input operations -write OUT +delete )",
+// settings kept inside each part.
+inline bool MagickBatch(const TempDir& dir, const std::vector<std::string>& parts) {
+  std::string cmd = "cd '" + dir.Path().string() + "' && convert -respect-parentheses";
+  for (const std::string& part : parts) cmd += " \\( " + part + " +delete \\)";
+  return Run(cmd + " -size 1x1 xc:black null:");
 }
 
 // Back to a clean state: whole-screen clip, mode none, full brightness, nearest filter, black.
