@@ -258,6 +258,9 @@ bool DecodeBmpSdl(const uint8_t* data, size_t size, std::vector<uint32_t>& pixel
   BmpHeader h;
   if (!ParseHeader(data, size, h)) return false;
   if (h.compression != kBiRgb && h.compression != kBiBitfields) return false;
+  // SDL widens 5- and 6-bit fields by rounding, where other tools (and we) repeat the bits:
+  // 16-bit files go through our own decoder so that they read the same everywhere.
+  if (h.bpp == 16) return false;
   if (size > static_cast<size_t>(INT32_MAX)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (rw == nullptr) return false;

@@ -13,8 +13,8 @@ namespace kit {
 bool LooksLikeBmp(const uint8_t* data, size_t size);
 
 // Checks the headers and decodes through SDL2's loader when it handles the variant (uncompressed
-// and bit-field files), through our own decoder otherwise (RLE). False for damaged or truncated
-// files.
+// and bit-field files of 1, 4, 8, 24 and 32 bits), through our own decoder otherwise (RLE, 16-bit,
+// anything SDL refuses). False for damaged or truncated files.
 bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height);
 
 // Our own decoder, for every variant. Decodes into `pixels` reusing its capacity (no allocation

@@ -57,9 +57,14 @@ void DropStore(PixelStore* store) {
   if (spareStores.capacity() < kMaxSpareStores) spareStores.reserve(kMaxSpareStores);
   if (spareStores.size() < kMaxSpareStores) {
     spareStores.push_back(store);
-  } else {
-    delete store;
+    return;
   }
+  // Full: keep the larger stores, which are the costly ones to make again.
+  auto smallest = std::min_element(spareStores.begin(), spareStores.end(), [](const PixelStore* a, const PixelStore* b) {
+    return a->pixels.capacity() < b->pixels.capacity();
+  });
+  if ((*smallest)->pixels.capacity() < store->pixels.capacity()) std::swap(*smallest, store);
+  delete store;
 }
 
 void ReleaseStore(PixelStore* store) {

@@ -101,7 +101,7 @@ inline bool MagickDecode(const TempDir& dir, const std::string& file, Reference&
 // Runs one ImageMagick command in `dir` made of parts "( input operations -write OUT +delete )",
 // settings kept inside each part.
 inline bool MagickBatch(const TempDir& dir, const std::vector<std::string>& parts) {
-  std::string cmd = "cd '" + dir.Path().string() + "' && convert -respect-parentheses";
+  std::string cmd = "cd '" + dir.Path().string() + "' && convert -respect-parentheses -dither None";
   for (const std::string& part : parts) cmd += " \\( " + part + " +delete \\)";
   return Run(cmd + " -size 1x1 xc:black null:");
 }
