@@ -44,9 +44,12 @@ inline int AlphaOf(uint32_t c) {
 using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
                         const BlendSetup& bs);
 
+// The spans copy the blend setup into a local: the back buffer is written through a uint32_t
+// pointer, which may alias the setup's ints, so a reference would be re-read after every store.
 template <int M, bool B, bool Trans>
 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                 const BlendSetup& bs) {
+                 const BlendSetup& setup) {
+  const BlendSetup bs = setup;
   const int w1 = img.width - 1, h1 = img.height - 1;
   const uint32_t* base = img.Row(0);
   const std::ptrdiff_t stride = img.Stride();
@@ -60,7 +63,8 @@ void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t
 
 template <int M, bool B, bool Trans>
 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                  const BlendSetup& bs) {
+                  const BlendSetup& setup) {
+  const BlendSetup bs = setup;
   const int w = img.width, h = img.height;
   const uint32_t* base = img.Row(0);
   const std::ptrdiff_t stride = img.Stride();
@@ -111,9 +115,11 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
       const uint32_t total = k00 + k10 + k01 + k11;
       const int a = static_cast<int>((total + 32768) >> 16);
       if (a == 0) continue;
+      // One reciprocal for the three channels (single precision: well inside half a step).
+      const float inv = 1.0f / static_cast<float>(total);
       auto avg = [&](int shift) {
         uint32_t sum = k00 * ch(c00, shift) + k10 * ch(c10, shift) + k01 * ch(c01, shift) + k11 * ch(c11, shift);
-        return static_cast<int>((static_cast<uint64_t>(sum) + total / 2) / total);
+        return std::min(255, static_cast<int>(static_cast<float>(sum) * inv + 0.5f));
       };
       PutPixel<M, B>(dst + i, avg(16), avg(8), avg(0), a, bs);
     }
