@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "kit/bmp_codec.h"
 #include "kit/files.h"
@@ -14,16 +15,17 @@ namespace kit {
 
 namespace {
 
-HandleTable<ImageView> images;
-
 // Stores and view objects freed by deletes, kept so that the image made from memory every play
-// frame reuses them instead of allocating.
+// frame reuses them instead of allocating. Defined before the table so that they outlive it when
+// the program ends (the table's views hand their stores back here).
 constexpr size_t kMaxSpareStores = 4;
 constexpr size_t kMaxSpareViews = 64;
-std::vector<PixelStore*> spareStores;
+std::vector<std::unique_ptr<PixelStore>> spareStores;
 std::vector<std::unique_ptr<ImageView>> spareViews;
 size_t liveStores = 0;
 size_t storesAllocated = 0;
+
+HandleTable<ImageView> images;
 
 bool ValidSize(int w, int h) {
   return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide &&
@@ -39,7 +41,7 @@ PixelStore* TakeStore(size_t pixels) {
   }
   PixelStore* store;
   if (best < spareStores.size()) {
-    store = spareStores[best];
+    store = spareStores[best].release();
     spareStores.erase(spareStores.begin() + static_cast<std::ptrdiff_t>(best));
   } else {
     store = new PixelStore;
@@ -55,20 +57,20 @@ PixelStore* TakeStore(size_t pixels) {
 void DropStore(PixelStore* store) {
   --liveStores;
   if (spareStores.capacity() < kMaxSpareStores) spareStores.reserve(kMaxSpareStores);
+  std::unique_ptr<PixelStore> owned(store);
   if (spareStores.size() < kMaxSpareStores) {
-    spareStores.push_back(store);
+    spareStores.push_back(std::move(owned));
     return;
   }
   // Full: keep the larger stores, which are the costly ones to make again.
-  auto smallest = std::min_element(spareStores.begin(), spareStores.end(), [](const PixelStore* a, const PixelStore* b) {
+  auto smallest = std::min_element(spareStores.begin(), spareStores.end(), [](const auto& a, const auto& b) {
     return a->pixels.capacity() < b->pixels.capacity();
   });
-  if ((*smallest)->pixels.capacity() < store->pixels.capacity()) std::swap(*smallest, store);
-  delete store;
+  if ((*smallest)->pixels.capacity() < owned->pixels.capacity()) std::swap(*smallest, owned);
 }
 
 void ReleaseStore(PixelStore* store) {
-  if (--store->refs == 0) DropStore(store);
+  if (store != nullptr && --store->refs == 0) DropStore(store);
 }
 
 int AddView(PixelStore* store, int x0, int y0, int w, int h) {
@@ -89,8 +91,7 @@ int AddView(PixelStore* store, int x0, int y0, int w, int h) {
 }
 
 void RecycleView(std::unique_ptr<ImageView> view) {
-  ReleaseStore(view->store);
-  view->store = nullptr;
+  ReleaseStore(std::exchange(view->store, nullptr));
   if (spareViews.capacity() < kMaxSpareViews) spareViews.reserve(kMaxSpareViews);
   if (spareViews.size() < kMaxSpareViews) spareViews.push_back(std::move(view));
 }
@@ -120,6 +121,8 @@ PixelStore* LoadStore(const char* path) {
 }
 
 }  // namespace
+
+ImageView::~ImageView() { ReleaseStore(store); }
 
 ImageView* FindImage(int handle) { return images.Get(handle); }
 

@@ -31,6 +31,11 @@ struct PixelStore {
 
 // An image handle's object: a rectangle of a store.
 struct ImageView {
+  ImageView() = default;
+  ImageView(const ImageView&) = delete;
+  ImageView& operator=(const ImageView&) = delete;
+  ~ImageView();  // gives its store back
+
   PixelStore* store = nullptr;
   int x0 = 0, y0 = 0;
   int width = 0, height = 0;

@@ -3,7 +3,9 @@
 // channels in 0..255, w = alpha * param / 255^2, results rounded to the nearest integer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "image_test_support.h"
@@ -128,7 +130,14 @@ TEST_P(DrawBlend, EveryPathGivesTheHandWorkedPixel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DrawBlend, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Table, DrawBlend, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) {
+                           std::string name = "Case" + std::to_string(info.index) + "_";
+                           for (const char* p = info.param.what; *p != '\0'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
 
 TEST(DrawBlendKey, BlackDropsOutOfImagesWithoutAlphaOnlyWithTheFlag) {
   imagetest::ResetDrawing();
