@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "frame/geometry.h"
+#include "frame/ui_draw.h"
+#include "kit/graphics.h"
 #include "kit/clock.h"
 
 namespace game {
@@ -102,6 +104,18 @@ int MeasureFpsMeter() {
   if (v > 999) v = 999;
   if (v < 100) return -1;
   return v;
+}
+
+void DrawFpsMeter() {
+  int reading = MeasureFpsMeter();
+  if (averagePeriodMs == 0) return;
+  kit::SetClipRect(0, 0, 800, 600);
+  if (reading < 0) return;
+  kit::DrawImage(729, 584, fpsLabelImage, 1);
+  kit::DrawImage(720, 584, digitImagesBlack[static_cast<size_t>(reading % 10)], 1);
+  kit::DrawImage(716, 584, digitImagesBlack[10], 1);
+  kit::DrawImage(709, 584, digitImagesBlack[static_cast<size_t>(reading / 10 % 10)], 1);
+  kit::DrawImage(702, 584, digitImagesBlack[static_cast<size_t>(reading / 100 % 10)], 1);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/globals.h"
+#include "kit/graphics.h"
 
 namespace game {
 
@@ -87,6 +88,29 @@ int ZoomMapX(int x) {
 int ZoomMapY(int y) {
   if (viewZoom == 1.0) return y;
   return TruncToInt(TruncToInt(viewZoom * (y - 300)) + 299.5);
+}
+
+void DrawCircleZoomed(int x, int y, int radius) {
+  kit::DrawCircleShape(ZoomMapX(x), ZoomMapY(y), TruncToInt(viewZoom * radius), 0, 1);
+}
+
+void DrawImageRotatedZoomed(int x, int y, int image, int mirror, double scale, double angle) {
+  kit::DrawImageRotated(ZoomMapX(x), ZoomMapY(y), viewZoom * scale, angle, image, 1, mirror);
+}
+
+void DrawImageRotatedPivotZoomed(int x, int y, int pivotX, int pivotY, int image, int transFlag,
+                                 int mirror, double scale, double angle) {
+  kit::DrawImageRotatedPivot(ZoomMapX(x), ZoomMapY(y), pivotX, pivotY, viewZoom * scale, angle,
+                             image, transFlag, mirror);
+}
+
+void DrawImageRotatedZoomedPosition(int x, int y, int image, double scale, double angle) {
+  kit::DrawImageRotated(ZoomMapX(x), ZoomMapY(y), scale, angle, image, 1, 0);
+}
+
+void DrawQuadImageZoomed(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image) {
+  kit::DrawImageQuad(ZoomMapX(x1), ZoomMapY(y1), ZoomMapX(x2), ZoomMapY(y2), ZoomMapX(x3),
+                     ZoomMapY(y3), ZoomMapX(x4), ZoomMapY(y4), image, 1);
 }
 
 }  // namespace game

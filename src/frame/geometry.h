@@ -41,4 +41,13 @@ int IsMouseInColumn(int top, int maxX, int bottom);
 int ZoomMapX(int x);
 int ZoomMapY(int y);
 
+// Zoom-aware drawing: each maps its point (or four corners) through the zoom, then draws with the
+// caller's blend mode, brightness and clip.
+void DrawCircleZoomed(int x, int y, int radius);
+void DrawImageRotatedZoomed(int x, int y, int image, int mirror, double scale, double angle);
+void DrawImageRotatedPivotZoomed(int x, int y, int pivotX, int pivotY, int image, int transFlag,
+                                 int mirror, double scale, double angle);
+void DrawImageRotatedZoomedPosition(int x, int y, int image, double scale, double angle);
+void DrawQuadImageZoomed(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image);
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "frame/input.h"
 
 #include "frontend/settings.h"
+#include "kit/input.h"
 
 namespace game {
 
@@ -12,6 +13,11 @@ namespace {
 void StepOrClear(uint8_t& counter, bool down) { counter = down ? StepPressCounter(counter) : 0; }
 
 }  // namespace
+
+void PollInput() {
+  kit::GetAllKeys(keyState.data());
+  MergeButtonsAndStepCounters(kit::GetMouseButtons());
+}
 
 void MergeButtonsAndStepCounters(int mouseButtons) {
   if (mouseButtons & 1) {

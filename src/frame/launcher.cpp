@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/settings.h"
+#include "kit/files.h"
 #include "win32/win32.h"
 
 namespace game {
@@ -85,6 +86,17 @@ void PrepareScoreFile() {
   auto bytes = DefaultScoreFileBytes();
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
+}
+
+void ReadDemoTiming() {
+  if (!FileAttributesFound("demoplay.txt")) return;
+  int handle = kit::OpenFileHandle("demoplay.txt", 0);
+  if (handle == 0) return;  // present but unreadable: the defaults stay
+  char line[256] = {};
+  kit::ReadTextLine(line, static_cast<int>(sizeof line), handle);
+  demoIdleSeconds = ParseDemoIdleSeconds(line, sizeof line);
+  demoRotation = 0;
+  kit::CloseFileHandle(handle);
 }
 
 void StoreScreenModeChoice() {

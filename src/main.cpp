@@ -1,0 +1,9 @@
+// The program: runs the game on the real window, sound and input.
+#include "frame/entry.h"
+#include "kit/backend.h"
+
+int main() {
+  kit::SetBackend(kit::Backend::Sdl);
+  char commandLine[] = "";
+  return game::WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL);
+}

@@ -1,0 +1,51 @@
+// A fresh headless kit for one test: virtual clock at 0, no script, no posted quit, and the
+// frame's pacing globals at their start values; the test runs in a temporary working folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "frame/frame_pacing.h"
+#include "frame/globals.h"
+#include "frame/input.h"
+#include "frame/temp_dir.h"
+#include "kit/backend.h"
+#include "kit/clock.h"
+#include "kit/headless.h"
+#include "kit/system.h"
+
+namespace testutil {
+
+class HeadlessFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::SetBackend(kit::Backend::Headless);
+    kit::headless::ResetHeadless();
+    kit::system_internal::ResetSystemState();
+    kit::headless::SetClockMs(0);
+    using namespace game;
+    frameLengthMs = 17;
+    frameSleepMs = 16;
+    lastSleepEndMs = 0;
+    frameStretchRequest = 0;
+    fastForwardFlip = 0;
+    frameCounter = 0;
+    frameSkipMode = 0;
+    frameSkipPattern = {2, {-1, 0, 0}, 0};
+    lastFrameTimeMs = 0;
+    averagePeriodMs = 0;
+    framePeriods.fill(0);
+    actionKeys = {};
+    keyState.fill(0);
+    scene = 25;  // no handler: only the loop's own steps run
+    stageFrame = 0;
+  }
+  void TearDown() override {
+    kit::ShutdownKit();
+    kit::headless::ResetHeadless();
+    kit::system_internal::ResetSystemState();
+  }
+
+  TempWorkDir dir_;
+};
+
+}  // namespace testutil
