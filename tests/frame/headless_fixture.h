@@ -10,10 +10,20 @@
 #include "frame/temp_dir.h"
 #include "kit/backend.h"
 #include "kit/clock.h"
+#include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
 
 namespace testutil {
+
+// An image of one colour without alpha channel (made through the back buffer, which it clears).
+inline int SolidImage(int w, int h, uint32_t colour) {
+  int image = kit::CreateEmptyImage(w, h, 0);
+  kit::DrawRect(0, 0, w, h, colour, 1);
+  kit::CopyScreenToImage(0, 0, w, h, image, 1);
+  kit::ClearScreen(nullptr);
+  return image;
+}
 
 class HeadlessFrame : public ::testing::Test {
  protected:

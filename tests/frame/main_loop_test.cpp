@@ -80,12 +80,7 @@ TEST_F(MainLoop, CursorIsClampedToTheScreenInset) {
 
 TEST_F(MainLoop, FpsMeterSilentFor59FramesThenDrawsItsDigits) {
   // Digit cells of distinct colours, so the meter's layout can be read off the picture.
-  auto cell = [](int r, int g, int b) {
-    int image = kit::CreateEmptyImage(7, 8, 0);
-    kit::DrawRect(0, 0, 7, 8, kit::MakeColor(r, g, b), 1);
-    kit::CopyScreenToImage(0, 0, 7, 8, image, 1);
-    return image;
-  };
+  auto cell = [](int r, int g, int b) { return testutil::SolidImage(7, 8, kit::MakeColor(r, g, b)); };
   for (int i = 0; i < 11; ++i) digitImagesBlack[i] = cell(20 + 20 * i, 7, 9);
   fpsLabelImage = cell(1, 200, 3);
   kit::ClearScreen(nullptr);
