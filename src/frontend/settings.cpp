@@ -5,6 +5,7 @@
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
+#include "kit/sound.h"
 #include "pending.h"
 
 namespace game {
@@ -146,6 +147,7 @@ void LoadSettings() {
   character = record[3] > 1 ? 0 : record[3];
   loadoutBits = record[4];
   for (size_t i = 0; i < keyBindings.size(); ++i) keyBindings[i] = record[5 + i];
+  kit::SetMusicVolume(MusicVolumeFromSetting(bgmVolume));
   crosshairDensity = record[23];
   frameSkipMode = record[24] >= 128 ? 0 : record[24];
   mouseConfine = record[25];
