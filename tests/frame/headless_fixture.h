@@ -32,6 +32,11 @@ class HeadlessFrame : public ::testing::Test {
     kit::headless::ResetHeadless();
     kit::system_internal::ResetSystemState();
     kit::headless::SetClockMs(0);
+    kit::SetTextureFilter(0);
+    kit::SetBlendMode(0, 0);
+    kit::SetDrawBrightness(255, 255, 255);
+    kit::SetClipRect(0, 0, 800, 600);
+    kit::ClearScreen(nullptr);
     using namespace game;
     frameLengthMs = 17;
     frameSleepMs = 16;
@@ -50,6 +55,7 @@ class HeadlessFrame : public ::testing::Test {
     stageFrame = 0;
   }
   void TearDown() override {
+    kit::DeleteAllImages();
     kit::ShutdownKit();
     kit::headless::ResetHeadless();
     kit::system_internal::ResetSystemState();

@@ -63,7 +63,9 @@ TEST_F(UiDraw, LargeNumbers) {
   EXPECT_EQ(Pixel(137, 105), DigitColour(7));
 }
 
-TEST_F(UiDraw, NumbersOutOfRangeRobust) {
+class UiDrawRobust : public UiDraw {};
+
+TEST_F(UiDrawRobust, NumbersOutOfRange) {
   // Past the range a digit would index beyond the eleven cells: that digit is left out.
   DrawSmallNumber(150, 100, 100);
   EXPECT_EQ(Pixel(98, 100), 0u);
