@@ -13,6 +13,7 @@
 #include "archive/archive_reader.h"
 #include "kit/files.h"
 #include "kit/handles.h"
+#include "kit/cp932.h"
 #include "kit/plain_files.h"
 #include "kit/stream_services.h"
 

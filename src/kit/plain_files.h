@@ -12,12 +12,6 @@
 
 namespace kit {
 
-// Text conversion between CP932 (Shift-JIS) and UTF-8. False (out unchanged) when the text is
-// not valid in the source encoding or has no form in the target one.
-bool Cp932ToUtf8(std::string_view in, std::string& out);
-bool Utf8ToCp932(std::string_view in, std::string& out);
-bool IsValidUtf8(std::string_view text);
-
 // The game's name for a file as a UTF-8 name: UTF-8 text is kept, other text is read as CP932;
 // "\" becomes "/" (after conversion, so a CP932 trail byte 0x5C stays part of its character).
 std::string ToDiskName(std::string_view name);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/cp932.h"
 #include "kit/plain_files.h"
 #include "kit/stream_table.h"
 

@@ -18,6 +18,7 @@
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
+#include "kit/cp932.h"
 #include "kit/plain_files.h"
 #include "kit/stream_services.h"
 
