@@ -203,4 +203,71 @@ void CloseCp932Converters() {
   fromCp932 = kNoConverter;
 }
 
+namespace {
+
+// One iconv conversion; true when the whole input converted.
+bool Convert(const char* from, const char* to, std::string_view in, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string result;
+  result.resize(in.size() * 4 + 8);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = result.data();
+  size_t dstLeft = result.size();
+  size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  bool ok = rc != static_cast<size_t>(-1) && srcLeft == 0;
+  if (ok) ok = iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return false;
+  result.resize(result.size() - dstLeft);
+  out = std::move(result);
+  return true;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    size_t n;
+    uint32_t cp;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+      cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+      cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+      cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (n >= text.size() - i) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      uint8_t c = static_cast<uint8_t>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert("CP932", "UTF-8", in, out); }
+
+bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert("UTF-8", "CP932", in, out); }
+
+bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert("CP932", "UTF-8", in, out); }
+
+bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert("UTF-8", "CP932", in, out); }
+
 }  // namespace kit

@@ -38,6 +38,12 @@ size_t Cp932Length(std::string_view utf8);
 // character: CutAtCp932Bytes("リプレイ", 3) is "リ".
 std::string_view CutAtCp932Bytes(std::string_view utf8, size_t maxBytes);
 
+// Strict conversion between CP932 (Shift-JIS) and UTF-8. False (out unchanged) when the text is
+// not valid in the source encoding or has no form in the target one.
+bool Cp932ToUtf8(std::string_view in, std::string& out);
+bool Utf8ToCp932(std::string_view in, std::string& out);
+bool IsValidUtf8(std::string_view text);
+
 // Closes the converters (opened again on next use). Called when the kit shuts down.
 void CloseCp932Converters();
 

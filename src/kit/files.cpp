@@ -1,26 +1,152 @@
 #include "kit/files.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "kit/handles.h"
 
 namespace kit {
 
-// Loose files only for now: "\" separators become "/".
+namespace {
+
+// A whole-file handle: the handle of the set that opened it, and that set, so a later change of
+// the installed table does not send the file's reads elsewhere.
+struct OpenFile {
+  StreamFunctionTable table;
+  int32_t handle;
+};
+
+std::mutex filesMutex;
+HandleTable<OpenFile> openFiles;
+
+int (*layerInit)() = nullptr;
+int (*layerInstall)(const StreamFunctionTable*) = nullptr;
+int (*layerTerminate)() = nullptr;
+
+bool Lookup(int handle, OpenFile& out) {
+  std::lock_guard<std::mutex> lock(filesMutex);
+  OpenFile* file = openFiles.Get(handle);
+  if (file == nullptr) return false;
+  out = *file;
+  return true;
+}
+
+}  // namespace
+
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
   out.clear();
   if (path == nullptr) return false;
-  std::string name(path);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
+  StreamFunctionTable table = CurrentStreamTable();
+  int32_t h = table.open(path, 0, 1, 0);
+  if (h == 0) return false;
+  bool ok = table.seek(h, 0, 2) == 0;
+  int64_t size = ok ? table.tell(h) : -1;
+  ok = ok && size >= 0 && table.seek(h, 0, 0) == 0;
+  if (ok) {
+    out.resize(static_cast<size_t>(size));
+    ok = size == 0 || table.read(out.data(), 1, out.size(), h) == size;
   }
-  FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return false;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  table.close(h);
+  if (!ok) out.clear();
   return ok;
+}
+
+int OpenFileHandle(const char* path, int) {
+  if (path == nullptr) return 0;
+  StreamFunctionTable table = CurrentStreamTable();
+  int32_t h = table.open(path, 0, 1, 0);
+  if (h == 0) return 0;
+  std::lock_guard<std::mutex> lock(filesMutex);
+  return openFiles.Add(std::make_unique<OpenFile>(OpenFile{table, h}));
+}
+
+int GetFileSizeByPath(const char* path) {
+  if (path == nullptr) return -1;
+  StreamFunctionTable table = CurrentStreamTable();
+  int32_t h = table.open(path, 0, 1, 0);
+  if (h == 0) return -1;
+  int64_t size = table.seek(h, 0, 2) == 0 ? table.tell(h) : -1;
+  table.close(h);
+  if (size > INT_MAX) return -1;
+  return static_cast<int>(size);
+}
+
+int ReadFileHandle(void* buffer, int size, int handle) {
+  OpenFile file;
+  if (!Lookup(handle, file) || size < 0) return -1;
+  if (size == 0) return 0;
+  if (buffer == nullptr) return -1;
+  int64_t got = file.table.read(buffer, 1, static_cast<size_t>(size), file.handle);
+  return got == size ? 0 : -1;
+}
+
+int CloseFileHandle(int handle) {
+  std::unique_ptr<OpenFile> file;
+  {
+    std::lock_guard<std::mutex> lock(filesMutex);
+    file = openFiles.Take(handle);
+  }
+  if (!file) return -1;
+  file->table.close(file->handle);
+  return 0;
+}
+
+int ReadTextLine(char* buffer, int bufferSize, int handle) {
+  OpenFile file;
+  if (!Lookup(handle, file) || buffer == nullptr || bufferSize <= 0) return -1;
+  std::string line;
+  bool any = false;
+  bool newline = false;
+  char chunk[256];
+  while (!newline) {
+    int64_t start = file.table.tell(file.handle);
+    int64_t got = file.table.read(chunk, 1, sizeof chunk, file.handle);
+    if (got <= 0) break;
+    any = true;
+    int64_t used = 0;
+    while (used < got) {
+      char c = chunk[used++];
+      if (c == '\n') {
+        newline = true;
+        break;
+      }
+      line += c;
+    }
+    // Give back what follows the line, for the next call.
+    if (newline && used < got) file.table.seek(file.handle, start + used, 0);
+  }
+  if (!any) {
+    buffer[0] = '\0';
+    return -1;
+  }
+  if (newline && !line.empty() && line.back() == '\r') line.pop_back();
+  size_t keep = std::min(line.size(), static_cast<size_t>(bufferSize - 1));
+  line.copy(buffer, keep);
+  buffer[keep] = '\0';
+  return 0;
+}
+
+void RegisterArchiveLayer(int (*init)(), int (*installStreamTable)(const StreamFunctionTable*),
+                          int (*terminate)()) {
+  layerInit = init;
+  layerInstall = installStreamTable;
+  layerTerminate = terminate;
+}
+
+int StartFileLayer() {
+  if (layerInstall == nullptr) {
+    SetStreamTable(PlainStreamTable());
+    return 0;
+  }
+  if (layerInit != nullptr) layerInit();  // -1 only says the layer was already started
+  return layerInstall(nullptr);
+}
+
+void StopFileLayer() {
+  if (layerTerminate != nullptr) layerTerminate();
 }
 
 }  // namespace kit

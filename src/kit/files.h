@@ -1,13 +1,39 @@
-// The kit's file access. Everything the kit loads by name (images, sounds, music, models) is read
-// whole through LoadFileBytes.
+// The kit's file access by the game's name for a file. Everything the kit loads by name (images,
+// sounds, music, models) and the program's whole-file reads go through the installed stream
+// table (kit/stream_table.h), so resources come from the archive when the archive layer is
+// registered.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "kit/stream_table.h"
+
 namespace kit {
 
 // Reads a whole file by the game's name for it ("RES\gra\x.png"); false when it cannot be read.
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
+
+// Opens a file for whole-file reads; a kit handle, 0 on failure. async is treated as 0.
+int OpenFileHandle(const char* path, int async);
+// The size of a file, -1 when it cannot be opened.
+int GetFileSizeByPath(const char* path);
+// Reads size bytes at the current position: 0, or -1 for a bad handle, a negative size or a
+// short read (the bytes that were read are stored).
+int ReadFileHandle(void* buffer, int size, int handle);
+int CloseFileHandle(int handle);
+// Reads one line (up to "\n"; "\r\n" and "\n" dropped), storing at most bufferSize - 1 bytes and
+// a NUL; the rest of a longer line is skipped. -1 at the end of the file with nothing read.
+int ReadTextLine(char* buffer, int bufferSize, int handle);
+
+// The archive layer plugs in here before the kit starts: its start (creating its lock), the
+// installer of the default stream set (called with null) and its end.
+void RegisterArchiveLayer(int (*init)(), int (*installStreamTable)(const StreamFunctionTable*),
+                          int (*terminate)());
+// Called by InitKit: starts the registered layer and installs its default set (the plain set
+// when no layer is registered). 0, or the layer's failure.
+int StartFileLayer();
+// Called by ShutdownKit: ends the registered layer.
+void StopFileLayer();
 
 }  // namespace kit

@@ -1,0 +1,122 @@
+// Fuzz target for the resource archive reader: damaged archives must fail to open or to read,
+// never touch memory outside their buffers.
+//
+// The first byte chooses how the rest is used:
+//   even: the rest is an archive as it means (unscrambled); it is scrambled with the game's key
+//         and opened from memory and from disk;
+//   odd:  the rest describes members ("name\0bytes\0" ...) that the packer's writer turns into a
+//         valid archive, which the last bytes of the input then damage; so damage lands on
+//         well-formed tables and compressed blocks from the first runs on.
+// The rest is also fed to the LZ decoder as a block of its own.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive/archive_key.h"
+#include "archive/archive_lz.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+
+namespace {
+
+const char* const kKey = game::kGameArchiveKeyString;
+
+void ReadAll(game::ArchiveReader* reader, const std::string& folder, int depth, int* budget) {
+  if (depth > 6 || *budget <= 0) return;
+  kit::FileFindData item;
+  auto state = game::FirstArchiveDirEntry(reader, (folder + "*").c_str(), &item);
+  if (!state) return;
+  do {
+    if (--*budget <= 0) return;
+    std::string name = item.name;
+    if (name == "." || name == "..") continue;
+    if (item.isDirectory) {
+      ReadAll(reader, folder + name + "\\", depth + 1, budget);
+      continue;
+    }
+    game::ArchiveStream stream;
+    if (game::OpenArchiveStream(&stream, reader, (folder + name).c_str(), 0) != 0) continue;
+    uint8_t chunk[4096];
+    game::SeekArchiveStream(&stream, 3, 0);
+    game::SeekArchiveStream(&stream, -1, 1);
+    while (game::ReadArchiveStream(&stream, chunk, sizeof chunk) > 0) {
+    }
+    game::CloseArchiveStream(&stream);
+  } while (game::NextArchiveDirEntry(state.get(), &item) == 0);
+}
+
+void Exercise(game::ArchiveReader* reader) {
+  int budget = 200;
+  ReadAll(reader, "", 0, &budget);
+  game::FindArchiveFileEntry("A\\B\\C", reader, nullptr);
+  game::ChangeArchiveDirectory(reader, "..", 1, nullptr);
+  game::CloseArchive(reader);
+}
+
+std::vector<uint8_t> BuildDamaged(const uint8_t* data, size_t size) {
+  // Up to 8 damage bytes at the end: (position byte, xor byte) pairs.
+  size_t damage = size >= 16 ? 8 : 0;
+  std::vector<game::ArchiveInputFile> files;
+  size_t i = 0, end = size - damage;
+  while (i < end && files.size() < 8) {
+    game::ArchiveInputFile file;
+    while (i < end && data[i] != 0) file.path += static_cast<char>(data[i++]);
+    ++i;
+    while (i < end && data[i] != 0) file.data.push_back(data[i++]);
+    ++i;
+    if (!file.path.empty() && file.path.size() < 64) files.push_back(std::move(file));
+  }
+  std::vector<uint8_t> archive;
+  game::ArchiveWriteOptions options;
+  options.compression = (data[0] & 2) ? game::ArchiveCompression::Always : game::ArchiveCompression::Auto;
+  options.version = static_cast<uint16_t>(data[0] % 5);
+  if (!game::WriteArchive(files, options, &archive, nullptr)) return {};
+  game::ArchiveKey key;
+  game::MakeArchiveKey(kKey, &key);
+  for (size_t k = 0; k + 1 < damage; k += 2) {
+    size_t at = (static_cast<size_t>(data[end + k]) * 131) % archive.size();
+    uint8_t mask = data[end + k + 1];
+    archive[at] ^= mask;  // XOR commutes with the scrambling
+  }
+  return archive;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  ++data;
+  --size;
+
+  std::vector<uint8_t> out(1 << 16);
+  game::DecodeArchiveLz(data, size, out.data(), out.size());
+
+  std::vector<uint8_t> archive;
+  if (mode & 1) {
+    if (size == 0) return 0;
+    archive = BuildDamaged(data, size);
+  } else {
+    archive.assign(data, data + size);
+    game::ArchiveKey key;
+    game::MakeArchiveKey(kKey, &key);
+    game::ScrambleArchiveBytes(archive.size(), archive.data(), 0, key);
+  }
+  if (archive.empty()) return 0;
+
+  game::ArchiveReader reader;
+  std::vector<uint8_t> image = archive;
+  if (game::OpenArchiveFromMemory(&reader, image.data(), image.size(), kKey) == 0) Exercise(&reader);
+
+  static const std::string path = "/tmp/zuvo_fuzz_archive_" + std::to_string(::getpid()) + ".tvl";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(archive.data(), 1, archive.size(), f);
+    std::fclose(f);
+    if (game::OpenArchiveOnDisk(&reader, path.c_str(), kKey) == 0) Exercise(&reader);
+  }
+  return 0;
+}

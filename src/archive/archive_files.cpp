@@ -1,0 +1,509 @@
+#include "archive/archive_files.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "kit/files.h"
+#include "kit/handles.h"
+#include "kit/cp932.h"
+#include "kit/plain_files.h"
+#include "kit/stream_services.h"
+
+namespace game {
+
+namespace {
+
+struct ArchiveSlot {
+  int referenceCount = 0;
+  ArchiveReader reader;
+  std::string path;      // upper-case, as compared
+  std::string diskPath;  // the real name it was opened by
+};
+
+struct OpenFileRecord {
+  bool inArchive = false;
+  int32_t plain = 0;
+  int archiveSlot = -1;
+  ArchiveStream stream;
+};
+
+struct ArchiveFindHandle {
+  bool inArchive = false;
+  int archiveSlot = -1;
+  std::unique_ptr<ArchiveFindState> state;
+  int plainFind = -1;
+};
+
+struct PathCache {
+  int slot = -1;
+  std::string archivePath;
+  std::string diskPath;
+  size_t prefixLength = 0;  // 0: nothing cached
+  size_t parts = 0;
+};
+
+// One component of a normalised path: as the game wrote it (CP932), as named on disk (UTF-8) and
+// upper-cased for comparisons.
+struct PathPart {
+  std::string name;
+  std::string disk;
+  std::string upper;
+};
+
+const kit::StreamFunctionTable& Plain() { return kit::PlainStreamTable(); }
+
+int noArchive = 0;
+std::string archiveExtension;
+int archiveKeySet = 0;
+std::string archiveKeyString;
+
+std::array<std::unique_ptr<ArchiveSlot>, kMaxOpenArchives> openArchives;
+int openArchiveCount = 0;
+std::array<std::unique_ptr<OpenFileRecord>, kMaxOpenFiles> openFiles;
+int openFileCount = 0;
+int firstFreeFile = 0;  // no slot below this one is empty
+PathCache archivePathCache;
+kit::HandleTable<ArchiveFindHandle> findHandles;
+int probeCount = 0;
+
+std::recursive_mutex archiveLayerLock;
+int archiveLayerReady = 0;
+
+bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The game's text for a path in the archive's encoding: UTF-8 text becomes CP932.
+std::string GameText(const char* path) {
+  std::string text(path);
+  bool wide = false;
+  for (char c : text) wide = wide || static_cast<uint8_t>(c) >= 0x80;
+  std::string converted;
+  if (wide && kit::IsValidUtf8(text) && kit::Utf8ToCp932(text, converted)) return converted;
+  return text;
+}
+
+// Normalises a path into its components from the root: relative paths start at the working
+// folder; "." is dropped and ".." removes the last component (never the root). The game's part
+// is split double-byte aware, so a trail byte 0x5C ("ソ", "表") is not a separator.
+bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* upperPath) {
+  parts->clear();
+  if (path == nullptr) return false;
+  std::string text = GameText(path);
+  const int charSet = kit::SystemCharSet();
+  size_t i = 0;
+  if (!text.empty() && IsSeparator(static_cast<uint8_t>(text[0]))) {
+    i = 1;
+  } else {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
+    // The working folder is a name on disk (UTF-8): split only at "/".
+    std::string_view rest(cwd);
+    while (!rest.empty()) {
+      size_t slash = rest.find('/');
+      std::string_view part = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      if (part.empty() || part == ".") continue;
+      PathPart p{std::string(part), std::string(part), std::string(part)};
+      for (char& c : p.upper) c = AsciiUpper(c);
+      parts->push_back(std::move(p));
+    }
+  }
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && !IsSeparator(static_cast<uint8_t>(text[i]))) {
+      i += (kit::IsLeadByte(static_cast<uint8_t>(text[i]), charSet) && i + 1 < text.size()) ? 2 : 1;
+    }
+    std::string part = text.substr(start, i - start);
+    ++i;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts->empty()) parts->pop_back();
+      continue;
+    }
+    PathPart p;
+    p.name = part;
+    if (!kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
+    p.upper = part;
+    for (size_t k = 0; k < p.upper.size(); ++k) {
+      if (kit::IsLeadByte(static_cast<uint8_t>(p.upper[k]), charSet)) {
+        ++k;
+      } else {
+        p.upper[k] = AsciiUpper(p.upper[k]);
+      }
+    }
+    parts->push_back(std::move(p));
+  }
+  std::string upper;
+  for (const PathPart& p : *parts) upper += "/" + p.upper;
+  if (upper.empty()) upper = "/";
+  if (upper.size() >= kArchivePathMax) return false;
+  if (upperPath != nullptr) *upperPath = std::move(upper);
+  return true;
+}
+
+std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to, std::string PathPart::*field,
+                      const char* separator, bool rooted) {
+  std::string out;
+  for (size_t k = from; k < to; ++k) {
+    if (rooted || k > from) out += separator;
+    out += parts[k].*field;
+  }
+  return out;
+}
+
+const std::string& Extension() {
+  static const std::string kDefault = "ARC";
+  return archiveExtension.empty() ? kDefault : archiveExtension;
+}
+
+OpenFileRecord* LookupFile(int32_t handle) {
+  uint32_t h = static_cast<uint32_t>(handle);
+  // Only handles this layer gave out: the tag, a slot in range, a slot in use.
+  if ((h & kArchiveFileHandleTag) != kArchiveFileHandleTag) return nullptr;
+  uint32_t slot = h & ~kArchiveFileHandleTag;
+  if (slot >= static_cast<uint32_t>(kMaxOpenFiles)) return nullptr;
+  return openFiles[slot].get();
+}
+
+void LowerReferenceUnlocked(int slot) {
+  if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return;
+  ArchiveSlot& s = *openArchives[static_cast<size_t>(slot)];
+  if (s.referenceCount > 0) --s.referenceCount;
+}
+
+const kit::StreamFunctionTable kArchiveSet = {
+    ArchiveFileOpen,  ArchiveFileClose,     ArchiveFileTell,     ArchiveFileSeek,
+    ArchiveFileRead,  ArchiveFileEof,       ArchiveFileIdleCheck, ArchiveFileChDir,
+    ArchiveFileGetDir, ArchiveFileFindFirst, ArchiveFileFindNext, ArchiveFileFindClose,
+};
+
+const kit::StreamFunctionTable& DefaultSet() { return noArchive ? Plain() : kArchiveSet; }
+
+}  // namespace
+
+const kit::StreamFunctionTable& ArchiveStreamTable() { return kArchiveSet; }
+
+int InstallStreamTable(const kit::StreamFunctionTable* table) {
+  kit::SetStreamTable(table != nullptr ? *table : DefaultSet());
+  return 0;
+}
+
+int IsDefaultStreamTable() { return kit::SameStreamTable(kit::CurrentStreamTable(), DefaultSet()) ? 1 : 0; }
+
+int UseArchive(int use) {
+  int wanted = use ? 0 : 1;
+  if (noArchive == wanted) return 0;
+  bool wasDefault = IsDefaultStreamTable() == 1;
+  noArchive = wanted;
+  if (wasDefault) InstallStreamTable(nullptr);
+  return 0;
+}
+
+int SetArchiveExtension(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (text != nullptr && text[0] != '\0' && std::strlen(text) < 64) {
+    archiveExtension = text;
+  } else {
+    archiveExtension.clear();
+  }
+  // The archive found under the old extension no longer answers for its folder.
+  archivePathCache = PathCache{};
+  return 0;
+}
+
+int SetArchiveKeyString(const char* text) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (text == nullptr) {
+    archiveKeySet = 0;
+    archiveKeyString.clear();
+    return 0;
+  }
+  archiveKeySet = 1;
+  archiveKeyString.assign(text, strnlen(text, 12));
+  return 0;
+}
+
+void ReleaseUnusedArchives() {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  for (auto& slot : openArchives) {
+    if (slot && slot->referenceCount <= 0) {
+      CloseArchive(&slot->reader);
+      slot.reset();
+      --openArchiveCount;
+    }
+  }
+}
+
+int InitArchiveLayer() {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (archiveLayerReady) return -1;
+  ReleaseUnusedArchives();
+  archiveLayerReady = 1;
+  return 0;
+}
+
+int TerminateArchiveLayer() {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (!archiveLayerReady) return -1;
+  ReleaseUnusedArchives();
+  archiveLayerReady = 0;
+  return 0;
+}
+
+void RegisterArchiveLayerWithKit() { kit::RegisterArchiveLayer(InitArchiveLayer, InstallStreamTable, TerminateArchiveLayer); }
+
+int MakeFullUpperPath(char* out, const char* path) {
+  std::vector<PathPart> parts;
+  std::string upper;
+  if (!NormalisePath(path, &parts, &upper)) {
+    if (out != nullptr) out[0] = '\0';
+    return -1;
+  }
+  if (out != nullptr) std::memcpy(out, upper.c_str(), upper.size() + 1);
+  return 0;
+}
+
+int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode, int async) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives && openArchives[static_cast<size_t>(cachedSlot)] &&
+      openArchives[static_cast<size_t>(cachedSlot)]->path == archivePath) {
+    ++openArchives[static_cast<size_t>(cachedSlot)]->referenceCount;
+    return cachedSlot;
+  }
+  int empty = -1;
+  for (int i = 0; i < kMaxOpenArchives; ++i) {
+    auto& slot = openArchives[static_cast<size_t>(i)];
+    if (slot) {
+      if (slot->path == archivePath) {
+        ++slot->referenceCount;
+        return i;
+      }
+    } else if (empty < 0) {
+      empty = i;
+    }
+  }
+  if (openArchiveCount >= kMaxOpenArchives) {
+    ReleaseUnusedArchives();
+    if (openArchiveCount >= kMaxOpenArchives) return -1;
+    empty = -1;
+  }
+  if (empty < 0) {
+    for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
+      if (!openArchives[static_cast<size_t>(i)]) empty = i;
+    }
+  }
+  auto slot = std::unique_ptr<ArchiveSlot>(new (std::nothrow) ArchiveSlot);
+  if (!slot) return -1;
+  const char* key = archiveKeySet ? archiveKeyString.c_str() : nullptr;
+  int rc = mode == 1 ? LoadArchiveImage(&slot->reader, diskPath, key, async)
+                     : OpenArchiveOnDisk(&slot->reader, diskPath, key);
+  if (rc != 0) return -1;
+  slot->referenceCount = 1;
+  slot->path = archivePath;
+  slot->diskPath = diskPath;
+  openArchives[static_cast<size_t>(empty)] = std::move(slot);
+  ++openArchiveCount;
+  return empty;
+}
+
+int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathOut, std::string* inArchivePath) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  std::vector<PathPart> parts;
+  std::string upper;
+  if (!NormalisePath(path, &parts, &upper)) return -1;
+  PathCache& cache = archivePathCache;
+  if (cache.prefixLength != 0 && upper.size() > cache.prefixLength &&
+      upper.compare(0, cache.prefixLength, cache.archivePath, 0, cache.prefixLength) == 0 &&
+      upper[cache.prefixLength] == '/') {
+    int slot = OpenArchiveByPath(cache.slot, cache.archivePath.c_str(), cache.diskPath.c_str(), 0, 0);
+    if (slot < 0) return -1;
+    *slotOut = slot;
+    if (archivePathOut != nullptr) *archivePathOut = cache.archivePath;
+    *inArchivePath = JoinParts(parts, cache.parts, parts.size(), &PathPart::name, "\\", false);
+    return 0;
+  }
+  // From the first real folder down; the last component is a file name, never an archive.
+  for (size_t n = 1; n < parts.size(); ++n) {
+    std::string prefix = JoinParts(parts, 0, n, &PathPart::upper, "/", true);
+    std::string archivePath = prefix + "." + Extension();
+    std::string diskPath = JoinParts(parts, 0, n, &PathPart::disk, "/", true) + "." + Extension();
+    ++probeCount;
+    int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
+    if (slot < 0) continue;
+    cache.slot = slot;
+    cache.archivePath = archivePath;
+    cache.diskPath = diskPath;
+    cache.prefixLength = prefix.size();
+    cache.parts = n;
+    *slotOut = slot;
+    if (archivePathOut != nullptr) *archivePathOut = archivePath;
+    *inArchivePath = JoinParts(parts, n, parts.size(), &PathPart::name, "\\", false);
+    return 0;
+  }
+  return -1;
+}
+
+int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
+  if (path == nullptr) return 0;
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (!archiveLayerReady) InitArchiveLayer();
+  if (openFileCount >= kMaxOpenFiles) {
+    kit::WriteKitLog("同時に開けるファイルの数が限界を超えました\n");
+    return 0;
+  }
+  int index = firstFreeFile;
+  while (index < kMaxOpenFiles && openFiles[static_cast<size_t>(index)]) ++index;
+  if (index >= kMaxOpenFiles) return 0;
+  auto record = std::unique_ptr<OpenFileRecord>(new (std::nothrow) OpenFileRecord);
+  if (!record) {
+    kit::WriteKitLog("ファイルの情報を格納するメモリの確保に失敗しました\n");
+    return 0;
+  }
+  int slot = -1;
+  std::string inArchive;
+  if (ResolveArchivePath(path, &slot, nullptr, &inArchive) == 0) {
+    record->inArchive = true;
+    record->archiveSlot = slot;
+    ArchiveReader* reader = &openArchives[static_cast<size_t>(slot)]->reader;
+    // A member missing from its archive is never looked for as a loose file.
+    if (OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
+      kit::WriteKitLog("ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n");
+      LowerReferenceUnlocked(slot);
+      return 0;
+    }
+  } else {
+    record->plain = Plain().open(path, cachingFlag, 1, asyncFlag);
+    if (record->plain == 0) return 0;
+  }
+  openFiles[static_cast<size_t>(index)] = std::move(record);
+  ++openFileCount;
+  firstFreeFile = index + 1;
+  return static_cast<int32_t>(static_cast<uint32_t>(index) | kArchiveFileHandleTag);
+}
+
+int ArchiveFileClose(int32_t handle) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  if (record->inArchive) {
+    LowerReferenceUnlocked(record->archiveSlot);
+    CloseArchiveStream(&record->stream);
+  } else {
+    Plain().close(record->plain);
+  }
+  int index = static_cast<int>(static_cast<uint32_t>(handle) & ~kArchiveFileHandleTag);
+  openFiles[static_cast<size_t>(index)].reset();
+  --openFileCount;
+  if (index < firstFreeFile) firstFreeFile = index;
+  return 0;
+}
+
+int64_t ArchiveFileTell(int32_t handle) {
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  return record->inArchive ? TellArchiveStream(&record->stream) : Plain().tell(record->plain);
+}
+
+int ArchiveFileSeek(int32_t handle, int64_t offset, int origin) {
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  return record->inArchive ? SeekArchiveStream(&record->stream, offset, origin) : Plain().seek(record->plain, offset, origin);
+}
+
+int64_t ArchiveFileRead(void* buffer, size_t elementSize, size_t elementCount, int32_t handle) {
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  if (!record->inArchive) return Plain().read(buffer, elementSize, elementCount, record->plain);
+  // Elements of size 0 make no bytes to read (and nothing to divide by).
+  if (elementSize == 0 || elementCount == 0) return 0;
+  size_t bytes = elementCount > SIZE_MAX / elementSize ? SIZE_MAX : elementSize * elementCount;
+  size_t got = ReadArchiveStream(&record->stream, buffer, bytes);
+  return static_cast<int64_t>(got / elementSize);
+}
+
+int ArchiveFileEof(int32_t handle) {
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  return record->inArchive ? ArchiveStreamAtEnd(&record->stream) : Plain().eof(record->plain);
+}
+
+int ArchiveFileIdleCheck(int32_t handle) {
+  OpenFileRecord* record = LookupFile(handle);
+  if (record == nullptr) return -1;
+  return record->inArchive ? CompleteArchiveStreamRead(&record->stream) : Plain().idleCheck(record->plain);
+}
+
+int ArchiveFileChDir(const char* path) { return kit::PlainFileChDir(path); }
+
+int ArchiveFileGetDir(char* buffer) { return kit::PlainFileGetDir(buffer); }
+
+int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out) {
+  if (pattern == nullptr || out == nullptr) return -1;
+  // Listings take the lock too: they resolve archives and change the archive table.
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  auto find = std::unique_ptr<ArchiveFindHandle>(new (std::nothrow) ArchiveFindHandle);
+  if (!find) return -1;
+  int slot = -1;
+  std::string inArchive;
+  if (ResolveArchivePath(pattern, &slot, nullptr, &inArchive) == 0) {
+    find->inArchive = true;
+    find->archiveSlot = slot;
+    find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader, inArchive.c_str(), out);
+    if (!find->state) {
+      // A listing that never opens must not keep its archive in use.
+      LowerReferenceUnlocked(slot);
+      return -1;
+    }
+  } else {
+    find->plainFind = Plain().findFirst(pattern, out);
+    if (find->plainFind == -1) return -1;
+  }
+  return findHandles.Add(std::move(find));
+}
+
+int ArchiveFileFindNext(int findHandle, kit::FileFindData* out) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  ArchiveFindHandle* find = findHandles.Get(findHandle);
+  if (find == nullptr || out == nullptr) return -1;
+  return find->inArchive ? NextArchiveDirEntry(find->state.get(), out) : Plain().findNext(find->plainFind, out);
+}
+
+int ArchiveFileFindClose(int findHandle) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  std::unique_ptr<ArchiveFindHandle> find = findHandles.Take(findHandle);
+  if (!find) return -1;
+  if (find->inArchive) {
+    find->state.reset();
+    LowerReferenceUnlocked(find->archiveSlot);
+  } else {
+    Plain().findClose(find->plainFind);
+  }
+  return 0;
+}
+
+void LowerArchiveReference(int slot) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  LowerReferenceUnlocked(slot);
+}
+
+ArchiveLayerCounts GetArchiveLayerCounts() {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  return ArchiveLayerCounts{openArchiveCount, openFileCount, probeCount};
+}
+
+int ArchiveSlotReferenceCount(int slot) {
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return -1;
+  return openArchives[static_cast<size_t>(slot)]->referenceCount;
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// The archive file layer: the archive-aware stream set that the kit reads every named file
+// through. A path is served from the archive named after one of its folders plus the archive
+// extension ("RES\gra\logo\TITLE.bmp" from member GRA\LOGO\TITLE.BMP of "RES.tvl" in the working
+// folder) and falls back to the plain file only when no archive lies on its path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/stream_table.h"
+
+namespace game {
+
+inline constexpr int kMaxOpenArchives = 4096;
+inline constexpr int kMaxOpenFiles = 32768;
+inline constexpr size_t kArchivePathMax = 256;  // normalised paths stay below this
+inline constexpr uint32_t kArchiveFileHandleTag = 0xF0000000u;
+
+// Configuration (every call returns 0 unless said otherwise).
+int InstallStreamTable(const kit::StreamFunctionTable* table);  // null: the default set
+int IsDefaultStreamTable();                                     // 1 / 0
+int UseArchive(int use);
+int SetArchiveExtension(const char* text);
+int SetArchiveKeyString(const char* text);
+int InitArchiveLayer();       // -1 when already started
+int TerminateArchiveLayer();  // -1 when not started
+void ReleaseUnusedArchives();
+
+// Hands InitArchiveLayer, InstallStreamTable and TerminateArchiveLayer to the kit, which runs them
+// at its start and end. Called by the program before the kit starts.
+void RegisterArchiveLayerWithKit();
+
+// The archive-aware set.
+const kit::StreamFunctionTable& ArchiveStreamTable();
+
+// The normalised absolute upper-case path ("/HOME/ME/GAME/RES/GRA/X.PNG") into out (256
+// characters). -1 (out empty) when it would not stay below 256 characters.
+int MakeFullUpperPath(char* out, const char* path);
+// Finds the archive a path lies in: its slot (reference count raised), its path as the table
+// keeps it, and the member path inside it ("GRA\LOGO\TITLE.bmp"). -1 when no archive opens.
+int ResolveArchivePath(const char* path, int* slot, std::string* archivePath, std::string* inArchivePath);
+// Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
+void LowerArchiveReference(int slot);
+// The slot of the archive with this path (its upper-case form, as compared) opened from diskPath;
+// mode 0 file, 1 image. -1 when it cannot be opened or the table is full of archives in use.
+int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode, int async);
+
+// The twelve table functions.
+int32_t ArchiveFileOpen(const char* path, int cachingFlag, int blockFlag, int asyncFlag);
+int ArchiveFileClose(int32_t handle);
+int64_t ArchiveFileTell(int32_t handle);
+int ArchiveFileSeek(int32_t handle, int64_t offset, int origin);
+int64_t ArchiveFileRead(void* buffer, size_t elementSize, size_t elementCount, int32_t handle);
+int ArchiveFileEof(int32_t handle);
+int ArchiveFileIdleCheck(int32_t handle);
+int ArchiveFileChDir(const char* path);
+int ArchiveFileGetDir(char* buffer);
+int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out);
+int ArchiveFileFindNext(int findHandle, kit::FileFindData* out);
+int ArchiveFileFindClose(int findHandle);
+
+// What the layer holds, for tests.
+struct ArchiveLayerCounts {
+  int openArchives = 0;
+  int openFiles = 0;
+  int probes = 0;  // archive candidates tried by path resolution so far
+};
+ArchiveLayerCounts GetArchiveLayerCounts();
+int ArchiveSlotReferenceCount(int slot);  // -1 for an empty slot
+
+}  // namespace game

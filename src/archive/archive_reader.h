@@ -1,0 +1,146 @@
+// The resource archive reader: opens one archive (from disk, or as an image in memory), finds
+// members by path and streams their bytes. Every operation checks what it reads from the archive
+// against the sizes it has, so a damaged archive fails to open or to read, never more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "archive/archive_key.h"
+#include "kit/stream_table.h"
+
+namespace game {
+
+// The lookup form of one path component.
+struct PackedArchiveName {
+  uint8_t name[kArchivePackedNameMax] = {};
+  uint16_t check = 0;
+  uint16_t words = 0;
+};
+
+// One entry of the file table, as read.
+struct ArchiveFileEntry {
+  uint32_t nameOffset = 0;
+  uint32_t attributes = 0;
+  uint64_t creationTime = 0;
+  uint64_t accessTime = 0;
+  uint64_t writeTime = 0;
+  uint32_t dataAddress = 0;
+  uint32_t size = 0;
+  uint32_t storedSize = kArchiveNotCompressed;
+  bool IsDirectory() const { return (attributes & kArchiveDirectoryBit) != 0; }
+};
+
+struct ArchiveDirectoryRecord {
+  uint32_t reserved = 0;
+  uint32_t parent = kArchiveNoParent;
+  uint32_t count = 0;
+  uint32_t firstEntry = 0;
+};
+
+struct ArchiveReader {
+  bool inUse = false;
+  // The header.
+  uint16_t magic = 0;
+  uint16_t version = 0;
+  uint32_t tableSize = 0;
+  uint32_t dataStart = 0;
+  uint32_t tableOffset = 0;
+  uint32_t fileTableOffset = 0;
+  uint32_t dirTableOffset = 0;
+  uint32_t codePage = 0;
+  int charSet = 0;
+  // File mode: the archive's own plain stream and the file's size.
+  int32_t file = 0;
+  uint64_t fileSize = 0;
+  // Image mode: the image (the caller's, or the reader's own) and its size.
+  bool imageMode = false;
+  bool imageOwnedByCaller = false;
+  uint8_t* image = nullptr;
+  uint64_t imageSize = 0;
+  std::vector<uint8_t> ownImage;
+  bool pendingImageLoad = false;
+  int32_t pendingImageStream = 0;
+  // The table block (a copy, or inside the image).
+  std::vector<uint8_t> tableCopy;
+  const uint8_t* table = nullptr;
+  uint32_t currentDir = 0;  // offset of the current directory record; the root is 0
+  std::string path;
+  ArchiveKey key;
+};
+
+struct ArchiveStream {
+  ArchiveReader* reader = nullptr;
+  ArchiveFileEntry entry;
+  bool compressed = false;
+  std::vector<uint8_t> decoded;
+  std::vector<uint8_t> stored;
+  int32_t file = 0;  // the member's own plain stream on the archive file
+  bool eof = false;
+  uint32_t position = 0;
+  bool async = false;
+  int pending = 0;  // 0 none, 1 compressed read pending, 2 plain read pending
+  uint64_t pendingOffset = 0;
+  uint8_t* pendingBuffer = nullptr;
+  size_t pendingLength = 0;
+  bool failed = false;  // a compressed member whose pending read or decoding failed
+};
+
+struct ArchiveFindState {
+  ArchiveReader* reader = nullptr;
+  std::string pattern;  // upper-cased name pattern
+  uint32_t dir = 0;
+  uint32_t next = 0;  // 0 ".", 1 "..", then the entries
+};
+
+// Opening and closing (0 success, -1 failure).
+int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString);
+int CloseArchive(ArchiveReader* reader);
+
+// Building blocks.
+// Reads size bytes at the plain stream's position and unscrambles them at keyPosition (-1: the
+// stream's current position). Returns the bytes read (fewer at the end of the file).
+int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, size_t size, const ArchiveKey& key);
+// Packs one path component (bytes up to NUL, "\" or "/"; a double-byte character is taken
+// whole). consumed receives the bytes taken. -1 for a component too long to pack.
+int PackArchiveName(PackedArchiveName* out, const ArchiveReader* reader, const char* component, size_t* consumed);
+int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* component, size_t* consumed);
+int EnterArchiveSubdirectory(ArchiveReader* reader, const PackedArchiveName& name);
+int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreOnFailure, PackedArchiveName* lastComponent);
+void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string* name, std::string* dir);
+bool ReadArchiveFileEntry(const ArchiveReader& reader, uint64_t fileTableOffset, ArchiveFileEntry* out);
+bool ReadArchiveDirectoryRecord(const ArchiveReader& reader, uint64_t dirTableOffset, ArchiveDirectoryRecord* out);
+// The name of an entry as written (with its case), or "" when it cannot be read.
+std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry& entry);
+
+// Member lookup from the root; false when the path names no member.
+bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEntry* out);
+
+// Member streams.
+int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* path, int async);
+size_t ReadArchiveStream(ArchiveStream* stream, void* buffer, size_t n);
+int SeekArchiveStream(ArchiveStream* stream, int64_t offset, int origin);
+int64_t TellArchiveStream(ArchiveStream* stream);
+int ArchiveStreamAtEnd(ArchiveStream* stream);
+int CompleteArchiveStreamRead(ArchiveStream* stream);
+void CloseArchiveStream(ArchiveStream* stream);
+
+// Directory listing.
+std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, const char* pattern, kit::FileFindData* out);
+int NextArchiveDirEntry(ArchiveFindState* state, kit::FileFindData* out);
+int MatchWildcard(const char* name, const char* pattern, const ArchiveReader* reader);
+
+// Image mode.
+int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size, const char* keyString);
+int LoadArchiveImage(ArchiveReader* reader, const char* path, const char* keyString, int async);
+int FinishArchiveImageLoad(ArchiveReader* reader);
+uint8_t* GetArchiveImage(ArchiveReader* reader);
+int GetArchiveFileRange(ArchiveReader* reader, const char* name, uint64_t* offset, uint32_t* size);
+int ClearArchive(ArchiveReader* reader);
+int CloseArchiveAndClear(ArchiveReader* reader);
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// The plain back end: the twelve stream operations on loose files, and the mapping from the
+// game's names for files to names on disk. The game names files the Windows way ("RES\se\x.wav",
+// any case, Shift-JIS or UTF-8 text); on disk names are UTF-8 and case-sensitive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kit/stream_table.h"
+
+namespace kit {
+
+// The game's name for a file as a UTF-8 name: UTF-8 text is kept, other text is read as CP932;
+// "\" becomes "/" (after conversion, so a CP932 trail byte 0x5C stays part of its character).
+std::string ToDiskName(std::string_view name);
+
+// The path on disk a (UTF-8, "/"-separated) name refers to: the name itself when it exists,
+// otherwise each missing component is matched case-insensitively against its folder. A name
+// that cannot be resolved is returned as it was given.
+std::string ResolveDiskPath(const std::string& name);
+
+// Windows-style wildcard match ("*" any run, "?" any one byte), ASCII case-insensitive.
+bool MatchFileWildcard(std::string_view name, std::string_view pattern);
+
+// The plain set. open ignores its flags and reads synchronously; idleCheck is always 1. The end
+// flag is set only by a read attempted at the end and cleared by a seek or a read that returns
+// bytes; a seek is clamped to 0..size.
+int32_t PlainFileOpen(const char* path, int cachingFlag, int blockFlag, int asyncFlag);
+int PlainFileClose(int32_t handle);
+int64_t PlainFileTell(int32_t handle);
+int PlainFileSeek(int32_t handle, int64_t offset, int origin);
+int64_t PlainFileRead(void* buffer, size_t elementSize, size_t elementCount, int32_t handle);
+int PlainFileEof(int32_t handle);
+int PlainFileIdleCheck(int32_t handle);
+int PlainFileChDir(const char* path);
+int PlainFileGetDir(char* buffer);
+int PlainFileFindFirst(const char* pattern, FileFindData* out);
+int PlainFileFindNext(int findHandle, FileFindData* out);
+int PlainFileFindClose(int findHandle);
+
+}  // namespace kit

@@ -1,0 +1,34 @@
+// Small services the file layers need from the kit: the kit log, the lead-byte test of a
+// character set, and the conversion of a Windows file time to a local date.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kit/stream_table.h"
+
+namespace kit {
+
+// Character-set codes: 0 default, 1 Shift-JIS, 2 Korean, 3 Big5, 4 GB2312.
+enum CharSetCode { kCharSetDefault = 0, kCharSetShiftJis = 1, kCharSetKorean = 2, kCharSetBig5 = 3, kCharSetGb2312 = 4 };
+
+// True when b opens a double-byte character in the given character set: Shift-JIS (and the
+// default set) 0x81-0x9F and 0xE0-0xFC; Korean, Big5 and GB2312 every byte from 0x80.
+bool IsLeadByte(uint8_t b, int charSet);
+
+// The character set of the system: the game's names are Shift-JIS.
+inline int SystemCharSet() { return kCharSetShiftJis; }
+
+// Appends one text to the kit log (also written to stderr unless silenced).
+void WriteKitLog(std::string_view text);
+// Everything logged since the last call, and forgets it (for tests).
+std::string TakeKitLog();
+void SetKitLogEcho(bool toStderr);
+
+// A FILETIME (100-ns ticks since 1601-01-01 UTC) as a local date.
+FileDate FileTimeToLocalDate(uint64_t fileTime);
+// Seconds since 1970-01-01 UTC as a FILETIME.
+uint64_t UnixTimeToFileTime(int64_t seconds);
+
+}  // namespace kit

@@ -1,0 +1,379 @@
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_files.h"
+#include "archive_test_util.h"
+#include "kit/files.h"
+#include "kit/plain_files.h"
+#include "kit/stream_services.h"
+
+namespace {
+
+using archive_test::Bytes;
+using archive_test::Member;
+
+const std::string kSo = "\x83\x5C";   // "ソ" in CP932
+const std::string kHyo = "\x95\x5C";  // "表"
+
+// The game's setup: the archive-aware set installed, extension "tvl", the game's key string.
+class ArchiveFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::UseArchive(1);
+    game::SetArchiveExtension("tvl");
+    game::SetArchiveKeyString(game::kGameArchiveKeyString);
+    game::InitArchiveLayer();
+    game::InstallStreamTable(nullptr);
+    kit::SetKitLogEcho(false);
+    kit::TakeKitLog();
+  }
+  void TearDown() override {
+    game::TerminateArchiveLayer();
+    kit::SetStreamTable(kit::PlainStreamTable());
+    kit::SetKitLogEcho(true);
+  }
+
+  std::vector<game::ArchiveInputFile> ResMembers() {
+    return {Member("gra\\logo\\TITLE.bmp", archive_test::RepetitiveBytes(50000)),
+            Member("se\\sentak.wav", Bytes("wave")), Member("sys\\center_messe.png", Bytes("png")),
+            Member(kSo + "\\" + kHyo + ".txt", Bytes("so hyo")), Member("packed.bin", Bytes("squeeze me please"))};
+  }
+  void MakeRes(const std::string& folder, const game::ArchiveWriteOptions& options = {}) {
+    archive_test::WriteFile(folder + "/RES.tvl", archive_test::Pack(ResMembers(), options));
+  }
+
+  std::vector<uint8_t> Load(const std::string& path) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(kit::LoadFileBytes(path.c_str(), out)) << path;
+    return out;
+  }
+  std::string Cwd() const { return std::filesystem::current_path().string(); }
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return s;
+  }
+  // The slot of the archive a path resolves to (without keeping a reference).
+  int SlotOf(const char* path) {
+    int slot = -1;
+    std::string inArchive;
+    if (game::ResolveArchivePath(path, &slot, nullptr, &inArchive) != 0) return -1;
+    game::LowerArchiveReference(slot);
+    return slot;
+  }
+  std::string FullUpper(const std::string& path) {
+    char out[256];
+    if (game::MakeFullUpperPath(out, path.c_str()) != 0) return "(failed)";
+    return out;
+  }
+
+  archive_test::TempDir dir_;
+};
+
+TEST_F(ArchiveFiles, PathNormalisation) {
+  archive_test::WorkingFolder here(dir_.path());
+  const std::string cwd = Upper(Cwd());
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {
+      {"a\\.\\b\\..\\c", cwd + "/A/C"},
+      {"RES\\gra\\logo\\TITLE.bmp", cwd + "/RES/GRA/LOGO/TITLE.BMP"},
+      {"/usr//lib/./x.so", "/USR/LIB/X.SO"},
+      {"\\foo\\bar\\..", "/FOO"},
+      {"/..", "/"},
+      {"/../../a", "/A"},
+      {std::string(40, '.') == "" ? "" : "../../../../../../../../../../../../..", "/"},
+      {"x\\.", cwd + "/X"},
+      {"x/..", cwd},
+      // Trail bytes "\" stay inside their characters and keep their case.
+      {"res\\" + kSo + "\\" + kHyo + "a.txt", cwd + "/RES/" + kSo + "/" + kHyo + "A.TXT"},
+      // UTF-8 text is read as the CP932 names it stands for.
+      {"res/ソ/表a.txt", cwd + "/RES/" + kSo + "/" + kHyo + "A.TXT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FullUpper(c.path), c.expected) << c.path;
+  EXPECT_EQ(FullUpper("/" + std::string(254, 'a')), "/" + std::string(254, 'A'));
+  EXPECT_EQ(FullUpper("/" + std::string(255, 'a')), "(failed)") << "256 characters or more are refused";
+}
+
+TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
+  MakeRes(dir_.path().string());
+  archive_test::WriteText(dir_ / "RES/se/sentak.wav", "loose");     // never read: the archive lacks nothing here
+  archive_test::WriteText(dir_ / "RES/se/missing.wav", "loose");    // a member missing from the archive
+  archive_test::WriteText(dir_ / "setting.ini", "settings");
+  archive_test::WriteText(dir_ / "UDT/ending01.png", "udt");
+  archive_test::WorkingFolder here(dir_.path());
+  const auto members = ResMembers();
+  EXPECT_EQ(Load("RES\\gra\\logo\\TITLE.bmp"), members[0].data);
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("wave"));
+  EXPECT_EQ(Load("res\\SYS\\center_messe.PNG"), Bytes("png")) << "archive found by its real name";
+  EXPECT_EQ(Load("RES\\" + kSo + "\\" + kHyo + ".TXT"), Bytes("so hyo"));
+  EXPECT_EQ(Load("RES/ソ/表.txt"), Bytes("so hyo"));
+  EXPECT_EQ(Load(dir_ / "RES/packed.bin"), Bytes("squeeze me please")) << "absolute path";
+  EXPECT_EQ(Load("setting.ini"), Bytes("settings"));
+  EXPECT_EQ(Load("UDT\\ending01.png"), Bytes("udt"));
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(kit::LoadFileBytes("RES\\se\\missing.wav", out)) << "not looked for as a loose file";
+  EXPECT_EQ(kit::TakeKitLog(), "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n");
+  EXPECT_EQ(kit::GetFileSizeByPath("RES\\se\\sentak.wav"), 4);
+  EXPECT_EQ(kit::GetFileSizeByPath("RES\\nothing"), -1);
+  EXPECT_EQ(kit::OpenFileHandle("RES\\nothing", 0), 0);
+
+  std::string inArchive, archivePath;
+  int slot = -1;
+  ASSERT_EQ(game::ResolveArchivePath("RES\\gra\\logo\\TITLE.bmp", &slot, &archivePath, &inArchive), 0);
+  EXPECT_EQ(inArchive, "gra\\logo\\TITLE.bmp");
+  EXPECT_EQ(archivePath, Upper(Cwd()) + "/RES.tvl");
+  game::LowerArchiveReference(slot);
+}
+
+TEST_F(ArchiveFiles, WithoutAnArchiveResourcesAreLooseFiles) {
+  archive_test::WriteText(dir_ / "RES/se/sentak.wav", "loose");
+  archive_test::WorkingFolder here(dir_.path());
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("loose"));
+  EXPECT_EQ(Load("res\\SE\\Sentak.WAV"), Bytes("loose"));
+}
+
+TEST_F(ArchiveFiles, ArchivesAreSearchedFromTheFirstRealFolderDown) {
+  // An archive named only by its extension in the working folder is never a candidate.
+  archive_test::WriteFile(dir_ / ".tvl", archive_test::Pack({Member("SETTING.INI", Bytes("archived"))}));
+  archive_test::WriteText(dir_ / "setting.ini", "loose");
+  // An archive for a folder further up the path.
+  archive_test::WriteFile(dir_ / "game/DATA.tvl", archive_test::Pack({Member("X\\Y.TXT", Bytes("deep"))}));
+  std::filesystem::create_directories(dir_ / "game/work");
+  archive_test::WorkingFolder here(dir_.path());
+  EXPECT_EQ(Load("setting.ini"), Bytes("loose"));
+  EXPECT_EQ(Load("game\\DATA\\x\\y.txt"), Bytes("deep"));
+  EXPECT_EQ(Load("game/work/../DATA/X/Y.TXT"), Bytes("deep"));
+  archive_test::WorkingFolder deeper(dir_.path() / "game/work");
+  EXPECT_EQ(Load("..\\DATA\\X\\Y.TXT"), Bytes("deep"));
+}
+
+TEST_F(ArchiveFiles, SecondOpenUsesTheCachedArchive) {
+  MakeRes(dir_.path().string());
+  archive_test::WorkingFolder here(dir_.path());
+  int32_t first = game::ArchiveFileOpen("RES\\se\\sentak.wav", 0, 0, 0);
+  ASSERT_NE(first, 0);
+  int probes = game::GetArchiveLayerCounts().probes;
+  int slot = SlotOf("RES\\se");
+  int32_t second = game::ArchiveFileOpen("RES\\sys\\center_messe.png", 0, 0, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().probes, probes) << "no candidate probing";
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 2);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openFiles, 2);
+  EXPECT_EQ(game::ArchiveFileClose(first), 0);
+  EXPECT_EQ(game::ArchiveFileClose(second), 0);
+  EXPECT_EQ(game::ArchiveFileClose(second), -1);
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0);
+  EXPECT_GE(game::GetArchiveLayerCounts().openArchives, 1) << "kept open until released";
+  EXPECT_EQ(game::GetArchiveLayerCounts().openFiles, 0);
+  // A failed member open gives its reference back.
+  EXPECT_EQ(game::ArchiveFileOpen("RES\\nothing", 0, 0, 0), 0);
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0);
+  game::ReleaseUnusedArchives();
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), -1) << "released";
+}
+
+TEST_F(ArchiveFiles, ReadsGiveWholeElements) {
+  MakeRes(dir_.path().string());
+  archive_test::WorkingFolder here(dir_.path());
+  int32_t h = game::ArchiveFileOpen("RES\\packed.bin", 0, 0, 0);  // 17 bytes
+  ASSERT_NE(h, 0);
+  char buffer[32] = {};
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 0, 5, h), 0) << "element size 0";
+  EXPECT_EQ(game::ArchiveFileTell(h), 0);
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 4, 3, h), 3);
+  EXPECT_EQ(std::string(buffer, 12), "squeeze me p");
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 4, 3, h), 1) << "5 bytes left make one whole element";
+  EXPECT_EQ(game::ArchiveFileEof(h), 0);
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, 1, h), 0);
+  EXPECT_EQ(game::ArchiveFileEof(h), -1);
+  EXPECT_EQ(game::ArchiveFileSeek(h, -6, 2), 0);
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, 6, h), 6);
+  EXPECT_EQ(std::string(buffer, 6), "please");
+  EXPECT_EQ(game::ArchiveFileIdleCheck(h), 1);
+  EXPECT_EQ(game::ArchiveFileClose(h), 0);
+}
+
+TEST_F(ArchiveFiles, TheOpenAfterTheLimitFails) {
+  game::ArchiveWriteOptions options;
+  options.compression = game::ArchiveCompression::Always;  // decoded at open: no file kept open per member
+  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack({Member("A.BIN", Bytes("aaaaaaaaaaaa"))}, options));
+  archive_test::WorkingFolder here(dir_.path());
+  std::vector<int32_t> handles;
+  for (int i = 0; i < game::kMaxOpenFiles; ++i) {
+    int32_t h = game::ArchiveFileOpen("RES\\A.BIN", 0, 0, 0);
+    if (h == 0) break;
+    handles.push_back(h);
+  }
+  ASSERT_EQ(handles.size(), static_cast<size_t>(game::kMaxOpenFiles));
+  EXPECT_EQ(game::ArchiveFileOpen("RES\\A.BIN", 0, 0, 0), 0);
+  EXPECT_EQ(kit::TakeKitLog(), "同時に開けるファイルの数が限界を超えました\n");
+  EXPECT_EQ(game::ArchiveFileClose(handles[100]), 0);
+  int32_t again = game::ArchiveFileOpen("RES\\A.BIN", 0, 0, 0);
+  EXPECT_EQ(again, handles[100]) << "the first empty slot is taken";
+  for (int32_t h : handles) EXPECT_EQ(game::ArchiveFileClose(h), 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openFiles, 0);
+}
+
+TEST_F(ArchiveFiles, ExtensionAndKeySettings) {
+  game::ArchiveWriteOptions cut;
+  cut.keyString = "abcdefghijkl";
+  archive_test::WriteFile(dir_ / "RES.ARC", archive_test::Pack({Member("X.TXT", Bytes("arc"))}, cut));
+  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack(ResMembers()));
+  archive_test::WriteFile(dir_ / ("RES." + std::string(63, 'e')), archive_test::Pack({Member("X.TXT", Bytes("63"))}));
+  archive_test::WorkingFolder here(dir_.path());
+  std::vector<uint8_t> out;
+  game::SetArchiveKeyString("abcdefghijklmnop");  // only the first 12 characters count
+  game::SetArchiveExtension(std::string(64, 'e').c_str());  // too long: back to "ARC"
+  EXPECT_EQ(Load("RES\\x.txt"), Bytes("arc"));
+  game::ReleaseUnusedArchives();
+  game::SetArchiveExtension("");
+  EXPECT_EQ(Load("RES\\x.txt"), Bytes("arc"));
+  game::ReleaseUnusedArchives();
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  game::SetArchiveExtension(std::string(63, 'e').c_str());
+  EXPECT_EQ(Load("RES\\x.txt"), Bytes("63"));
+  game::ReleaseUnusedArchives();
+  // A wrong key makes the archive count as absent: the path is tried as a loose file.
+  archive_test::WriteText(dir_ / "RES/se/sentak.wav", "loose");
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString("not the key");
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("loose"));
+  game::SetArchiveKeyString(nullptr);
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("loose"));
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("wave"));
+}
+
+TEST_F(ArchiveFiles, EmptyKeyStringOpensArchivesMadeWithoutOne) {
+  game::ArchiveWriteOptions none;
+  none.keyString = nullptr;
+  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack({Member("X.TXT", Bytes("plain key"))}, none));
+  archive_test::WorkingFolder here(dir_.path());
+  game::SetArchiveKeyString("");
+  EXPECT_EQ(Load("RES\\X.TXT"), Bytes("plain key"));
+}
+
+TEST_F(ArchiveFiles, UseArchiveAndTheInstalledTable) {
+  MakeRes(dir_.path().string());
+  archive_test::WriteText(dir_ / "RES/se/sentak.wav", "loose");
+  archive_test::WorkingFolder here(dir_.path());
+  EXPECT_EQ(game::IsDefaultStreamTable(), 1);
+  EXPECT_TRUE(kit::SameStreamTable(kit::CurrentStreamTable(), game::ArchiveStreamTable()));
+  game::UseArchive(0);
+  EXPECT_TRUE(kit::SameStreamTable(kit::CurrentStreamTable(), kit::PlainStreamTable()));
+  EXPECT_EQ(game::IsDefaultStreamTable(), 1);
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("loose"));
+  game::UseArchive(1);
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("wave"));
+  // A caller's table stays when the choice changes.
+  kit::StreamFunctionTable custom = kit::PlainStreamTable();
+  custom.idleCheck = [](int32_t) { return 1; };
+  game::InstallStreamTable(&custom);
+  EXPECT_EQ(game::IsDefaultStreamTable(), 0);
+  game::UseArchive(0);
+  EXPECT_TRUE(kit::SameStreamTable(kit::CurrentStreamTable(), custom));
+  game::UseArchive(1);
+  game::InstallStreamTable(nullptr);
+  EXPECT_EQ(game::IsDefaultStreamTable(), 1);
+}
+
+TEST_F(ArchiveFiles, LayerStartAndEnd) {
+  EXPECT_EQ(game::InitArchiveLayer(), -1) << "already started";
+  EXPECT_EQ(game::TerminateArchiveLayer(), 0);
+  EXPECT_EQ(game::TerminateArchiveLayer(), -1);
+  MakeRes(dir_.path().string());
+  archive_test::WorkingFolder here(dir_.path());
+  // The first open starts the layer itself.
+  int32_t h = game::ArchiveFileOpen("RES\\se\\sentak.wav", 0, 0, 0);
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(game::InitArchiveLayer(), -1);
+  game::ArchiveFileClose(h);
+}
+
+TEST_F(ArchiveFiles, TheKitRunsTheRegisteredLayer) {
+  MakeRes(dir_.path().string());
+  archive_test::WorkingFolder here(dir_.path());
+  game::TerminateArchiveLayer();
+  kit::SetStreamTable(kit::PlainStreamTable());
+  game::RegisterArchiveLayerWithKit();
+  ASSERT_EQ(kit::StartFileLayer(), 0);
+  EXPECT_EQ(game::InitArchiveLayer(), -1) << "started by the kit";
+  EXPECT_EQ(Load("RES\\se\\sentak.wav"), Bytes("wave"));
+  int handle = kit::OpenFileHandle("RES\\sys\\center_messe.png", 0);
+  ASSERT_GT(handle, 0);
+  char text[8] = {};
+  EXPECT_EQ(kit::ReadTextLine(text, sizeof text, handle), 0);
+  EXPECT_STREQ(text, "png");
+  EXPECT_EQ(kit::CloseFileHandle(handle), 0);
+  kit::StopFileLayer();
+  EXPECT_EQ(game::TerminateArchiveLayer(), -1) << "ended by the kit";
+  kit::RegisterArchiveLayer(nullptr, nullptr, nullptr);
+  game::InitArchiveLayer();
+}
+
+TEST_F(ArchiveFiles, ListingsThroughTheTable) {
+  MakeRes(dir_.path().string());
+  archive_test::WriteText(dir_ / "UDT/a.png", "a");
+  archive_test::WriteText(dir_ / "UDT/b.txt", "b");
+  archive_test::WorkingFolder here(dir_.path());
+  kit::FileFindData item;
+  int find = game::ArchiveFileFindFirst("RES\\gra\\*", &item);
+  ASSERT_GT(find, 0);
+  std::vector<std::string> names{item.name};
+  while (game::ArchiveFileFindNext(find, &item) == 0) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "logo"}));
+  int slot = SlotOf("RES\\gra");
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 1);
+  EXPECT_EQ(game::ArchiveFileFindClose(find), 0);
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0);
+  EXPECT_EQ(game::ArchiveFileFindClose(find), -1);
+  EXPECT_EQ(game::ArchiveFileFindFirst("RES\\*.nothing", &item), -1);
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0) << "a listing that never opened keeps no reference";
+  find = game::ArchiveFileFindFirst("UDT\\*.PNG", &item);
+  ASSERT_GT(find, 0);
+  EXPECT_STREQ(item.name, "a.png");
+  EXPECT_EQ(game::ArchiveFileFindNext(find, &item), -1);
+  EXPECT_EQ(game::ArchiveFileFindClose(find), 0);
+  char cwd[256];
+  EXPECT_EQ(game::ArchiveFileGetDir(cwd), 0);
+  EXPECT_EQ(std::string(cwd), Cwd());
+}
+
+// Stale, foreign and made-up handles.
+using ArchiveFilesRobust = ArchiveFiles;
+
+TEST_F(ArchiveFilesRobust, HandlesOfThisLayerOnly) {
+  MakeRes(dir_.path().string());
+  archive_test::WorkingFolder here(dir_.path());
+  int32_t h = game::ArchiveFileOpen("RES\\se\\sentak.wav", 0, 0, 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(static_cast<uint32_t>(h) & game::kArchiveFileHandleTag, game::kArchiveFileHandleTag);
+  EXPECT_EQ(game::ArchiveFileClose(h), 0);
+  char buffer[4];
+  kit::FileFindData item;
+  const int32_t bad[] = {0, -1, h, static_cast<int32_t>(h & ~game::kArchiveFileHandleTag),
+                         static_cast<int32_t>(game::kArchiveFileHandleTag | 0x7FFF),
+                         static_cast<int32_t>(game::kArchiveFileHandleTag | 0x8000), 5};
+  for (int32_t handle : bad) {
+    EXPECT_EQ(game::ArchiveFileRead(buffer, 1, 4, handle), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileTell(handle), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileSeek(handle, 0, 0), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileEof(handle), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileIdleCheck(handle), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileClose(handle), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileFindNext(handle, &item), -1) << handle;
+    EXPECT_EQ(game::ArchiveFileFindClose(handle), -1) << handle;
+  }
+  EXPECT_EQ(game::ArchiveFileOpen(nullptr, 0, 0, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Helpers for the archive tests: a temporary folder, files in it, archives built by the packer's
+// writer, and the plain form of an archive's bytes for damaging them on purpose.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_key.h"
+#include "archive/archive_writer.h"
+
+namespace archive_test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zuvo_archive_XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) std::abort();
+    path_ = made;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs a test inside a folder and returns to the previous one afterwards.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out(size);
+  for (auto& b : out) b = static_cast<uint8_t>(rng());
+  return out;
+}
+
+inline std::vector<uint8_t> RepetitiveBytes(size_t size) {
+  std::vector<uint8_t> out(size);
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>("resource archive "[i % 17] + (i / 4096) % 3);
+  return out;
+}
+
+inline game::ArchiveInputFile Member(const std::string& path, std::vector<uint8_t> data) {
+  game::ArchiveInputFile file;
+  file.path = path;
+  file.data = std::move(data);
+  return file;
+}
+
+inline std::vector<uint8_t> Pack(const std::vector<game::ArchiveInputFile>& files,
+                                 const game::ArchiveWriteOptions& options = {}) {
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(game::WriteArchive(files, options, &out, &error)) << error;
+  return out;
+}
+
+// Unscrambles (or scrambles again) a whole archive with the key of a key string.
+inline void Scramble(std::vector<uint8_t>& bytes, const char* keyString) {
+  game::ArchiveKey key;
+  game::MakeArchiveKey(keyString, &key);
+  game::ScrambleArchiveBytes(bytes.size(), bytes.data(), 0, key);
+}
+
+inline uint32_t GetU32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+inline void SetU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace archive_test

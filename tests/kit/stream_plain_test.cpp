@@ -1,0 +1,158 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kit/cp932.h"
+#include "kit/plain_files.h"
+#include "kit/stream_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlainFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zuvo_plain_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    fs::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  // Reads a file whole through the plain set; "(none)" when it does not open.
+  std::string Read(const std::string& path) {
+    const auto& t = kit::PlainStreamTable();
+    int32_t h = t.open(path.c_str(), 0, 1, 0);
+    if (h == 0) return "(none)";
+    std::string out;
+    char chunk[3];
+    int64_t got;
+    while ((got = t.read(chunk, 1, sizeof chunk, h)) > 0) out.append(chunk, static_cast<size_t>(got));
+    EXPECT_EQ(t.close(h), 0);
+    return out;
+  }
+  fs::path dir_, previous_;
+};
+
+TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
+  Write("UDT/manual/Mainshot.png", "main");
+  Write("UDT/おまけ.txt", "bonus");
+  Write("RES/se/ブブー.wav", "buzz");
+  Write("ソ/表.txt", "trail");
+  Write("Exact.txt", "upper");
+  Write("exact.txt", "lower");
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {
+      {"UDT\\manual\\Mainshot.png", "main"},
+      {"udt\\MANUAL\\mainshot.PNG", "main"},            // each component case-insensitively
+      {"UDT\\おまけ.txt", "bonus"},                     // UTF-8 names as they are
+      {"UDT\\\x82\xA8\x82\xDC\x82\xAF.txt", "bonus"},   // CP932 names converted
+      {"res\\SE\\\x83\x75\x83\x75\x81\x5B.WAV", "buzz"},
+      {"\x83\x5C\\\x95\x5C.txt", "trail"},              // trail bytes "\" are not separators
+      {"Exact.txt", "upper"},                           // an exact name wins
+      {"exact.txt", "lower"},
+      {(dir_ / "udt/Manual/MAINSHOT.png").string(), "main"},  // absolute paths
+      {"UDT/./manual/../manual/Mainshot.png", "main"},
+      {"UDT\\nothing.png", "(none)"},
+      {"UDT", "(none)"},                                // folders do not open
+      {"", "(none)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.path), c.expected) << c.path;
+}
+
+TEST_F(PlainFiles, TextConversion) {
+  std::string out;
+  ASSERT_TRUE(kit::Utf8ToCp932("表示ソa\\", out));
+  EXPECT_EQ(out, "\x95\x5C\x8E\xA6\x83\x5C" "a\\");
+  std::string back;
+  ASSERT_TRUE(kit::Cp932ToUtf8(out, back));
+  EXPECT_EQ(back, "表示ソa\\");
+  EXPECT_FALSE(kit::Cp932ToUtf8("\x83", out)) << "a lead byte alone";
+  EXPECT_FALSE(kit::Utf8ToCp932("\xF0\x9F\x98\x80", out)) << "no CP932 form";
+  EXPECT_TRUE(kit::IsValidUtf8("ascii ソ"));
+  EXPECT_FALSE(kit::IsValidUtf8("\x83\x5C"));
+  EXPECT_FALSE(kit::IsValidUtf8("\xE3\x82"));
+  EXPECT_FALSE(kit::IsValidUtf8("\xC0\xAF")) << "overlong";
+  EXPECT_EQ(kit::ToDiskName("A\\\x83\x5C\\b"), "A/ソ/b");
+}
+
+TEST_F(PlainFiles, StreamOperations) {
+  Write("data.bin", "0123456789");
+  const auto& t = kit::PlainStreamTable();
+  int32_t h = t.open("data.bin", 0, 1, 0);
+  ASSERT_GT(h, 0);
+  char buffer[16] = {};
+  EXPECT_EQ(t.read(buffer, 0, 4, h), 0);
+  EXPECT_EQ(t.read(buffer, 3, 2, h), 2);
+  EXPECT_EQ(std::string(buffer, 6), "012345");
+  EXPECT_EQ(t.tell(h), 6);
+  EXPECT_EQ(t.read(buffer, 3, 2, h), 1) << "4 bytes left: one whole element";
+  EXPECT_EQ(t.tell(h), 10);
+  EXPECT_EQ(t.eof(h), 0);
+  EXPECT_EQ(t.read(buffer, 1, 1, h), 0);
+  EXPECT_EQ(t.eof(h), -1);
+  EXPECT_EQ(t.seek(h, -3, 2), 0);
+  EXPECT_EQ(t.eof(h), 0);
+  EXPECT_EQ(t.read(buffer, 1, 3, h), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(t.seek(h, -100, 1), 0);
+  EXPECT_EQ(t.tell(h), 0);
+  EXPECT_EQ(t.seek(h, 100, 0), 0);
+  EXPECT_EQ(t.tell(h), 10);
+  EXPECT_EQ(t.idleCheck(h), 1);
+  EXPECT_EQ(t.close(h), 0);
+  for (int32_t bad : {h, 0, -1, 123456}) {
+    EXPECT_EQ(t.close(bad), -1);
+    EXPECT_EQ(t.tell(bad), -1);
+    EXPECT_EQ(t.seek(bad, 0, 0), -1);
+    EXPECT_EQ(t.read(buffer, 1, 1, bad), -1);
+    EXPECT_EQ(t.eof(bad), -1);
+    EXPECT_EQ(t.idleCheck(bad), -1);
+  }
+}
+
+TEST_F(PlainFiles, Listings) {
+  Write("UDT/a.png", "aa");
+  Write("UDT/B.PNG", "b");
+  Write("UDT/c.txt", "c");
+  fs::create_directories(dir_ / "UDT/sub");
+  const auto& t = kit::PlainStreamTable();
+  kit::FileFindData item;
+  int find = t.findFirst("udt\\*.png", &item);
+  ASSERT_GT(find, 0);
+  std::vector<std::string> names{item.name};
+  EXPECT_EQ(item.size, 1);  // "B.PNG" sorts first
+  while (t.findNext(find, &item) == 0) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B.PNG", "a.png"}));
+  EXPECT_EQ(t.findClose(find), 0);
+  EXPECT_EQ(t.findClose(find), -1);
+  find = t.findFirst("UDT\\s?b", &item);
+  ASSERT_GT(find, 0);
+  EXPECT_EQ(item.isDirectory, 1);
+  EXPECT_GT(item.lastWrite.year, 2000);
+  t.findClose(find);
+  EXPECT_EQ(t.findFirst("UDT\\*.wav", &item), -1);
+  EXPECT_EQ(t.findFirst("NOPE\\*", &item), -1);
+  EXPECT_TRUE(kit::MatchFileWildcard("Title.BMP", "t*.bmp"));
+  EXPECT_TRUE(kit::MatchFileWildcard("abcabd", "*abd"));
+  EXPECT_FALSE(kit::MatchFileWildcard("abc", "a?"));
+}
+
+}  // namespace

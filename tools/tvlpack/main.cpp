@@ -1,0 +1,192 @@
+// tvlpack: packs a folder tree into a resource archive, lists an archive and extracts a member.
+// Listing and extraction go through the game's own archive reader.
+//
+//   tvlpack pack DIR OUT.tvl
+//   tvlpack list ARCHIVE
+//   tvlpack extract ARCHIVE MEMBER OUTFILE
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "kit/cp932.h"
+#include "kit/plain_files.h"
+#include "kit/stream_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tvlpack pack DIR OUT.tvl\n"
+               "       tvlpack list ARCHIVE\n"
+               "       tvlpack extract ARCHIVE MEMBER OUTFILE\n");
+  return 2;
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// A name on disk (UTF-8) as stored in the archive (CP932).
+bool StoredName(const std::string& utf8, std::string* out) { return kit::Utf8ToCp932(utf8, *out); }
+
+std::string ShownName(const std::string& cp932) {
+  std::string out;
+  return kit::Cp932ToUtf8(cp932, out) ? out : cp932;
+}
+
+int Pack(const char* dir, const char* outPath) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "tvlpack: %s is not a folder\n", dir);
+    return 1;
+  }
+  std::vector<fs::path> paths;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    paths.push_back(it->path());
+  }
+  if (ec) {
+    std::fprintf(stderr, "tvlpack: cannot read %s: %s\n", dir, ec.message().c_str());
+    return 1;
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<game::ArchiveInputFile> files;
+  uint64_t plainBytes = 0;
+  for (const fs::path& path : paths) {
+    bool isDirectory = fs::is_directory(path, ec);
+    if (!isDirectory && !fs::is_regular_file(path, ec)) continue;
+    std::string member;
+    for (const fs::path& part : fs::relative(path, dir)) {
+      std::string stored;
+      if (!StoredName(part.string(), &stored)) {
+        std::fprintf(stderr, "tvlpack: %s: the name has no Shift-JIS form\n", path.c_str());
+        return 1;
+      }
+      if (!member.empty()) member += '\\';
+      member += stored;
+    }
+    game::ArchiveInputFile file;
+    file.path = member;
+    file.isDirectory = isDirectory;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      file.writeTime = kit::UnixTimeToFileTime(st.st_mtime);
+      file.creationTime = file.writeTime;
+    }
+    if (!isDirectory && !ReadWholeFile(path, &file.data)) {
+      std::fprintf(stderr, "tvlpack: cannot read %s\n", path.c_str());
+      return 1;
+    }
+    plainBytes += file.data.size();
+    files.push_back(std::move(file));
+  }
+  std::vector<uint8_t> archive;
+  std::string error;
+  game::ArchiveWriteOptions options;  // version 4, code page 932, the game's key string
+  if (!game::WriteArchive(files, options, &archive, &error)) {
+    std::fprintf(stderr, "tvlpack: %s\n", ShownName(error).c_str());
+    return 1;
+  }
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "tvlpack: cannot write %s\n", outPath);
+    return 1;
+  }
+  std::printf("%zu entries, %llu bytes packed into %zu bytes\n", files.size(),
+              static_cast<unsigned long long>(plainBytes), archive.size());
+  return 0;
+}
+
+bool OpenReader(const char* path, game::ArchiveReader* reader) {
+  if (game::OpenArchiveOnDisk(reader, path, game::kGameArchiveKeyString) != 0) {
+    std::fprintf(stderr, "tvlpack: %s is not an archive this game can read\n", path);
+    return false;
+  }
+  return true;
+}
+
+// Lists one folder of the archive ("" the root, else "GRA\LOGO\") and the folders below it.
+bool ListFolder(game::ArchiveReader* reader, const std::string& folder, int depth) {
+  if (depth > 256) return false;  // a damaged archive whose folders loop
+  kit::FileFindData item;
+  auto state = game::FirstArchiveDirEntry(reader, (folder + "*").c_str(), &item);
+  if (!state) return true;
+  bool ok = true;
+  do {
+    std::string name = item.name;
+    if (name == "." || name == "..") continue;
+    if (item.isDirectory) {
+      ok = ListFolder(reader, folder + name + "\\", depth + 1) && ok;
+    } else {
+      std::string shown = ShownName(folder + name);
+      std::replace(shown.begin(), shown.end(), '\\', '/');
+      std::printf("%s %d\n", shown.c_str(), item.size);
+    }
+  } while (game::NextArchiveDirEntry(state.get(), &item) == 0);
+  return ok;
+}
+
+int List(const char* archivePath) {
+  game::ArchiveReader reader;
+  if (!OpenReader(archivePath, &reader)) return 1;
+  bool ok = ListFolder(&reader, "", 0);
+  game::CloseArchive(&reader);
+  return ok ? 0 : 1;
+}
+
+int Extract(const char* archivePath, const char* member, const char* outPath) {
+  game::ArchiveReader reader;
+  if (!OpenReader(archivePath, &reader)) return 1;
+  std::string name = member;
+  std::string stored;
+  if (kit::IsValidUtf8(name) && kit::Utf8ToCp932(name, stored)) name = stored;
+  game::ArchiveStream stream;
+  if (game::OpenArchiveStream(&stream, &reader, name.c_str(), 0) != 0) {
+    std::fprintf(stderr, "tvlpack: %s has no member %s\n", archivePath, member);
+    game::CloseArchive(&reader);
+    return 1;
+  }
+  std::vector<uint8_t> bytes(stream.entry.size);
+  size_t got = bytes.empty() ? 0 : game::ReadArchiveStream(&stream, bytes.data(), bytes.size());
+  game::CloseArchiveStream(&stream);
+  game::CloseArchive(&reader);
+  if (got != bytes.size()) {
+    std::fprintf(stderr, "tvlpack: %s: member %s is damaged\n", archivePath, member);
+    return 1;
+  }
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "tvlpack: cannot write %s\n", outPath);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string command = argv[1];
+  if (command == "pack" && argc == 4) return Pack(argv[2], argv[3]);
+  if (command == "list" && argc == 3) return List(argv[2]);
+  if (command == "extract" && argc == 5) return Extract(argv[2], argv[3], argv[4]);
+  return Usage();
+}
