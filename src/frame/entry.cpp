@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "archive/archive_files.h"
+#include "archive/archive_format.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
@@ -144,6 +146,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
     return -1;
   }
 
+  UseArchive(1);
+  SetArchiveExtension("tvl");
+  SetArchiveKeyString(kGameArchiveKeyString);
   kit::SetTextureFilter(1);
   kit::SetUseDirectInput(0);
   kit::SetDefaultFontSize(24);
