@@ -266,8 +266,4 @@ bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert("CP932"
 
 bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert("UTF-8", "CP932", in, out); }
 
-bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert("CP932", "UTF-8", in, out); }
-
-bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert("UTF-8", "CP932", in, out); }
-
 }  // namespace kit

@@ -1,18 +1,21 @@
 #include "kit/handles.h"
 
+#include <atomic>
 #include <climits>
 
 namespace kit {
 
 namespace {
-int lastHandle = 0;
+std::atomic<int> lastHandle{0};
 }
 
 int NewHandle() {
   // Two billion objects in one run would need a frame every microsecond for half an hour;
   // stop at the top rather than wrap to values that could collide.
-  if (lastHandle < INT_MAX) ++lastHandle;
-  return lastHandle;
+  int current = lastHandle.load();
+  while (current < INT_MAX && !lastHandle.compare_exchange_weak(current, current + 1)) {
+  }
+  return current < INT_MAX ? current + 1 : INT_MAX;
 }
 
 }  // namespace kit
