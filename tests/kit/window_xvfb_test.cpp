@@ -1,0 +1,378 @@
+// The real window on an X server of its own (Xvfb): the kit demo opens with its title, shows what
+// it draws, follows the pointer through the window's scale and letterbox, answers the keyboard,
+// and quits when its window is closed; the launcher window is used by keyboard. Skipped only when
+// Xvfb itself is not installed.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/window_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    fs::path candidate = fs::path(dir) / name;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return "";
+}
+
+// Runs a shell command; its standard output.
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  bool Near(int x, int y, int r, int g, int b, int tolerance = 24) const {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+  }
+};
+
+// A child process with a log file.
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+  std::optional<int> status;
+  WaitFor(
+      [&] {
+        int st = 0;
+        if (::waitpid(pid, &st, WNOHANG) == pid) status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return status.has_value();
+      },
+      timeout);
+  return status;
+}
+
+// Sends WM_DELETE_WINDOW, what a window manager's close button sends, through the X library the
+// system already has (loaded at run time: the tests link no X library).
+struct XEventLayout {
+  int type;
+  unsigned long serial;
+  int send_event;
+  void* display;
+  unsigned long window;
+  unsigned long message_type;
+  int format;
+  long data[5];
+  long pad[12];
+};
+
+bool CloseWindowLikeAWindowManager(unsigned long window) {
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return false;
+  using OpenDisplay = void* (*)(const char*);
+  using InternAtom = unsigned long (*)(void*, const char*, int);
+  using SendEvent = int (*)(void*, unsigned long, int, long, void*);
+  using Flush = int (*)(void*);
+  using CloseDisplay = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(lib, "XOpenDisplay"));
+  auto intern = reinterpret_cast<InternAtom>(::dlsym(lib, "XInternAtom"));
+  auto send = reinterpret_cast<SendEvent>(::dlsym(lib, "XSendEvent"));
+  auto flush = reinterpret_cast<Flush>(::dlsym(lib, "XFlush"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(lib, "XCloseDisplay"));
+  bool ok = false;
+  if (open != nullptr && intern != nullptr && send != nullptr && flush != nullptr && close != nullptr) {
+    if (void* display = open(nullptr)) {
+      XEventLayout ev{};
+      ev.type = 33;  // ClientMessage
+      ev.window = window;
+      ev.message_type = intern(display, "WM_PROTOCOLS", 0);
+      ev.format = 32;
+      ev.data[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", 0));
+      ev.data[1] = 0;  // CurrentTime
+      ok = send(display, window, 0, 0, &ev) != 0;
+      flush(display);
+      close(display);
+    }
+  }
+  ::dlclose(lib);
+  return ok;
+}
+
+class KitDemoUnderXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    for (const char* tool : {"xdotool", "import"}) {
+      ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is missing (scripts/setup.sh installs it)";
+    }
+    demo_ = std::string(ZUVO_BINARY_DIR) + "/bin/kitdemo";
+    ASSERT_EQ(::access(demo_.c_str(), X_OK), 0) << demo_;
+    dir_ = fs::temp_directory_path() / ("zuvo_xvfb_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::close(fds[0]);
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end && ::poll(&pfd, 1, 200) >= 0) {
+      char c;
+      if ((pfd.revents & (POLLIN | POLLHUP)) == 0) continue;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // In the sanitizer build: the desktop bus library (which SDL loads) keeps buffers to the end
+    // of the process.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (demoPid_ > 0 && !WaitExit(demoPid_, 0ms)) {
+      ::kill(demoPid_, SIGKILL);
+      ::waitpid(demoPid_, nullptr, 0);
+    }
+    if (server_ > 0) {
+      ::kill(server_, SIGTERM);
+      if (!WaitExit(server_, 5s)) {
+        ::kill(server_, SIGKILL);
+        ::waitpid(server_, nullptr, 0);
+      }
+    }
+    if (!dir_.empty()) {
+      if (HasFailure()) {
+        std::ifstream log(dir_ / "demo.log");
+        std::cerr << "demo log:\n" << log.rdbuf() << "\n";
+      }
+      if (std::getenv("ZUVO_KEEP_XVFB_SHOTS") == nullptr) fs::remove_all(dir_);
+    }
+  }
+
+  void StartDemo(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), demo_);
+    demoPid_ = Spawn(args, dir_ / "demo.log");
+    ASSERT_GT(demoPid_, 0);
+  }
+
+  // The window with exactly this title, waited for; 0 when it does not come.
+  unsigned long FindWindow(const std::string& title, std::chrono::milliseconds timeout = 15s) {
+    unsigned long id = 0;
+    WaitFor(
+        [&] {
+          std::string out = Shell("xdotool search --name '^" + title + "$'");
+          if (out.empty()) return false;
+          id = std::stoul(out.substr(0, out.find('\n')));
+          return true;
+        },
+        timeout);
+    return id;
+  }
+
+  Image Screenshot(unsigned long window) {
+    Image img;
+    fs::path file = dir_ / "shot.ppm";
+    fs::remove(file);
+    Shell("import -window " + std::to_string(window) + " -depth 8 ppm:" + file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> img.w >> img.h >> maxval;
+    in.get();
+    if (magic != "P6" || img.w <= 0 || img.h <= 0 || maxval != 255) return Image{};
+    img.rgb.resize(static_cast<size_t>(img.w) * img.h * 3);
+    in.read(reinterpret_cast<char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size()));
+    return img;
+  }
+
+  // Waits until a screenshot passes the check; the last screenshot.
+  Image ScreenshotWhen(unsigned long window, const std::function<bool(const Image&)>& check) {
+    Image img;
+    WaitFor(
+        [&] {
+          img = Screenshot(window);
+          return img.w > 0 && check(img);
+        },
+        10s);
+    return img;
+  }
+
+  std::string demo_;
+  fs::path dir_;
+  pid_t server_ = -1;
+  pid_t demoPid_ = -1;
+};
+
+TEST_F(KitDemoUnderXvfb, ShowsItsTitleAndDrawingFollowsThePointerAndQuitsWhenClosed) {
+  StartDemo();
+  unsigned long window = FindWindow("Zuvo kit demo");
+  ASSERT_NE(window, 0u) << "no window titled \"Zuvo kit demo\"";
+  EXPECT_EQ(Shell("xdotool getwindowname " + std::to_string(window)), "Zuvo kit demo");
+  Shell("xdotool mousemove --window " + std::to_string(window) + " 600 500");
+  Image img = ScreenshotWhen(window, [](const Image& i) { return i.Near(600, 500, 255, 255, 0); });
+  ASSERT_EQ(img.w, 800);
+  ASSERT_EQ(img.h, 600);
+  EXPECT_TRUE(img.Near(100, 70, 255, 0, 0)) << "the red patch";
+  EXPECT_TRUE(img.Near(280, 70, 0, 255, 0)) << "the green patch";
+  EXPECT_TRUE(img.Near(460, 70, 0, 0, 255)) << "the blue patch";
+  EXPECT_TRUE(img.Near(700, 170, 200, 200, 200)) << "the first blend row's bar";
+  EXPECT_TRUE(img.Near(600, 500, 255, 255, 0)) << "the sprite under the pointer";
+  EXPECT_FALSE(img.Near(600, 520, 255, 255, 0)) << "the sprite is small";
+  ASSERT_TRUE(CloseWindowLikeAWindowManager(window));
+  std::optional<int> status = WaitExit(demoPid_, 10s);
+  ASSERT_TRUE(status.has_value()) << "the demo did not quit when its window was closed";
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(KitDemoUnderXvfb, LetterboxedWindowMapsThePointerAndEscQuits) {
+  StartDemo();
+  unsigned long window = FindWindow("Zuvo kit demo");
+  ASSERT_NE(window, 0u);
+  std::string id = std::to_string(window);
+  // Once the demo draws, the window is settled: a resize now is not undone by its opening.
+  ScreenshotWhen(window, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
+  kit::Viewport vp = kit::LetterboxViewport(1000, 800);   // 1000x750 with 25-pixel bars
+  int wx = 0, wy = 0;
+  kit::GameToWindow(vp, 600, 450, &wx, &wy);
+  int redX = 0, redY = 0;
+  kit::GameToWindow(vp, 100, 70, &redX, &redY);
+  Image img;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        Shell("xdotool windowsize --sync " + id + " 1000 800");  // still inside the screen
+        Shell("xdotool mousemove --window " + id + " " + std::to_string(wx) + " " + std::to_string(wy));
+        std::this_thread::sleep_for(100ms);
+        img = Screenshot(window);
+        return img.w == 1000 && img.Near(wx, wy, 255, 255, 0);
+      },
+      10s))
+      << "no sprite at the pointer in the scaled window";
+  EXPECT_EQ(img.h, 800);
+  EXPECT_TRUE(img.Near(500, 10, 0, 0, 0, 4)) << "the top bar";
+  EXPECT_TRUE(img.Near(500, 790, 0, 0, 0, 4)) << "the bottom bar";
+  EXPECT_TRUE(img.Near(redX, redY, 255, 0, 0)) << "the red patch, scaled";
+  EXPECT_FALSE(img.Near(redX, vp.y - 3, 255, 0, 0)) << "nothing drawn into the bar";
+  Shell("xdotool windowfocus --sync " + id);
+  Shell("xdotool key Escape");
+  std::optional<int> status = WaitExit(demoPid_, 10s);
+  ASSERT_TRUE(status.has_value()) << "Esc did not quit the demo";
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(KitDemoUnderXvfb, LauncherIsUsedByKeyboardThenTheGameWindowOpens) {
+  StartDemo({"--launcher"});
+  unsigned long launcher = FindWindow("Zuvo kit demo launcher");
+  ASSERT_NE(launcher, 0u);
+  std::string id = std::to_string(launcher);
+  // The radio buttons' circles: (26, 24) and (26, 52) in the client area.
+  // Painted: the white background is there (an unpainted window is black).
+  Image img = ScreenshotWhen(launcher, [](const Image& i) {
+    return i.Near(5, 5, 255, 255, 255, 8) && i.Near(26, 24, 26, 26, 26, 40);
+  });
+  EXPECT_TRUE(img.Near(26, 24, 26, 26, 26, 40)) << "window mode is marked";
+  EXPECT_TRUE(img.Near(26, 52, 255, 255, 255, 8)) << "full screen is not";
+  EXPECT_TRUE(img.Near(5, 5, 255, 255, 255, 8)) << "the white background";
+  Shell("xdotool windowfocus --sync " + id);
+  Shell("xdotool key Down");
+  img = ScreenshotWhen(launcher, [](const Image& i) { return i.Near(26, 52, 26, 26, 26, 40); });
+  EXPECT_TRUE(img.Near(26, 52, 26, 26, 26, 40)) << "Down moved the mark to full screen";
+  EXPECT_TRUE(img.Near(26, 24, 255, 255, 255, 8));
+  Shell("xdotool key Up");
+  img = ScreenshotWhen(launcher, [](const Image& i) { return i.Near(26, 24, 26, 26, 26, 40); });
+  EXPECT_TRUE(img.Near(26, 24, 26, 26, 26, 40)) << "Up moved it back";
+  Shell("xdotool key Return");
+  unsigned long game = FindWindow("Zuvo kit demo");
+  ASSERT_NE(game, 0u) << "OK did not start the game window";
+  img = ScreenshotWhen(game, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
+  EXPECT_EQ(img.w, 800) << "window mode was chosen";
+  EXPECT_EQ(img.h, 600);
+  EXPECT_TRUE(Shell("xdotool search --name '^Zuvo kit demo launcher$'").empty()) << "the launcher is gone";
+  ASSERT_TRUE(CloseWindowLikeAWindowManager(game));
+  std::optional<int> status = WaitExit(demoPid_, 10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(KitDemoUnderXvfb, ClosingTheLauncherStartsNothing) {
+  StartDemo({"--launcher"});
+  unsigned long launcher = FindWindow("Zuvo kit demo launcher");
+  ASSERT_NE(launcher, 0u);
+  ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
+  ASSERT_TRUE(CloseWindowLikeAWindowManager(launcher));
+  std::optional<int> status = WaitExit(demoPid_, 10s);
+  ASSERT_TRUE(status.has_value()) << "closing the launcher did not end the program";
+  EXPECT_EQ(*status, 0);
+  std::ifstream log(dir_ / "demo.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_EQ(text.str().find("could not"), std::string::npos);
+}
+
+}  // namespace
