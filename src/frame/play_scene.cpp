@@ -1,5 +1,6 @@
 #include "frame/play_scene.h"
 
+#include <cstddef>
 #include <algorithm>
 
 #include "frame/geometry.h"

@@ -1,5 +1,7 @@
 #include "world/stage.h"
 
+#include <cstddef>
+
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/ui_draw.h"

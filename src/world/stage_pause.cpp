@@ -1,5 +1,7 @@
 #include "world/stage_pause.h"
 
+#include <cstddef>
+
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"

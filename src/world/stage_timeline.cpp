@@ -1,5 +1,7 @@
 #include "world/stage_timeline.h"
 
+#include <cstddef>
+
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"

@@ -1,5 +1,6 @@
 #include "world/terrain.h"
 
+#include <cstddef>
 #include <cmath>
 
 #include "frame/geometry.h"

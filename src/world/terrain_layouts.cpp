@@ -3,6 +3,8 @@
 // zones. Every position is a fixed function of the placement order, so each run of a layout
 // places the same objects. The dark zones come last in each layout, after every piece whose
 // shape depends on the object count.
+#include <cstddef>
+
 #include "pending.h"
 #include "world/terrain.h"
 
