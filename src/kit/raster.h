@@ -52,13 +52,21 @@ inline int MulDiv255(int a, int b) {
   return (t + (t >> 8)) >> 8;
 }
 
+// num / D rounded to the nearest integer, halves away from zero (D odd), without a branch on the
+// sign: the sign varies from pixel to pixel and a branch on it costs more than the arithmetic.
+template <int D>
+inline int RoundDivSymmetric(int num) {
+  const int sign = num >> 31;  // 0 or -1
+  const auto mag = static_cast<uint32_t>((num ^ sign) - sign);
+  const auto q = static_cast<int>((mag + D / 2) / static_cast<uint32_t>(D));
+  return (q ^ sign) - sign;
+}
+
 // One channel: destination d, source s (0..255), coverage a (0..255) and parameter p (0..255).
 inline int BlendChannel(int mode, int d, int s, int a, int p) {
   switch (mode) {
-    case kBlendAlpha: {
-      int num = (s - d) * a * p;  // |num| <= 255^3
-      return d + (num >= 0 ? (num + 32512) / 65025 : -((-num + 32512) / 65025));
-    }
+    case kBlendAlpha:
+      return d + RoundDivSymmetric<65025>((s - d) * a * p);  // |num| <= 255^3
     case kBlendAdd: {
       int v = d + (s * a * p + 32512) / 65025;
       return v > 255 ? 255 : v;
@@ -67,20 +75,16 @@ inline int BlendChannel(int mode, int d, int s, int a, int p) {
       int v = d - (s * a * p + 32512) / 65025;
       return v < 0 ? 0 : v;
     }
-    case kBlendInvertedAlpha: {
-      int num = ((255 - s) - d) * a * p;
-      return d + (num >= 0 ? (num + 32512) / 65025 : -((-num + 32512) / 65025));
-    }
+    case kBlendInvertedAlpha:
+      return d + RoundDivSymmetric<65025>(((255 - s) - d) * a * p);
     case kBlendMultiplyAlpha: {
       // d * (1 + (s/255 - 1) * w) = d - d * (255 - s) * a * p / (255 * 65025)
       int64_t num = static_cast<int64_t>(d) * (255 - s) * a * p;
       int64_t den = static_cast<int64_t>(255) * 65025;
       return d - static_cast<int>((num + den / 2) / den);
     }
-    default: {
-      int num = (s - d) * a;
-      return d + (num >= 0 ? (num + 127) / 255 : -((-num + 127) / 255));
-    }
+    default:
+      return d + RoundDivSymmetric<255>((s - d) * a);
   }
 }
 

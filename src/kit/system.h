@@ -50,10 +50,7 @@ int SetSystemKeyHook(int flag, void* callback);
 // Key codes stay DirectInput scan codes whatever the flag.
 int SetUseDirectInput(int flag);
 
-// Writes the back-buffer rectangle (x1, y1)-(x2, y2) (end-exclusive, clipped to the screen) as
-// drawn so far to a file: type 0 = 24-bit BMP, the only type; 0 ok, -1 failed or empty.
-int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int type,
-                   int jpegQuality, int jpegSampling, int pngLevel);
+// SaveDrawScreen, which writes the back buffer to a BMP file, is in kit/graphics.h.
 
 // The local date and time now (headless: the date set by the tests). 0.
 int GetLocalDateTime(DateRecord* record);

@@ -23,6 +23,9 @@ int GetTextInputState(int input);
 int GetTextInputString(char* buffer, int input);
 int DeleteTextInput(int input);
 
+// Draws the field's text with a caret in the default font, white, its top-left at (x, y).
+int DrawTextInput(int x, int y, int input);
+
 // What a field shows: its text and the caret position in characters (0 = before the first).
 // False for a bad handle. For drawing the field.
 bool GetTextInputContent(int input, std::string* text, int* caret);

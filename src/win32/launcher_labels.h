@@ -1,6 +1,6 @@
 // Control labels of our windows (the launcher's radio buttons and OK button). The text drawing
-// of the kit paints them through a painter registered here; until one is registered the controls
-// show without their labels (boxes, circles, checks and focus are drawn all the same).
+// of the kit paints them through a painter registered here (the kit's fonts unless another is
+// registered; with none the controls show without their labels).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ struct LabelRequest {
 
 using LabelPainter = void (*)(const LabelCanvas& canvas, const LabelRequest& label);
 
+// The painter in place at start: the kit's fonts.
+void PaintLabelWithKitFont(const LabelCanvas& canvas, const LabelRequest& label);
 // Registers the painter (null: labels are not drawn).
 void SetLabelPainter(LabelPainter painter);
 // Draws one label through the registered painter.

@@ -80,7 +80,7 @@ struct WindowSystem {
   HWND capture = nullptr;
   std::vector<std::unique_ptr<HGDIOBJ__>> fonts;
   int sdlWindows = 0;
-  LabelPainter painter = nullptr;
+  LabelPainter painter = PaintLabelWithKitFont;
 };
 
 WindowSystem& System() {

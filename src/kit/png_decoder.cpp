@@ -1,0 +1,102 @@
+#include "kit/png_decoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "kit/image.h"
+
+namespace kit {
+
+namespace {
+
+struct MemoryReader {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->pos) png_error(png, "truncated");
+  std::memcpy(out, reader->data + reader->pos, length);
+  reader->pos += length;
+}
+
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Everything the decode touches after setjmp lives here, outside the jump's reach.
+struct PngDecode {
+  MemoryReader reader{};
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_bytep> rows;
+  bool keyed = false;
+  int width = 0, height = 0;
+};
+
+bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &d.reader, ReadFromMemory);
+  png_set_user_limits(d.png, kMaxImageSide, kMaxImageSide);
+  png_read_info(d.png, d.info);
+  png_uint_32 w = png_get_image_width(d.png, d.info), h = png_get_image_height(d.png, d.info);
+  if (static_cast<int64_t>(w) * h > kMaxImagePixels) return false;
+  int colorType = png_get_color_type(d.png, d.info);
+  int bitDepth = png_get_bit_depth(d.png, d.info);
+  bool hasTrns = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
+  d.keyed = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns;
+
+  // To 8-bit B, G, R, A bytes: a little-endian 0xAARRGGBB per pixel.
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
+  if (hasTrns) png_set_tRNS_to_alpha(d.png);
+  if (bitDepth == 16) png_set_scale_16(d.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
+  if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns) png_set_filler(d.png, 0xff, PNG_FILLER_AFTER);
+  png_set_bgr(d.png);
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  if (png_get_rowbytes(d.png, d.info) != static_cast<png_size_t>(w) * 4) return false;
+
+  d.width = static_cast<int>(w);
+  d.height = static_cast<int>(h);
+  pixels.resize(static_cast<size_t>(w) * h);
+  d.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) d.rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
+  png_read_image(d.png, d.rows.data());
+  png_read_end(d.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool LooksLikePng(const uint8_t* data, size_t size) {
+  return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
+bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height) {
+  if (data == nullptr || !LooksLikePng(data, size)) return false;
+  PngDecode d;
+  d.reader = MemoryReader{data, size, 0};
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (d.png == nullptr) return false;
+  d.info = png_create_info_struct(d.png);
+  if (d.info == nullptr) {
+    png_destroy_read_struct(&d.png, nullptr, nullptr);
+    return false;
+  }
+  bool ok = Run(d, pixels);
+  png_destroy_read_struct(&d.png, &d.info, nullptr);
+  if (!ok) return false;
+  if (d.keyed) {
+    for (uint32_t& p : pixels) p = KeyedPixel(p);
+  }
+  width = d.width;
+  height = d.height;
+  return true;
+}
+
+}  // namespace kit
