@@ -41,10 +41,11 @@ std::string FindProgram(const char* name) {
   return "";
 }
 
-// Runs a shell command; its standard output.
+// Runs a shell command; its standard output. X tools can block for good when their window goes
+// away under them (import does), so every command is cut off after 10 s; callers retry.
 std::string Shell(const std::string& command) {
   std::string out;
-  FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+  FILE* p = ::popen(("timeout -k 2 10 " + command + " 2>/dev/null").c_str(), "r");
   if (p == nullptr) return out;
   char buf[4096];
   size_t n;
@@ -117,6 +118,14 @@ struct XEventLayout {
   long pad[12];
 };
 
+// Xlib's default error handler ends the process; a window that is already gone must only fail
+// the check that sent to it.
+bool xErrorSeen = false;
+int NoteXError(void*, void*) {
+  xErrorSeen = true;
+  return 0;
+}
+
 bool CloseWindowLikeAWindowManager(unsigned long window) {
   void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) return false;
@@ -125,13 +134,21 @@ bool CloseWindowLikeAWindowManager(unsigned long window) {
   using SendEvent = int (*)(void*, unsigned long, int, long, void*);
   using Flush = int (*)(void*);
   using CloseDisplay = int (*)(void*);
+  using Sync = int (*)(void*, int);
+  using ErrorHandler = int (*)(void*, void*);
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+  auto sync = reinterpret_cast<Sync>(::dlsym(lib, "XSync"));
+  auto setHandler = reinterpret_cast<SetErrorHandler>(::dlsym(lib, "XSetErrorHandler"));
   auto open = reinterpret_cast<OpenDisplay>(::dlsym(lib, "XOpenDisplay"));
   auto intern = reinterpret_cast<InternAtom>(::dlsym(lib, "XInternAtom"));
   auto send = reinterpret_cast<SendEvent>(::dlsym(lib, "XSendEvent"));
   auto flush = reinterpret_cast<Flush>(::dlsym(lib, "XFlush"));
   auto close = reinterpret_cast<CloseDisplay>(::dlsym(lib, "XCloseDisplay"));
   bool ok = false;
-  if (open != nullptr && intern != nullptr && send != nullptr && flush != nullptr && close != nullptr) {
+  if (open != nullptr && intern != nullptr && send != nullptr && flush != nullptr && close != nullptr &&
+      sync != nullptr && setHandler != nullptr) {
+    ErrorHandler previous = setHandler(NoteXError);
+    xErrorSeen = false;
     if (void* display = open(nullptr)) {
       XEventLayout ev{};
       ev.type = 33;  // ClientMessage
@@ -142,8 +159,11 @@ bool CloseWindowLikeAWindowManager(unsigned long window) {
       ev.data[1] = 0;  // CurrentTime
       ok = send(display, window, 0, 0, &ev) != 0;
       flush(display);
+      sync(display, 0);
+      ok = ok && !xErrorSeen;
       close(display);
     }
+    setHandler(previous);
   }
   ::dlclose(lib);
   return ok;
