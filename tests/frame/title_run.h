@@ -41,14 +41,22 @@ namespace testutil {
 
 inline std::filesystem::path BuiltGameFolder() { return std::filesystem::path(ZUVO_BINARY_DIR) / "game"; }
 
-// Lays out a game folder in the current directory: the archive and the plain folder when asked
-// for, the folders the game expects, and the files the launcher would have written.
-inline void LayOutGameFolder(bool withArchive, bool withPlainFolder) {
+// Copies the data the title needs into the current directory: the resource archive and the plain
+// folder, each when asked for. The program reads the archive once the archive layer is
+// registered with the kit (RegisterArchiveLayerWithKit) before the kit starts.
+inline void CopyGameData(bool withArchive = true, bool withPlainFolder = true) {
   namespace fs = std::filesystem;
   if (withArchive) fs::copy_file(BuiltGameFolder() / "RES.tvl", "RES.tvl", fs::copy_options::overwrite_existing);
   if (withPlainFolder) {
     fs::copy(BuiltGameFolder() / "UDT", "UDT", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
+}
+
+// Lays out a game folder in the current directory: the archive and the plain folder when asked
+// for, the folders the game expects, and the files the launcher would have written.
+inline void LayOutGameFolder(bool withArchive, bool withPlainFolder) {
+  namespace fs = std::filesystem;
+  CopyGameData(withArchive, withPlainFolder);
   fs::create_directories("Replay");
   fs::create_directories("TD/porigon");
   auto settings = game::DefaultSettingsBytes();
