@@ -6,9 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// Written now; main_loop.cpp and ui_draw.cpp still reach it through here.
-#include "frame/play_scene.h"
-
 namespace game {
 
 // frame/title
