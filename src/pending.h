@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// Written now; main_loop.cpp and ui_draw.cpp still reach it through here.
-#include "frame/play_scene.h"
 // Written now; entry.cpp, main_loop.cpp and the stage's files still reach them through here.
 #include "frame/title.h"
 #include "frontend/difficulty.h"
