@@ -6,11 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// Written now; entry.cpp, main_loop.cpp and the stage's files still reach them through here.
-#include "frame/title.h"
-#include "frontend/difficulty.h"
-#include "frontend/mode_screen.h"
-
 namespace game {
 
 // world/vitals

@@ -10,6 +10,7 @@
 #include "kit/input.h"
 #include "kit/system.h"
 #include "frame/play_scene.h"
+#include "frame/title.h"
 #include "pending.h"
 #include "win32/win32.h"
 

@@ -13,6 +13,7 @@
 #include "kit/random.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "frontend/difficulty.h"
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/stage.h"

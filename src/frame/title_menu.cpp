@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/globals.h"
+#include "frame/fonts.h"
 #include "frame/input.h"
 #include "frame/launcher.h"
 #include "frame/sound_table.h"

@@ -155,7 +155,8 @@ void LoadSettings() {
   FILE* scores = std::fopen("TVscore.dat", "rb");
   if (scores != nullptr) {
     uint8_t stored = 0;
-    if (std::fread(&stored, 1, 1, scores) == 1) progress = (stored >= 8 && stored <= 127) ? 6 : stored;
+    // Any stored progress above the seven stages counts as 6, whatever its top bit.
+    if (std::fread(&stored, 1, 1, scores) == 1) progress = stored > 7 ? 6 : stored;
     std::fclose(scores);
   }
 

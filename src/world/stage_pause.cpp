@@ -12,6 +12,8 @@
 #include "kit/sound.h"
 #include "kit/text.h"
 #include "pending.h"
+#include "frame/title.h"
+#include "frame/title_yes_no.h"
 #include "world/stage.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include "frame/entry.h"
 #include "frame/headless_fixture.h"
 #include "frame/launcher.h"
+#include "frame/title_run.h"
 #include "frontend/settings.h"
 
 namespace game {
@@ -27,6 +28,15 @@ class Launcher : public testutil::HeadlessFrame {
     demoIdleSeconds = 180;
     demoRotation = -1;
     std::filesystem::create_directory("Replay");
+    // The game's data, so that the title loads after the launcher (without it the title switches
+    // to window mode and ends the run, as it must).
+    testutil::CopyGameData();
+    RegisterArchiveLayerWithKit();
+  }
+  void TearDown() override {
+    kit::RegisterArchiveLayer(nullptr, nullptr, nullptr);
+    kit::SetStreamTable(kit::PlainStreamTable());
+    HeadlessFrame::TearDown();
   }
   // Runs the program with the launcher's user playing `steps`; the game window is closed after
   // a couple of frames.

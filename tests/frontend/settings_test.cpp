@@ -61,7 +61,7 @@ TEST(SettingsFileRobust, OutOfRangeStoredValues) {
   std::vector<unsigned char> scores(364, 0);
   const struct {
     unsigned char stored, loaded;
-  } progressCases[] = {{7, 7}, {8, 6}, {127, 6}, {128, 128}, {255, 255}, {0, 0}};
+  } progressCases[] = {{7, 7}, {8, 6}, {127, 6}, {128, 6}, {255, 6}, {0, 0}};
   for (auto c : progressCases) {
     scores[0] = c.stored;
     WriteBytes("TVscore.dat", scores);
