@@ -183,6 +183,38 @@ TEST_F(Timeline, PauseDialogOpensAndClosesWithThePauseKey) {
   EXPECT_EQ(stageFrame, 300);
 }
 
+TEST_F(Timeline, PauseDialogAnswersYesToQuitAndNoToGoOn) {
+  // "No" (or a right click) closes the dialog and the stage goes on.
+  StartStage(1);
+  RunTo(300);
+  TapPause();
+  Frame();
+  ASSERT_EQ(pauseOpen, 1);
+  mouseX = 450;  // on "no"
+  mouseY = 330;
+  kit::headless::ClickAt(kit::headless::NextPump(), 1);
+  Frame();
+  EXPECT_EQ(pauseCloseFrames, 1);
+  EXPECT_EQ(scene, 0);
+
+  // "Yes" stores the stage's frame count and score and leaves for the save-replay question.
+  StartStage(2);
+  RunTo(400);
+  stageScores[0] = 12345;
+  TapPause();
+  Frame();
+  ASSERT_EQ(pauseOpen, 1);
+  const int frameAtQuit = stageFrame;
+  mouseX = 350;  // on "yes"
+  mouseY = 330;
+  kit::headless::ClickAt(kit::headless::NextPump(), 1);
+  Frame();
+  EXPECT_EQ(scene, 133);
+  EXPECT_EQ(replayStageFrames[2], frameAtQuit - 60);
+  EXPECT_EQ(replayLastStage, 2);
+  EXPECT_EQ(stageScores[2], 12345);
+}
+
 TEST_F(Timeline, SecondMusicBecomesTheStageMusic) {
   StartStage(5);
   int second = secondBgmHandle;
