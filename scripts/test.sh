@@ -9,6 +9,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -R 'Robust' --no-tests=ignore
