@@ -1,1 +1,213 @@
 // Do-nothing stand-ins for calls into code that is not written yet, grouped by the file that will hold them.
+#include "pending.h"
+
+namespace game {
+
+// frame/title
+void RunTitleScenes() {}
+void InitTitle(int) {}
+void ReturnToTitle(int) {}
+void StepFade() {}
+int UpdateYesNoChoice() { return 0; }
+void DrawYesNoDialog(int, int) {}
+uint8_t hoveredMenuItem{};
+int32_t yesHoverFrames{};
+int32_t noHoverFrames{};
+uint8_t cursorEaseTimer{};
+double easedCursorX{};
+double easedCursorY{};
+
+// world/vitals
+void InitPlayerVitals(int, int) {}
+void HealLife() {}
+void UpdatePlayerDeath(int) {}
+int32_t deathTimer{};
+uint8_t lifeBarWidth{};
+int32_t life{};
+int32_t maxLife{};
+int32_t shield{};
+int32_t magic{};
+int32_t shieldBreakTimer{};
+uint8_t damageCooldown{};
+int32_t screenShake{};
+
+// world/events
+void RunEventScene() {}
+uint8_t eventRequest{};
+int32_t eventId{};
+uint8_t eventReturnScene{};
+int8_t eventTimer{};
+
+// world/stage_scripts
+void RunStageScript(int, int) {}
+void ResetStage(int, int) {}
+void OnStageKill(int, int, int) {}
+int8_t stagePhase1{};
+int8_t stagePhase5{};
+
+// world/effects
+std::array<EffectSlot, 82> effects{};
+int8_t flashIntensity{};
+uint32_t flashColor{};
+void LoadEffectGraphics() {}
+void ResetEffects(int) {}
+void UpdateEffects() {}
+void DrawEffectsBackLayer(double, double) {}
+void DrawEffects(double, double) {}
+void SpawnShotHitEffect(uint8_t, double, double, double, double) {}
+void SpawnCoreShockRing(double, double) {}
+
+// world/particles
+void UpdateSpeedStreaks(int) {}
+void DrawSpeedStreaks() {}
+void DrawStage6Rain() {}
+void SpawnDebris(int, int) {}
+
+// world/items
+void AttractAllItems() {}
+void SpawnItem(int32_t, int32_t) {}
+void SpawnCoinRing(int32_t, int, double, double) {}
+
+// world/messages
+void ResetMessageSlots() {}
+void UpdateMessageSlots() {}
+void DrawMessagePanels() {}
+void QueueStageIntroMessage(int) {}
+
+// world/hud
+void LoadHudImages(int) {}
+void RenderRadarImage() {}
+void DrawHud(int) {}
+void DrawScore() {}
+uint8_t radarRefreshCountdown{};
+int32_t fullMapScale{};
+std::array<int, 3> mapChipImages{};
+int radarDotImage{};
+int32_t chips{};
+std::array<int32_t, 10> stageScores{};
+
+// world/zones
+std::array<DarkZone, 120> darkZones{};
+double zoneMapScale{};
+void ResetZones() {}
+void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
+void UpdateZoneExposure() {}
+void DrawZoneOverlay(double, double) {}
+
+// player/machine
+void InitPlayerForStage(int) {}
+void UpdatePlayerMovement() {}
+int SelectPlayerSpriteFrame(int) { return 0; }
+void DrawPlayer(int) {}
+double playerX{};
+double playerY{};
+double scrollVelX{};
+double scrollVelY{};
+double knockbackVelX{};
+double knockbackVelY{};
+uint8_t knockbackFrames{};
+uint8_t playerMoving{};
+uint8_t playerVisible{};
+int32_t playerSpriteFrame{};
+uint8_t zoomOutFrames{};
+uint8_t radarScale{};
+uint8_t radarRefreshPeriod{};
+
+// player/guns
+void LoadWeaponsForStage(int) {}
+void ClearShotsAndMissiles() {}
+void UpdateWeaponsInput() {}
+void UpdateShots() {}
+void UpdateShotCollisions() {}
+void DrawShots() {}
+
+// player/targeting
+void LoadTargetingGraphics() {}
+void UpdateLockTarget() {}
+void UpdateAimReticle() {}
+void DrawAimReticle() {}
+uint8_t reticleLineAlpha{};
+
+// player/missiles
+void UpdateMissiles() {}
+void CheckMissileProximity() {}
+void DrawMissiles() {}
+uint8_t missileStock{};
+uint8_t missileReloadTimer{};
+uint8_t missileReloadAccumulator{};
+uint8_t missileReloadStep{};
+
+// player/sword
+void ResetMelee() {}
+void UpdateMelee() {}
+void UpdateMeleeHits() {}
+void DrawMelee() {}
+void DrawSlashTrails() {}
+std::array<int16_t, 30> meleeObjectRows{};
+int16_t meleeObjectCount{};
+
+// player/shield_units
+std::array<ShieldUnit, 2> shieldUnits{};
+void PushShieldHistory() {}
+void DrawPlayerShieldGlow() {}
+
+// enemies/units
+std::array<Unit, 70> units{};
+void UpdateUnits() {}
+void DrawUnits(int, double, double) {}
+
+// enemies/markers
+void DrawMarkers(double, double) {}
+
+// enemies/enemy_weapons
+void InitEnemyWeapons(int) {}
+void ResetEnemyWeapons() {}
+void UpdateEnemyWeapons() {}
+void DrawEnemyWeapons(double, double) {}
+
+// enemies/enemy_missiles
+std::array<EnemyMissile, 50> enemyMissiles{};
+void UpdateEnemyMissiles() {}
+void UpdateMissileCollisions() {}
+void DetonateAllMissiles() {}
+
+// enemies/shield_bearers
+void UpdateShieldRecords() {}
+
+// frontend/results
+void RunStageClearScene() {}
+void AddStageClearBonus() {}
+
+// frontend/replay_record
+void BeginReplayRecording() {}
+void ClearReplayFrames() {}
+void RecordReplayFrame() {}
+void RecordStageResult(int32_t, int, int) {}
+uint8_t replayLastStage{};
+std::array<int32_t, 10> replayStageFrames{};
+std::array<int32_t, 10> replayStageLife{};
+std::array<int32_t, 10> replayStageChips{};
+std::array<uint8_t, 10> replayStageMissiles{};
+
+// frontend/ending
+void RunEndingScene() {}
+
+// frontend/replay_playback
+void RunReplayScene() {}
+uint8_t replaySkipRequest{};
+
+// frontend/high_scores
+void LoadHighScores() {}
+void SaveStageProgress(int) {}
+uint8_t progress{};
+
+// frontend/mode_screen
+uint8_t modeMouseGuide{};
+void LoadDifficultyCaption() {}
+void DrawDifficultyCaption() {}
+
+// player/shield_renderer
+void FreeShieldModels() {}
+void InitShieldModels(int) {}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+// The program's entry: the launcher, the library's configuration and start, the one-time
+// initialisation, the main loop and the shutdown.
+#pragma once
+
+#include "win32/win32.h"
+
+namespace game {
+
+// 0 after a normal end, -1 when the library fails to start, the launcher's quit code when the
+// launcher is closed without OK. The command line is ignored.
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+// The launcher window's procedure.
+LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// One-time initialisation after the library has started.
+void InitGame();
+
+}  // namespace game

@@ -1,0 +1,121 @@
+#include "frame/frame_pacing.h"
+
+#include <cstddef>
+
+#include "frame/geometry.h"
+#include "frame/ui_draw.h"
+#include "kit/graphics.h"
+#include "kit/clock.h"
+
+namespace game {
+
+int32_t frameLengthMs = 17;
+int32_t frameSleepMs = 16;
+int32_t lastSleepEndMs = 0;
+int32_t frameStretchRequest = 0;
+uint8_t fastForwardFlip = 0;
+int32_t frameCounter = 0;
+
+uint8_t frameSkipMode = 1;
+FrameSkipPattern frameSkipPattern = {2, {-1, 0, 0}, 0};
+
+int32_t lastFrameTimeMs = 0;
+int32_t averagePeriodMs = 0;
+std::array<int32_t, 60> framePeriods{};
+
+void SetFrameSkipMode(int mode) {
+  switch (mode) {
+    case 1:
+      frameSkipPattern.slots = {-1, 0, 0};
+      frameSkipPattern.lastSlot = 2;
+      break;
+    case 2:
+      frameSkipPattern.slots = {-1, 0, -1};
+      frameSkipPattern.lastSlot = 1;
+      break;
+    case 3:
+      frameSkipPattern.slots = {-1, 1, 0};
+      frameSkipPattern.lastSlot = 2;
+      break;
+    default:
+      frameSkipMode = 0;
+      frameSkipPattern.slots = {0, 0, 0};
+      frameSkipPattern.lastSlot = 0;
+      break;
+  }
+}
+
+namespace {
+
+void AdvanceSlot() {
+  int next = frameSkipPattern.slotIndex + 1;
+  if (next > frameSkipPattern.lastSlot) next = 0;
+  frameSkipPattern.slotIndex = static_cast<int8_t>(next);
+}
+
+}  // namespace
+
+int ShouldSkipFrame(int32_t frameStartMs) {
+  int8_t kind = frameSkipPattern.slots[static_cast<size_t>(frameSkipPattern.slotIndex)];
+  if (frameSkipMode != 0 && kind != 0 && ElapsedMs(kit::GetTimeMs(), frameStartMs) > 17) {
+    AdvanceSlot();
+    return 1;
+  }
+  if (kind == -1) return 0;
+  AdvanceSlot();
+  return 0;
+}
+
+void ApplyFrameStretch() {
+  int32_t h = frameStretchRequest;
+  if (h == 0) return;
+  frameStretchRequest = h - 1;
+  if (h == 1) {
+    frameLengthMs = 17;
+    frameSleepMs = 16;
+  } else {
+    frameLengthMs = h + 16;
+    frameSleepMs = h + 15;
+    frameStretchRequest = 1;
+  }
+}
+
+int FrameCounterSlot() {
+  // The slot is taken from the counter as an unsigned value, so it never goes negative.
+  return static_cast<int>(static_cast<uint32_t>(frameCounter) % 60u);
+}
+
+void AdvanceFrameCounter() {
+  frameCounter = static_cast<int32_t>(static_cast<uint32_t>(frameCounter) + 1u);
+}
+
+int MeasureFpsMeter() {
+  int32_t now = kit::GetTimeMs();
+  int slot = FrameCounterSlot();
+  framePeriods[static_cast<size_t>(slot)] = ElapsedMs(now, lastFrameTimeMs);
+  lastFrameTimeMs = kit::GetTimeMs();
+  if (slot == 59) {
+    int64_t sum = 0;
+    for (int32_t period : framePeriods) sum += period;
+    averagePeriodMs = static_cast<int32_t>(sum / 60);
+  }
+  if (averagePeriodMs == 0) return -1;
+  int v = TruncToInt(10000.0 / averagePeriodMs);
+  if (v > 999) v = 999;
+  if (v < 100) return -1;
+  return v;
+}
+
+void DrawFpsMeter() {
+  int reading = MeasureFpsMeter();
+  if (averagePeriodMs == 0) return;
+  kit::SetClipRect(0, 0, 800, 600);
+  if (reading < 0) return;
+  kit::DrawImage(729, 584, fpsLabelImage, 1);
+  kit::DrawImage(720, 584, digitImagesBlack[static_cast<size_t>(reading % 10)], 1);
+  kit::DrawImage(716, 584, digitImagesBlack[10], 1);
+  kit::DrawImage(709, 584, digitImagesBlack[static_cast<size_t>(reading / 10 % 10)], 1);
+  kit::DrawImage(702, 584, digitImagesBlack[static_cast<size_t>(reading / 100 % 10)], 1);
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#include "frame/launcher.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/settings.h"
+#include "kit/files.h"
+#include "win32/win32.h"
+
+namespace game {
+
+uint8_t screenModeChoice = 0;
+uint8_t launchConfirmed = 0;
+int32_t launcherWindowMode = 0;
+int32_t demoIdleSeconds = 180;
+int8_t demoRotation = -1;
+
+namespace {
+
+bool FileAttributesFound(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+std::array<uint8_t, kScoreFileSize> DefaultScoreFileBytes() {
+  std::array<uint32_t, kScoreFileSize / 4> words{};
+  const uint32_t scores[5] = {5000, 4000, 3000, 2000, 1000};
+  const uint32_t packed[5] = {1, 0, 1, 0, 1};
+  const uint32_t missiles[3] = {100100, 80020, 20010};
+  for (int block = 0; block < 3; ++block) {
+    size_t base = 1 + static_cast<size_t>(block) * 30;
+    for (int i = 0; i < 5; ++i) words[base + i] = scores[i];
+    for (int i = 0; i < 5; ++i) words[base + 10 + i] = packed[i];
+    for (int i = 0; i < 3; ++i) words[base + 20 + i] = missiles[i];
+  }
+  std::array<uint8_t, kScoreFileSize> bytes{};
+  for (size_t w = 0; w < words.size(); ++w) {
+    for (int b = 0; b < 4; ++b) bytes[w * 4 + b] = static_cast<uint8_t>(words[w] >> (8 * b));
+  }
+  return bytes;
+}
+
+int ParseDemoIdleSeconds(const char* line, size_t bufferSize) {
+  size_t length = 0;
+  while (length < bufferSize && line[length] != '\0') ++length;
+  // A long run of digits saturates instead of overflowing; the clamp below applies as usual.
+  constexpr int64_t kSaturated = 2147483647;
+  int64_t value = 0;
+  int64_t place = 1;
+  for (size_t i = length; i-- > 0;) {
+    char c = line[i];
+    if (c < '0' || c > '9') continue;
+    int digit = c - '0';
+    if (place > kSaturated) {
+      if (digit != 0) value = kSaturated;
+    } else {
+      value += digit * place;
+      if (value > kSaturated) value = kSaturated;
+      place *= 10;
+    }
+  }
+  if (value < 10) return 10;
+  if (value > 300) return 300;
+  return static_cast<int>(value);
+}
+
+void PrepareSettingsFile() {
+  FILE* file = nullptr;
+  if (!FileAttributesFound(kSettingsFileName)) {
+    file = std::fopen(kSettingsFileName, "a+b");
+    if (file == nullptr) return;  // cannot be made: the game goes on with the defaults
+    auto defaults = DefaultSettingsBytes();
+    std::fwrite(defaults.data(), 1, defaults.size(), file);
+  } else {
+    file = std::fopen(kSettingsFileName, "rb");
+    if (file == nullptr) return;  // cannot be read: the game goes on with the defaults
+    uint8_t mode = 0;
+    if (std::fread(&mode, 1, 1, file) == 1) launcherWindowMode = mode;
+  }
+  std::fclose(file);
+}
+
+void PrepareScoreFile() {
+  if (FileAttributesFound(kScoreFileName)) return;
+  FILE* file = std::fopen(kScoreFileName, "w+b");
+  if (file == nullptr) return;  // cannot be made: the game goes on without it
+  auto bytes = DefaultScoreFileBytes();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+void ReadDemoTiming() {
+  if (!FileAttributesFound("demoplay.txt")) return;
+  int handle = kit::OpenFileHandle("demoplay.txt", 0);
+  if (handle == 0) return;  // present but unreadable: the defaults stay
+  char line[256] = {};
+  kit::ReadTextLine(line, static_cast<int>(sizeof line), handle);
+  demoIdleSeconds = ParseDemoIdleSeconds(line, sizeof line);
+  demoRotation = 0;
+  kit::CloseFileHandle(handle);
+}
+
+void StoreScreenModeChoice() {
+  // With no radio button chosen the game runs full screen, so that is what OK stores.
+  uint8_t mode = screenModeChoice == 'z' ? 0 : 1;
+  FILE* file = std::fopen(kSettingsFileName, "r+b");
+  if (file == nullptr) return;
+  std::fwrite(&mode, 1, 1, file);
+  std::fclose(file);
+}
+
+}  // namespace game

@@ -1,0 +1,262 @@
+// Declarations of the do-nothing stand-ins in pending.cpp: calls into, and state of, areas that
+// are not written yet, grouped by the file that will hold them. Each entry moves to its own
+// area's header when that area is written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Written now; main_loop.cpp and ui_draw.cpp still reach it through here.
+#include "frame/play_scene.h"
+
+namespace game {
+
+// frame/title
+void RunTitleScenes();
+void InitTitle(int keepImages);
+void ReturnToTitle(int fromScene);
+void StepFade();
+// 0 none, 1 yes, 2 no.
+int UpdateYesNoChoice();
+void DrawYesNoDialog(int choice, int withPanel);
+extern uint8_t hoveredMenuItem;
+extern int32_t yesHoverFrames;
+extern int32_t noHoverFrames;
+extern uint8_t cursorEaseTimer;
+extern double easedCursorX;
+extern double easedCursorY;
+
+// world/vitals
+void InitPlayerVitals(int difficultyCode, int firstStage);
+void HealLife();
+void UpdatePlayerDeath(int tick);
+extern int32_t deathTimer;
+extern uint8_t lifeBarWidth;
+extern int32_t life;
+extern int32_t maxLife;
+extern int32_t shield;
+extern int32_t magic;
+extern int32_t shieldBreakTimer;
+extern uint8_t damageCooldown;
+extern int32_t screenShake;
+
+// world/events
+void RunEventScene();
+extern uint8_t eventRequest;
+extern int32_t eventId;
+extern uint8_t eventReturnScene;
+extern int8_t eventTimer;
+
+// world/stage_scripts
+void RunStageScript(int stage, int tick);
+void ResetStage(int stage, int loadGraphics);
+void OnStageKill(int row, int targetsLeftNow, int victimObjective);
+extern int8_t stagePhase1;
+extern int8_t stagePhase5;
+
+// world/effects
+struct EffectSlot {
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+  int32_t timer = 0;
+  int32_t velX = 0;
+  int32_t velY = 0;
+  int32_t frame = 0;
+  double angle = 0.0;
+  double scale = 1.0;
+  double x = 0.0;
+  double y = 0.0;
+  int16_t sprite = -1;
+  uint8_t type = 0;
+};
+// Slots 0..79 the ring, 80 the defend bar, 81 the objective banner.
+extern std::array<EffectSlot, 82> effects;
+extern int8_t flashIntensity;
+extern uint32_t flashColor;
+void LoadEffectGraphics();
+void ResetEffects(int loadGraphics);
+void UpdateEffects();
+void DrawEffectsBackLayer(double camX, double camY);
+void DrawEffects(double camX, double camY);
+void SpawnShotHitEffect(uint8_t withSound, double fromX, double fromY, double x, double y);
+void SpawnCoreShockRing(double x, double y);
+
+// world/particles
+void UpdateSpeedStreaks(int subCounter);
+void DrawSpeedStreaks();
+void DrawStage6Rain();
+void SpawnDebris(int x, int y);
+
+// world/items
+void AttractAllItems();
+void SpawnItem(int32_t x, int32_t y);
+void SpawnCoinRing(int32_t count, int kind, double x, double y);
+
+// world/messages
+void ResetMessageSlots();
+void UpdateMessageSlots();
+void DrawMessagePanels();
+void QueueStageIntroMessage(int stage);
+
+// world/hud
+void LoadHudImages(int first);
+void RenderRadarImage();
+void DrawHud(int tickFlag);
+void DrawScore();
+extern uint8_t radarRefreshCountdown;
+extern int32_t fullMapScale;
+extern std::array<int, 3> mapChipImages;
+extern int radarDotImage;
+extern int32_t chips;
+// Element 0 the running score, element n the score when stage n ended.
+extern std::array<int32_t, 10> stageScores;
+
+// world/zones
+struct DarkZone {
+  int16_t radius = 0;
+  int16_t coreObject = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double imageScale = 0.0;
+  double mapImageScale = 0.0;
+  uint8_t zoneKind = 0;
+  uint8_t clearMark = 255;
+  uint8_t inView = 0;
+};
+extern std::array<DarkZone, 120> darkZones;
+extern double zoneMapScale;
+void ResetZones();
+void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
+void UpdateZoneExposure();
+void DrawZoneOverlay(double originX, double originY);
+
+// player/machine
+void InitPlayerForStage(int first);
+void UpdatePlayerMovement();
+int SelectPlayerSpriteFrame(int tick);
+void DrawPlayer(int dying);
+extern double playerX;
+extern double playerY;
+extern double scrollVelX;
+extern double scrollVelY;
+extern double knockbackVelX;
+extern double knockbackVelY;
+extern uint8_t knockbackFrames;
+extern uint8_t playerMoving;
+extern uint8_t playerVisible;
+extern int32_t playerSpriteFrame;
+extern uint8_t zoomOutFrames;
+extern uint8_t radarScale;
+extern uint8_t radarRefreshPeriod;
+
+// player/guns
+void LoadWeaponsForStage(int first);
+void ClearShotsAndMissiles();
+void UpdateWeaponsInput();
+void UpdateShots();
+void UpdateShotCollisions();
+void DrawShots();
+
+// player/targeting
+void LoadTargetingGraphics();
+void UpdateLockTarget();
+void UpdateAimReticle();
+void DrawAimReticle();
+extern uint8_t reticleLineAlpha;
+
+// player/missiles
+void UpdateMissiles();
+void CheckMissileProximity();
+void DrawMissiles();
+extern uint8_t missileStock;
+extern uint8_t missileReloadTimer;
+extern uint8_t missileReloadAccumulator;
+extern uint8_t missileReloadStep;
+
+// player/sword
+void ResetMelee();
+void UpdateMelee();
+void UpdateMeleeHits();
+void DrawMelee();
+void DrawSlashTrails();
+extern std::array<int16_t, 30> meleeObjectRows;
+extern int16_t meleeObjectCount;
+
+// player/shield_units
+struct ShieldUnit {
+  double angle = 0.0;
+  double x = 0.0;
+  double y = 0.0;
+  int32_t shieldAnimTime = 0;
+};
+extern std::array<ShieldUnit, 2> shieldUnits;
+void PushShieldHistory();
+void DrawPlayerShieldGlow();
+
+// enemies/units
+struct Unit {
+  int32_t hp = 0;
+};
+extern std::array<Unit, 70> units;
+void UpdateUnits();
+void DrawUnits(int frame, double camLeft, double camTop);
+
+// enemies/markers
+void DrawMarkers(double camLeft, double camTop);
+
+// enemies/enemy_weapons
+void InitEnemyWeapons(int load);
+void ResetEnemyWeapons();
+void UpdateEnemyWeapons();
+void DrawEnemyWeapons(double camLeft, double camTop);
+
+// enemies/enemy_missiles
+struct EnemyMissile {
+  int16_t life = 0;
+  int8_t state = 0;
+};
+extern std::array<EnemyMissile, 50> enemyMissiles;
+void UpdateEnemyMissiles();
+void UpdateMissileCollisions();
+void DetonateAllMissiles();
+
+// enemies/shield_bearers
+void UpdateShieldRecords();
+
+// frontend/results
+void RunStageClearScene();
+void AddStageClearBonus();
+
+// frontend/replay_record
+void BeginReplayRecording();
+void ClearReplayFrames();
+void RecordReplayFrame();
+void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
+extern uint8_t replayLastStage;
+extern std::array<int32_t, 10> replayStageFrames;
+extern std::array<int32_t, 10> replayStageLife;
+extern std::array<int32_t, 10> replayStageChips;
+extern std::array<uint8_t, 10> replayStageMissiles;
+
+// frontend/ending
+void RunEndingScene();
+
+// frontend/replay_playback
+void RunReplayScene();
+extern uint8_t replaySkipRequest;
+
+// frontend/high_scores
+void LoadHighScores();
+void SaveStageProgress(int stage);
+extern uint8_t progress;
+
+// frontend/mode_screen
+extern uint8_t modeMouseGuide;
+void LoadDifficultyCaption();
+void DrawDifficultyCaption();
+
+// player/shield_renderer
+void FreeShieldModels();
+void InitShieldModels(int character);
+
+}  // namespace game

@@ -1,0 +1,16 @@
+// The pause dialog: opened by the pause key during play, asks whether to return to the title, and
+// turns away in a fan of copies when closed.
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+extern uint8_t pauseOpen;
+extern uint8_t pauseFadeFrames;
+extern uint8_t pauseCloseFrames;
+
+void OpenPauseDialog();
+void RunPauseDialog();
+
+}  // namespace game
