@@ -10,13 +10,6 @@ cmake --build --preset ci -j "$(nproc)"
 
 game=build/game
 mkdir -p "$game/Replay" "$game/TD/porigon" "$game/UDT"
-if [ -x build/bin/zuvo ]; then
-  cp -f build/bin/zuvo "$game/zuvo"
-  cd "$game"
-  exec ./zuvo "$@"
-elif [ -x build/bin/kitdemo ]; then
-  exec build/bin/kitdemo "$@"
-else
-  echo "Nothing to run yet: the program has not been built." >&2
-  exit 1
-fi
+cp -f build/bin/zuvo "$game/zuvo"
+cd "$game"
+exec ./zuvo "$@"

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 
-// Written now; main_loop.cpp and ui_draw.cpp still reach it through here.
-#include "frame/play_scene.h"
 // Written now; the play frame still reaches the player's machine, aim and guns through here.
 #include "player/aim.h"
 #include "player/guns.h"

@@ -9,6 +9,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
+#include "frame/play_scene.h"
 #include "pending.h"
 #include "win32/win32.h"
 

@@ -7,6 +7,7 @@
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
+#include "frame/play_scene.h"
 #include "pending.h"
 
 namespace game {

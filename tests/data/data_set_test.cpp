@@ -1,7 +1,8 @@
-// The manifest check of the placeholder data set: every row of the generator's table exists in
-// the generated tree, decodes, has its size and cuts into its cells; plus the properties the game
-// relies on (black key of BMPs, tiling floors, HUD pieces matching the whole frame, audio format,
-// music lengths, the game folder layout).
+// The manifest check of the placeholder data set, through the game's own path: every row of the
+// generator's table is read from build/game/ (RES\... from RES.tvl through the archive layer,
+// UDT\... as plain files), decodes through the kit, has its size and cuts into its cells; plus
+// the properties the game relies on (stored formats, black key of BMPs, tiling floors, HUD pieces
+// matching the whole frame, audio format, music lengths) and that the folder is current.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,83 +10,178 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "archive/archive_files.h"
 #include "asset_table.h"
-#include "data/file_checks.h"
+#include "data/game_session.h"
+#include "data/stored_formats.h"
 #include "generate.h"
+#include "kit/graphics.h"
+#include "kit/sound.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using datatest::Picture;
 using gamedata::Asset;
 using gamedata::Kind;
 
-const std::string kDataDir = std::string(ZUVO_BINARY_DIR) + "/gamedata";
-const std::string kGameDir = std::string(ZUVO_BINARY_DIR) + "/game";
-
-std::string OnDisk(const std::string& gamePath) { return kDataDir + "/" + gamedata::DiskPath(gamePath); }
+const fs::path kGameDir = fs::path(ZUVO_BINARY_DIR) / "game";
 
 uint32_t Alpha(uint32_t p) { return p >> 24; }
-bool PureBlack(uint32_t p) { return (p & 0xffffff) == 0; }
 
-// A cell shows something: some pixel is visible (opaque enough, or not black in a BMP).
-bool CellHasContent(const datatest::Picture& pic, const gamedata::Cells& c, int index, bool bmp) {
-  int x0 = (index % c.perRow) * c.w, y0 = (index / c.perRow) * c.h;
-  for (int y = y0; y < y0 + c.h; ++y)
-    for (int x = x0; x < x0 + c.w; ++x) {
-      uint32_t p = pic.At(x, y);
-      if (bmp ? !PureBlack(p) : Alpha(p) >= 16) return true;
-    }
-  return false;
+// Visible when drawn with the transparency flag: the kit's alpha (real, or the black key).
+bool HasContent(const Picture& p) {
+  return std::any_of(p.argb.begin(), p.argb.end(), [](uint32_t v) { return Alpha(v) >= 16; });
 }
 
-TEST(DataSet, EveryRowExistsDecodesHasItsSizeAndCutsIntoItsCells) {
-  ASSERT_TRUE(fs::is_directory(kDataDir + "/RES")) << "the data set is not generated: build the game_folder target";
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
+// The game also cuts these sheets mirrored (each cell flipped in place, same numbering) for the
+// rival's spin; the table lists their plain cut, which the mirrored one shares.
+const std::set<std::string> kMirroredSheets = {"RES\\gra\\player\\mask_spin.png",
+                                               "RES\\gra\\player\\Aka_spinning.png"};
+
+class DataSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_regular_file(kGameDir / "RES.tvl")) << "build the game_folder target";
+    session_.emplace(kGameDir);
+  }
+  void TearDown() override { session_.reset(); }
+
+  static const Asset& Row(const std::string& path) {
+    for (const Asset& a : gamedata::AssetTable())
+      if (a.path == path) return a;
+    throw std::runtime_error("no row " + path);
+  }
+
+  std::optional<datatest::GameSession> session_;
+};
+
+// Where the game's reader finds a row: the member path inside RES.tvl, or "" when no archive
+// lies on its path (then it is a plain file).
+std::string ArchiveMember(const std::string& path, std::string* archive) {
+  int slot = -1;
+  std::string member;
+  if (game::ResolveArchivePath(path.c_str(), &slot, archive, &member) != 0) return "";
+  game::LowerArchiveReference(slot);
+  return member;
+}
+
+// Cuts a sheet as the game does; the tile handles (all -1 when the call fails).
+std::vector<int> Cut(const Asset& a, const gamedata::Cells& c, int mirrored) {
+  std::vector<int> tiles(static_cast<size_t>(c.count), 0);
+  int rows = (c.count + c.perRow - 1) / c.perRow;
+  EXPECT_EQ(kit::LoadImageTiles(a.path.c_str(), c.count, c.perRow, rows, c.w, c.h, tiles.data(), mirrored), 0);
+  for (int t : tiles) {
+    int w = 0, h = 0;
+    EXPECT_EQ(kit::GetImageSize(t, &w, &h), 0);
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+  }
+  return tiles;
+}
+
+void DeleteAll(const std::vector<int>& images) {
+  for (int image : images) kit::DeleteImage(image);
+}
+
+void CheckPicture(const Asset& a) {
+  int image = kit::LoadImageHandle(a.path.c_str());
+  ASSERT_GT(image, 0) << "the kit does not load it";
+  int w = 0, h = 0;
+  EXPECT_EQ(kit::GetImageSize(image, &w, &h), 0);
+  EXPECT_EQ(w, a.w);
+  EXPECT_EQ(h, a.h);
+  Picture whole = datatest::PixelsOf(image);
+  kit::DeleteImage(image);
+
+  datatest::StoredFormat format = datatest::CheckStoredFormat(a.kind, datatest::GameFileBytes(a.path));
+  EXPECT_EQ(format.problem, "");
+  if (a.kind == Kind::Png && !format.pngHasAlpha) {
+    // Stored without alpha, the kit keys out pure black: an opaque picture must not contain it.
+    EXPECT_TRUE(std::all_of(whole.argb.begin(), whole.argb.end(), [](uint32_t p) { return Alpha(p) == 255; }))
+        << "an RGB PNG with pure black pixels loses them to the key";
+  }
+
+  for (size_t i = 0; i < a.cuts.size(); ++i) {
+    SCOPED_TRACE("cut " + std::to_string(i));
+    std::vector<int> tiles = Cut(a, a.cuts[i], 0);
+    // Every used cell of the first cut shows something.
+    for (int k = 0; i == 0 && k < a.cuts[0].count; ++k) {
+      if (a.blankCells >> k & 1) continue;
+      EXPECT_TRUE(HasContent(datatest::PixelsOf(tiles[k]))) << "cell " << k << " is empty";
+    }
+    if (i == 0 && kMirroredSheets.count(a.path)) {
+      std::vector<int> mirrored = Cut(a, a.cuts[0], 1);
+      for (size_t k = 0; k < tiles.size(); ++k) {
+        Picture plain = datatest::PixelsOf(tiles[k]), flipped = datatest::PixelsOf(mirrored[k]);
+        ASSERT_TRUE(plain.ok && flipped.ok);
+        int differing = 0;
+        for (int y = 0; y < plain.h; ++y)
+          for (int x = 0; x < plain.w; ++x) differing += plain.At(x, y) != flipped.At(plain.w - 1 - x, y);
+        EXPECT_EQ(differing, 0) << "mirrored cell " << k << " is not its plain cell flipped";
+      }
+      DeleteAll(mirrored);
+    }
+    DeleteAll(tiles);
+  }
+  if (a.cuts.empty() && !(a.blankCells & 1)) {
+    EXPECT_TRUE(HasContent(whole)) << "the picture is empty";
+  }
+}
+
+void CheckSound(const Asset& a) {
+  int sound = kit::LoadSound(a.path.c_str(), 1, 0);
+  EXPECT_GT(sound, 0) << "the kit does not load it";
+  kit::DeleteSound(sound);
+  EXPECT_EQ(datatest::CheckStoredFormat(a.kind, datatest::GameFileBytes(a.path)).problem, "");
+  if (a.kind == Kind::Ogg) return;  // decoded whole, with its length, by the music check
+  kit::PcmSound pcm;
+  ASSERT_TRUE(datatest::DecodeGameSound(a.path, pcm));
+  EXPECT_EQ(pcm.channels, 1);
+  EXPECT_EQ(pcm.rate, 22050);
+  double seconds = static_cast<double>(pcm.Frames()) / pcm.rate;
+  EXPECT_GT(seconds, 0.04);
+  EXPECT_LT(seconds, 3.0) << "sound effects stay short";
+}
+
+TEST_F(DataSet, EveryRowIsInTheGameFolderDecodesThroughTheKitAndCutsIntoItsCells) {
   for (const Asset& a : gamedata::AssetTable()) {
     SCOPED_TRACE(a.path);
-    const std::string file = OnDisk(a.path);
-    ASSERT_TRUE(fs::is_regular_file(file)) << "missing " << file;
-    if (gamedata::IsImage(a.kind)) {
-      datatest::Picture pic = datatest::ReadPicture(file);
-      ASSERT_TRUE(pic.ok) << pic.error;
-      EXPECT_EQ(pic.w, a.w);
-      EXPECT_EQ(pic.h, a.h);
-      if (a.kind == Kind::Png && !pic.hasAlpha) {
-        // cairo stores a fully opaque picture as RGB; anything with transparency must be RGBA.
-        EXPECT_TRUE(std::all_of(pic.argb.begin(), pic.argb.end(), [](uint32_t p) { return Alpha(p) == 255; }));
-      }
-      for (size_t cut = 0; cut < a.cuts.size(); ++cut) {
-        const gamedata::Cells& c = a.cuts[cut];
-        int rows = (c.count + c.perRow - 1) / c.perRow;
-        // The kit's tile loader fails a cut whose cells reach outside the sheet.
-        EXPECT_LE(c.w * std::min(c.count, c.perRow), pic.w) << "cut " << cut;
-        EXPECT_LE(c.h * rows, pic.h) << "cut " << cut;
-      }
-      // Every used cell of the first cut (or the whole picture) shows something.
-      gamedata::Cells main = a.cuts.empty() ? gamedata::Cells{a.w, a.h, 1, 1} : a.cuts[0];
-      for (int i = 0; i < main.count; ++i) {
-        if (a.blankCells >> i & 1) continue;
-        EXPECT_TRUE(CellHasContent(pic, main, i, gamedata::IsBmp(a.kind))) << "cell " << i << " is empty";
-      }
-    } else if (a.kind == Kind::Wav || a.kind == Kind::Ogg) {
-      datatest::Sound s = datatest::ReadSound(file);
-      ASSERT_TRUE(s.ok) << s.error;
-      EXPECT_EQ(s.channels, 1);
-      EXPECT_EQ(s.rate, 22050);
-      if (a.kind == Kind::Wav) {
-        EXPECT_EQ(s.bits, 16);
-        EXPECT_GT(s.seconds, 0.04);
-        EXPECT_LT(s.seconds, 3.0) << "sound effects stay short";
-      }
+    std::string archive;
+    std::string member = ArchiveMember(a.path, &archive);
+    if (StartsWith(a.path, "RES\\")) {
+      ASSERT_NE(member, "") << "RES.tvl does not answer for it";
+      EXPECT_EQ(Upper(archive), Upper((kGameDir / "RES.tvl").string())) << "served by another archive";
     } else {
-      EXPECT_GT(fs::file_size(file), 0u);
+      ASSERT_TRUE(StartsWith(a.path, "UDT\\"));
+      EXPECT_EQ(member, "") << "UDT is read as plain files";
+      EXPECT_TRUE(fs::is_regular_file(kGameDir / gamedata::DiskPath(a.path)));
+    }
+    if (gamedata::IsImage(a.kind)) {
+      CheckPicture(a);
+    } else if (a.kind == Kind::Wav || a.kind == Kind::Ogg) {
+      CheckSound(a);
+    } else {
+      std::vector<uint8_t> bytes = datatest::GameFileBytes(a.path);
+      EXPECT_FALSE(bytes.empty());
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), gamedata::FileBytes(a));
     }
   }
 }
 
-TEST(DataSet, TableCoversTheManifest) {
+TEST(DataSetTable, CoversTheManifest) {
   // 308 files in the manifest; the meshes, the model and the demo replay come from other work.
   const auto& table = gamedata::AssetTable();
   EXPECT_EQ(table.size() + gamedata::SkippedFiles().size(), 308u);
@@ -94,9 +190,7 @@ TEST(DataSet, TableCoversTheManifest) {
   for (const Asset& a : table) {
     perFolder[a.path.substr(0, a.path.find_last_of('\\'))]++;
     // Archive member names compare case-insensitively: two rows must not fold together.
-    std::string f = a.path;
-    for (auto& c : f) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(folded.insert(f).second) << "duplicate path " << a.path;
+    EXPECT_TRUE(folded.insert(Upper(a.path)).second) << "duplicate path " << a.path;
   }
   const std::map<std::string, int> expected = {
       {"RES\\sys", 77}, {"RES\\gra", 33}, {"RES\\gra\\bg", 14}, {"RES\\gra\\obj", 19},
@@ -105,38 +199,34 @@ TEST(DataSet, TableCoversTheManifest) {
       {"RES\\gra\\dragon", 18}, {"RES\\se", 42}, {"RES\\BGM", 8}, {"RES\\TD", 4},
       {"UDT", 8}, {"UDT\\manual", 10}, {"UDT\\BGM", 1}};
   EXPECT_EQ(perFolder, expected);
+  for (const std::string& sheet : kMirroredSheets) {
+    auto row = std::find_if(table.begin(), table.end(), [&](const Asset& a) { return a.path == sheet; });
+    ASSERT_NE(row, table.end()) << sheet;
+    EXPECT_FALSE(row->cuts.empty()) << sheet;
+  }
 }
 
-TEST(DataSet, StartUpFilesAndJapaneseNamesAreOnDisk) {
-  // The game stops at start-up without these two.
-  EXPECT_TRUE(datatest::ReadPicture(OnDisk("RES\\gra\\logo\\TITLE.bmp")).ok);
-  EXPECT_TRUE(datatest::ReadPicture(OnDisk("UDT\\ending01.png")).ok);
-  // Japanese names are UTF-8 on disk.
-  EXPECT_TRUE(fs::is_regular_file(kDataDir + "/RES/se/\xe3\x83\x96\xe3\x83\x96\xe3\x83\xbc.wav"));
-  EXPECT_TRUE(fs::is_regular_file(kDataDir + "/UDT/\xe3\x81\x8a\xe3\x81\xbe\xe3\x81\x91.txt"));
-}
-
-TEST(DataSet, KeyedBitmapsKeepShapesOffTheTransparentBlack) {
+TEST_F(DataSet, KeyedBitmapsKeepShapesOffTheTransparentBlack) {
   for (const Asset& a : gamedata::AssetTable()) {
     if (a.kind != Kind::BmpKeyed && a.kind != Kind::BmpOpaque) continue;
     SCOPED_TRACE(a.path);
-    datatest::Picture pic = datatest::ReadPicture(OnDisk(a.path));
+    Picture pic = datatest::LoadPicture(a.path);
     ASSERT_TRUE(pic.ok);
-    int nearBlack = 0, black = 0;
+    int nearBlack = 0, keyed = 0;
     for (uint32_t p : pic.argb) {
       int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      if (PureBlack(p)) black++;
+      if (Alpha(p) == 0) keyed++;
       else if (r < 8 || g < 8 || b < 8) nearBlack++;
     }
     EXPECT_EQ(nearBlack, 0) << "shape pixels must be at least (8,8,8)";
     if (a.kind == Kind::BmpOpaque) {
-      EXPECT_EQ(black, 0) << "an opaque picture has no key colour";
+      EXPECT_EQ(keyed, 0) << "an opaque picture has no key colour";
     }
   }
 }
 
 // Mean absolute difference between two pixel columns (or rows) of a picture.
-double LineDifference(const datatest::Picture& p, bool columns, int a, int b) {
+double LineDifference(const Picture& p, bool columns, int a, int b) {
   double sum = 0;
   int n = columns ? p.h : p.w;
   for (int i = 0; i < n; ++i) {
@@ -146,14 +236,14 @@ double LineDifference(const datatest::Picture& p, bool columns, int a, int b) {
   return sum / (3.0 * n);
 }
 
-TEST(DataSet, ScrollingBackgroundsWrapSeamlessly) {
+TEST_F(DataSet, ScrollingBackgroundsWrapSeamlessly) {
   struct Case { const char* path; bool vertical; };
   const Case cases[] = {{"RES\\gra\\bg\\cave04.bmp", true}, {"RES\\gra\\bg\\cave03.bmp", true},
                         {"RES\\gra\\bg\\rainy.png", true}, {"RES\\gra\\bg\\yougan_pre.png", false},
                         {"RES\\gra\\bg\\sky.bmp", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    datatest::Picture p = datatest::ReadPicture(OnDisk(c.path));
+    Picture p = datatest::LoadPicture(c.path);
     ASSERT_TRUE(p.ok);
     // The seam (last line next to the first) may differ no more than neighbouring lines inside.
     double inside = 0;
@@ -167,42 +257,47 @@ TEST(DataSet, ScrollingBackgroundsWrapSeamlessly) {
   }
 }
 
-TEST(DataSet, HudFramePiecesMatchTheWholeFrame) {
-  datatest::Picture whole = datatest::ReadPicture(OnDisk("RES\\gra\\bg\\wak.png"));
+TEST_F(DataSet, HudFramePiecesMatchTheWholeFrame) {
+  Picture whole = datatest::LoadPicture("RES\\gra\\bg\\wak.png");
   ASSERT_TRUE(whole.ok);
   struct Piece { const char* path; int x, y; };
   for (const Piece& piece : {Piece{"RES\\gra\\bg\\wak01.png", 0, 0}, Piece{"RES\\gra\\bg\\wak02.png", 0, 580},
                              Piece{"RES\\gra\\bg\\wak03.png", 0, 20}, Piece{"RES\\gra\\bg\\wak04.png", 700, 20}}) {
     SCOPED_TRACE(piece.path);
-    datatest::Picture p = datatest::ReadPicture(OnDisk(piece.path));
+    Picture p = datatest::LoadPicture(piece.path);
     ASSERT_TRUE(p.ok);
-    int differing = 0;
+    int differing = 0, seeThrough = 0;
     for (int y = 0; y < p.h; ++y)
       for (int x = 0; x < p.w; ++x) {
-        EXPECT_EQ(Alpha(p.At(x, y)), 255u);
-        if (p.At(x, y) != whole.At(piece.x + x, piece.y + y)) differing++;
+        seeThrough += Alpha(p.At(x, y)) != 255;
+        differing += p.At(x, y) != whole.At(piece.x + x, piece.y + y);
       }
+    EXPECT_EQ(seeThrough, 0);
     EXPECT_EQ(differing, 0);
   }
 }
 
-TEST(DataSet, MusicLoopsAreShortAndTheStageSevenLoopPointFits) {
+TEST_F(DataSet, MusicDecodesWholeLoopsAreShortAndTheStageSevenLoopPointFits) {
   for (const Asset& a : gamedata::AssetTable()) {
     if (a.kind != Kind::Ogg) continue;
     SCOPED_TRACE(a.path);
-    datatest::Sound s = datatest::ReadSound(OnDisk(a.path));
-    ASSERT_TRUE(s.ok) << s.error;
+    kit::PcmSound pcm;
+    ASSERT_TRUE(datatest::DecodeGameSound(a.path, pcm)) << "a damaged stream fails only here, not at load";
+    EXPECT_EQ(pcm.channels, 1);
+    EXPECT_EQ(pcm.rate, 22050);
+    double seconds = static_cast<double>(pcm.Frames()) / pcm.rate;
     if (a.path == "RES\\BGM\\gareki.ogg") {
-      EXPECT_GE(s.seconds, 40.0) << "the game loops it from 26.1 s";
+      EXPECT_GE(seconds, 40.0) << "the game loops it from 26.1 s";
     } else {
-      EXPECT_GE(s.seconds, 15.0);
-      EXPECT_LE(s.seconds, 31.0);
+      EXPECT_GE(seconds, 15.0);
+      EXPECT_LE(seconds, 31.0);
     }
   }
 }
 
-TEST(DataSet, GenerationIsDeterministicAndTheTreeIsCurrent) {
-  // Rebuilds rewrite only changed files, so the same recipe must give the same bytes.
+TEST_F(DataSet, GenerationIsDeterministicAndTheGameFolderIsCurrent) {
+  // Rebuilds rewrite only changed files, so the same recipe must give the same bytes; and what
+  // the game reads (RES.tvl, UDT) must be what the recipe makes now.
   const auto& table = gamedata::AssetTable();
   for (size_t i = 0; i < table.size(); i += 13) {
     const Asset& a = table[i];
@@ -210,18 +305,9 @@ TEST(DataSet, GenerationIsDeterministicAndTheTreeIsCurrent) {
     SCOPED_TRACE(a.path);
     std::string once = gamedata::FileBytes(a);
     EXPECT_EQ(once, gamedata::FileBytes(a));
-    EXPECT_EQ(once, datatest::ReadBytes(OnDisk(a.path)));
+    std::vector<uint8_t> stored = datatest::GameFileBytes(a.path);
+    EXPECT_EQ(once, std::string(stored.begin(), stored.end()));
   }
-}
-
-TEST(GameFolder, HasTheFoldersTheGameNeeds) {
-  ASSERT_TRUE(fs::is_directory(kGameDir)) << "build the game_folder target";
-  for (const char* dir : {"Replay", "TD", "TD/porigon", "UDT", "UDT/manual", "UDT/BGM"})
-    EXPECT_TRUE(fs::is_directory(kGameDir + "/" + dir)) << dir;
-  EXPECT_TRUE(fs::is_regular_file(kGameDir + "/UDT/ending01.png"));
-  // The resources come packed (RES.tvl) or, without the packer, as the loose tree.
-  EXPECT_TRUE(fs::is_regular_file(kGameDir + "/RES.tvl") ||
-              fs::is_regular_file(kGameDir + "/RES/gra/logo/TITLE.bmp"));
 }
 
 // Drawing in the tests fills cairo's and fontconfig's caches; free them at the end.

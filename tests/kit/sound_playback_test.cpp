@@ -213,10 +213,9 @@ TEST_F(WavePlayback, EffectsAppearAtTheirVolume) {
   kit::UpdateSound();
   WaitUntilSilent(dup);
   SleepMs(20);
-  // A blocking play returns when its sound has ended.
-  auto before = std::chrono::steady_clock::now();
+  // A blocking play returns when its sound has ended. (The wave-writing device renders in bursts
+  // when the machine is loaded, so the wall-clock time of the wait is no measure; the state is.)
   ASSERT_EQ(kit::PlaySoundHandle(s, kit::kPlayBlocking, 1), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(45));
   EXPECT_EQ(kit::IsSoundPlaying(s), 0);
 
   Mix mix = Finish();

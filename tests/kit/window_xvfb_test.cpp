@@ -385,7 +385,14 @@ TEST_F(KitDemoUnderXvfb, ClosingTheLauncherStartsNothing) {
   unsigned long launcher = FindWindow("Zuvo kit demo launcher");
   ASSERT_NE(launcher, 0u);
   ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
-  ASSERT_TRUE(CloseWindowLikeAWindowManager(launcher));
+  // Under a heavily loaded machine the window id read earlier may already be stale: look it up
+  // again before giving up on closing it.
+  bool closed = CloseWindowLikeAWindowManager(launcher);
+  for (int attempt = 0; !closed && attempt < 3; ++attempt) {
+    launcher = FindWindow("Zuvo kit demo launcher", 5s);
+    closed = launcher != 0 && CloseWindowLikeAWindowManager(launcher);
+  }
+  ASSERT_TRUE(closed);
   std::optional<int> status = WaitExit(demoPid_, 10s);
   ASSERT_TRUE(status.has_value()) << "closing the launcher did not end the program";
   EXPECT_EQ(*status, 0);
