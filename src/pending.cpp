@@ -3,21 +3,8 @@
 
 namespace game {
 
-// frame/title
-void RunTitleScenes() {}
-void InitTitle(int) {}
-void ReturnToTitle(int) {}
-void StepFade() {}
-int UpdateYesNoChoice() { return 0; }
-void DrawYesNoDialog(int, int) {}
-uint8_t hoveredMenuItem{};
-int32_t yesHoverFrames{};
-int32_t noHoverFrames{};
-uint8_t cursorEaseTimer{};
-double easedCursorX{};
-double easedCursorY{};
-
 // world/vitals
+int32_t shieldBreakCount{};
 void InitPlayerVitals(int, int) {}
 void HealLife() {}
 void UpdatePlayerDeath(int) {}
@@ -85,6 +72,7 @@ void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 
 // world/hud
+int32_t missilesEvaded{};
 void LoadHudImages(int) {}
 void RenderRadarImage() {}
 void DrawHud(int) {}
@@ -159,6 +147,7 @@ void DrawUnits(int, double, double) {}
 void DrawMarkers(double, double) {}
 
 // enemies/enemy_weapons
+int32_t aimedShotRingIndex{};
 void InitEnemyWeapons(int) {}
 void ResetEnemyWeapons() {}
 void UpdateEnemyWeapons() {}
@@ -167,6 +156,7 @@ int EstimateInterceptFrames(double, double, double, double, double, double, doub
 
 // enemies/enemy_missiles
 std::array<EnemyMissile, 50> enemyMissiles{};
+int32_t missilesShotDown{};
 void UpdateEnemyMissiles() {}
 void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
@@ -190,6 +180,9 @@ void BeginReplayRecording() {}
 void ClearReplayFrames() {}
 void RecordReplayFrame() {}
 void RecordStageResult(int32_t, int, int) {}
+void FlushReplayFrames(int) {}
+void ScanReplayFiles() {}
+const uint8_t gameVersion = 104;
 uint8_t replayLastStage{};
 std::array<int32_t, 10> replayStageFrames{};
 std::array<int32_t, 10> replayStageLife{};
@@ -202,19 +195,40 @@ void RunEndingScene() {}
 // frontend/replay_playback
 void RunReplayScene() {}
 uint8_t replaySkipRequest{};
+int LoadReplay(int, int, int) { return 0; }
+void StartDemoPlay() {}
+void RunReplayPlayMenu() {}
+int8_t replaySlot{};
+uint8_t demoPlaying{};
 
 // frontend/high_scores
 void LoadHighScores() {}
 void SaveStageProgress(int) {}
 uint8_t progress{};
+void RunHighScoreScreen() {}
+uint8_t highScorePage{};
+double highScoreSlideOffset{};
+int32_t highScoreArrowBlink{};
 
-// frontend/mode_screen
-uint8_t modeMouseGuide{};
-void LoadDifficultyCaption() {}
-void DrawDifficultyCaption() {}
+// frontend/config_screen
+void LoadConfigImages() {}
+void UpdateConfigScreen() {}
+void DrawConfigScreen() {}
+uint8_t screenIntroCounter{};
 
-// player/hud_weapons
+// frontend/replay_save
+void RunReplaySavePrompt() {}
+int32_t savePromptLeaving{};
+int32_t savePromptCounter{};
+int32_t replaySaveDone{};
+int32_t replayTitleEntryOpen{};
+
+// player/hud_panels
+void LoadHudPanelGraphics() {}
 void LoadHudWeaponGraphics() {}
+void DrawWeaponCard(int, int, int, int, int, int) {}
+void DrawMeleeCard(int, int, int, int) {}
+int mouseIconImage = -1;
 
 // player/shield_renderer
 void FreeShieldModels() {}

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+// Written now; entry.cpp, main_loop.cpp and the stage's files still reach them through here.
+#include "frame/title.h"
+#include "frontend/difficulty.h"
+#include "frontend/mode_screen.h"
 // Written now; the play frame still reaches the player's machine, aim and guns through here.
 #include "player/aim.h"
 #include "player/guns.h"
@@ -13,22 +17,8 @@
 
 namespace game {
 
-// frame/title
-void RunTitleScenes();
-void InitTitle(int keepImages);
-void ReturnToTitle(int fromScene);
-void StepFade();
-// 0 none, 1 yes, 2 no.
-int UpdateYesNoChoice();
-void DrawYesNoDialog(int choice, int withPanel);
-extern uint8_t hoveredMenuItem;
-extern int32_t yesHoverFrames;
-extern int32_t noHoverFrames;
-extern uint8_t cursorEaseTimer;
-extern double easedCursorX;
-extern double easedCursorY;
-
 // world/vitals
+extern int32_t shieldBreakCount;
 void InitPlayerVitals(int difficultyCode, int firstStage);
 void HealLife();
 void UpdatePlayerDeath(int tick);
@@ -112,6 +102,7 @@ void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 
 // world/hud
+extern int32_t missilesEvaded;
 void LoadHudImages(int first);
 void RenderRadarImage();
 void DrawHud(int tickFlag);
@@ -278,6 +269,7 @@ void DrawUnits(int frame, double camLeft, double camTop);
 void DrawMarkers(double camLeft, double camTop);
 
 // enemies/enemy_weapons
+extern int32_t aimedShotRingIndex;
 void InitEnemyWeapons(int load);
 void ResetEnemyWeapons();
 void UpdateEnemyWeapons();
@@ -290,6 +282,7 @@ struct EnemyMissile {
   int8_t state = 0;
 };
 extern std::array<EnemyMissile, 50> enemyMissiles;
+extern int32_t missilesShotDown;
 extern uint8_t liveMissileCount;
 // 1 when the missile was hit.
 int DamageMissile(int index, int radius, int damage, double x, double y);
@@ -321,6 +314,10 @@ void BeginReplayRecording();
 void ClearReplayFrames();
 void RecordReplayFrame();
 void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
+void FlushReplayFrames(int nextStage);
+void ScanReplayFiles();
+// The version written into replay files; 104 reads "ver 1.04h".
+extern const uint8_t gameVersion;
 extern uint8_t replayLastStage;
 extern std::array<int32_t, 10> replayStageFrames;
 extern std::array<int32_t, 10> replayStageLife;
@@ -333,19 +330,41 @@ void RunEndingScene();
 // frontend/replay_playback
 void RunReplayScene();
 extern uint8_t replaySkipRequest;
+// 1 loaded, 0 failed.
+int LoadReplay(int slot, int startStage, int story);
+void StartDemoPlay();
+void RunReplayPlayMenu();
+extern int8_t replaySlot;
+extern uint8_t demoPlaying;
 
 // frontend/high_scores
 void LoadHighScores();
 void SaveStageProgress(int stage);
 extern uint8_t progress;
+void RunHighScoreScreen();
+extern uint8_t highScorePage;
+extern double highScoreSlideOffset;
+extern int32_t highScoreArrowBlink;
 
-// frontend/mode_screen
-extern uint8_t modeMouseGuide;
-void LoadDifficultyCaption();
-void DrawDifficultyCaption();
+// frontend/config_screen
+void LoadConfigImages();
+void UpdateConfigScreen();
+void DrawConfigScreen();
+extern uint8_t screenIntroCounter;
 
-// player/hud_weapons
+// frontend/replay_save
+void RunReplaySavePrompt();
+extern int32_t savePromptLeaving;
+extern int32_t savePromptCounter;
+extern int32_t replaySaveDone;
+extern int32_t replayTitleEntryOpen;
+
+// player/hud_panels
+void LoadHudPanelGraphics();
 void LoadHudWeaponGraphics();
+void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showText);
+void DrawMeleeCard(int y, int pilot, int alpha, int showText);
+extern int mouseIconImage;
 
 // player/shield_renderer
 void FreeShieldModels();
