@@ -20,6 +20,7 @@
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "player/machine.h"
 
 namespace {
 

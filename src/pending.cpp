@@ -8,6 +8,7 @@ int32_t shieldBreakCount{};
 void InitPlayerVitals(int, int) {}
 void HealLife() {}
 void UpdatePlayerDeath(int) {}
+void DamagePlayerByAmount(int, int) {}
 int32_t deathTimer{};
 uint8_t lifeBarWidth{};
 int32_t life{};
@@ -43,12 +44,21 @@ void DrawEffectsBackLayer(double, double) {}
 void DrawEffects(double, double) {}
 void SpawnShotHitEffect(uint8_t, double, double, double, double) {}
 void SpawnCoreShockRing(double, double) {}
+void SpawnShotImpact(double, double, double) {}
+void SpawnShotImpactBig(double, double, double) {}
+std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 // world/particles
 void UpdateSpeedStreaks(int) {}
 void DrawSpeedStreaks() {}
 void DrawStage6Rain() {}
 void SpawnDebris(int, int) {}
+void SpawnShotPuffPair(double, double) {}
+void SpawnBlastPuffPair(double, double) {}
+void SpawnFragmentFan(double, double, double) {}
+void SpawnFragmentPair(double, double, double) {}
+void SpawnSparkWithGraphic(int, int, double, double) {}
 
 // world/items
 void AttractAllItems() {}
@@ -67,6 +77,7 @@ void LoadHudImages(int) {}
 void RenderRadarImage() {}
 void DrawHud(int) {}
 void DrawScore() {}
+void AdvancePoseFrame() {}
 uint8_t radarRefreshCountdown{};
 int32_t fullMapScale{};
 std::array<int, 3> mapChipImages{};
@@ -82,41 +93,15 @@ void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
 void UpdateZoneExposure() {}
 void DrawZoneOverlay(double, double) {}
 
-// player/machine
-void InitPlayerForStage(int) {}
-void UpdatePlayerMovement() {}
-int SelectPlayerSpriteFrame(int) { return 0; }
-void DrawPlayer(int) {}
-double playerX{};
-double playerY{};
-double scrollVelX{};
-double scrollVelY{};
-double knockbackVelX{};
-double knockbackVelY{};
-uint8_t knockbackFrames{};
-uint8_t playerMoving{};
-uint8_t playerVisible{};
-int32_t playerSpriteFrame{};
-uint8_t zoomOutFrames{};
-uint8_t radarScale{};
-uint8_t radarRefreshPeriod{};
-
-// player/guns
-void LoadWeaponsForStage(int) {}
-void ClearShotsAndMissiles() {}
-void UpdateWeaponsInput() {}
-void UpdateShots() {}
-void UpdateShotCollisions() {}
-void DrawShots() {}
-
-// player/targeting
-void LoadTargetingGraphics() {}
-void UpdateLockTarget() {}
-void UpdateAimReticle() {}
-void DrawAimReticle() {}
-uint8_t reticleLineAlpha{};
-
 // player/missiles
+std::array<std::array<PlayerMissile, 4>, 8> playerMissiles{};
+uint8_t missileLockCount{};
+uint8_t missileLaunchTimer{};
+std::array<int, 10> missileImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+std::array<int, 2> missileFireImages{-1, -1};
+void SetMissileParams(int) {}
+void HandleMissileInput() {}
+void ClearMissileLocks() {}
 void UpdateMissiles() {}
 void CheckMissileProximity() {}
 void DrawMissiles() {}
@@ -126,6 +111,10 @@ uint8_t missileReloadAccumulator{};
 uint8_t missileReloadStep{};
 
 // player/sword
+int8_t meleeState{};
+int32_t meleeFrame{};
+uint8_t swingTick{};
+void PressMelee() {}
 void ResetMelee() {}
 void UpdateMelee() {}
 void UpdateMeleeHits() {}
@@ -136,11 +125,21 @@ int16_t meleeObjectCount{};
 
 // player/shield_units
 std::array<ShieldUnit, 2> shieldUnits{};
+std::array<ShieldTarget, 2> shieldTarget{};
+std::array<int8_t, 2> shieldUnitStates{};
+std::array<uint8_t, 2> shieldHome{1, 1};
+std::array<uint8_t, 2> shieldParked{};
+std::array<uint8_t, 2> shieldBladeUsed{};
+void RecoilShieldUnit(int) {}
+void ThrowShieldAtCursor() {}
+void CancelShieldThrow() {}
 void PushShieldHistory() {}
 void DrawPlayerShieldGlow() {}
 
 // enemies/units
 std::array<Unit, 70> units{};
+void DamageUnit(int, int, double) {}
+int HandleEnemyDamage(int) { return 1; }
 void UpdateUnits() {}
 void DrawUnits(int, double, double) {}
 
@@ -153,6 +152,7 @@ void InitEnemyWeapons(int) {}
 void ResetEnemyWeapons() {}
 void UpdateEnemyWeapons() {}
 void DrawEnemyWeapons(double, double) {}
+int EstimateInterceptFrames(double, double, double, double, double, double, double) { return 0; }
 
 // enemies/enemy_missiles
 std::array<EnemyMissile, 50> enemyMissiles{};
@@ -160,6 +160,13 @@ int32_t missilesShotDown{};
 void UpdateEnemyMissiles() {}
 void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
+uint8_t liveMissileCount{};
+int DamageMissile(int, int, int, double, double) { return 0; }
+
+// enemies/ships
+std::array<HullSection, 40> hullSections{};
+int FindSectionAt(int, int) { return -1; }
+void CheckSectionBroken(int) {}
 
 // enemies/shield_bearers
 void UpdateShieldRecords() {}

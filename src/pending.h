@@ -13,6 +13,8 @@ extern int32_t shieldBreakCount;
 void InitPlayerVitals(int difficultyCode, int firstStage);
 void HealLife();
 void UpdatePlayerDeath(int tick);
+// apply 0 leaves the gauges alone; amount is a byte.
+void DamagePlayerByAmount(int apply, int amount);
 extern int32_t deathTimer;
 extern uint8_t lifeBarWidth;
 extern int32_t life;
@@ -63,12 +65,21 @@ void DrawEffectsBackLayer(double camX, double camY);
 void DrawEffects(double camX, double camY);
 void SpawnShotHitEffect(uint8_t withSound, double fromX, double fromY, double x, double y);
 void SpawnCoreShockRing(double x, double y);
+void SpawnShotImpact(double x, double y, double angle);
+void SpawnShotImpactBig(double x, double y, double angle);
+// 0..14 explosion, 15..30 small effects (16 the lock bracket), 31..35 small effects 2.
+extern std::array<int, 36> effectImages;
 
 // world/particles
 void UpdateSpeedStreaks(int subCounter);
 void DrawSpeedStreaks();
 void DrawStage6Rain();
 void SpawnDebris(int x, int y);
+void SpawnShotPuffPair(double x, double y);
+void SpawnBlastPuffPair(double x, double y);
+void SpawnFragmentFan(double x, double y, double angle);
+void SpawnFragmentPair(double x, double y, double angle);
+void SpawnSparkWithGraphic(int life, int graphic, double x, double y);
 
 // world/items
 void AttractAllItems();
@@ -87,6 +98,8 @@ void LoadHudImages(int first);
 void RenderRadarImage();
 void DrawHud(int tickFlag);
 void DrawScore();
+// The second sword swing's pose step of the sprite frame.
+void AdvancePoseFrame();
 extern uint8_t radarRefreshCountdown;
 extern int32_t fullMapScale;
 extern std::array<int, 3> mapChipImages;
@@ -114,41 +127,32 @@ void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
 void DrawZoneOverlay(double originX, double originY);
 
-// player/machine
-void InitPlayerForStage(int first);
-void UpdatePlayerMovement();
-int SelectPlayerSpriteFrame(int tick);
-void DrawPlayer(int dying);
-extern double playerX;
-extern double playerY;
-extern double scrollVelX;
-extern double scrollVelY;
-extern double knockbackVelX;
-extern double knockbackVelY;
-extern uint8_t knockbackFrames;
-extern uint8_t playerMoving;
-extern uint8_t playerVisible;
-extern int32_t playerSpriteFrame;
-extern uint8_t zoomOutFrames;
-extern uint8_t radarScale;
-extern uint8_t radarRefreshPeriod;
-
-// player/guns
-void LoadWeaponsForStage(int first);
-void ClearShotsAndMissiles();
-void UpdateWeaponsInput();
-void UpdateShots();
-void UpdateShotCollisions();
-void DrawShots();
-
-// player/targeting
-void LoadTargetingGraphics();
-void UpdateLockTarget();
-void UpdateAimReticle();
-void DrawAimReticle();
-extern uint8_t reticleLineAlpha;
-
 // player/missiles
+struct PlayerMissile {
+  double x = 0.0;
+  double y = 0.0;
+  double angle = 0.0;
+  double turnRate = 0.0;
+  double vx = 0.0;
+  double vy = 0.0;
+  double speed = 0.0;
+  double savedX = 0.0;
+  double savedY = 0.0;
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+  int32_t life = 0;
+  int32_t target = -1;
+  uint8_t state = 0;
+};
+// [lock entry][4]; the first missileLockCount entries are used.
+extern std::array<std::array<PlayerMissile, 4>, 8> playerMissiles;
+extern uint8_t missileLockCount;
+extern uint8_t missileLaunchTimer;
+extern std::array<int, 10> missileImages;
+extern std::array<int, 2> missileFireImages;
+void SetMissileParams(int pilot);
+void HandleMissileInput();
+void ClearMissileLocks();
 void UpdateMissiles();
 void CheckMissileProximity();
 void DrawMissiles();
@@ -158,6 +162,10 @@ extern uint8_t missileReloadAccumulator;
 extern uint8_t missileReloadStep;
 
 // player/sword
+extern int8_t meleeState;
+extern int32_t meleeFrame;
+extern uint8_t swingTick;
+void PressMelee();
 void ResetMelee();
 void UpdateMelee();
 void UpdateMeleeHits();
@@ -168,20 +176,83 @@ extern int16_t meleeObjectCount;
 
 // player/shield_units
 struct ShieldUnit {
+  uint8_t kind = 0;
+  int32_t screenX = 0;
+  int32_t screenY = 0;
   double angle = 0.0;
   double x = 0.0;
   double y = 0.0;
+  double ownerX = 0.0;
+  double ownerY = 0.0;
+  double ownerFacing = 0.0;
   int32_t shieldAnimTime = 0;
 };
 extern std::array<ShieldUnit, 2> shieldUnits;
+struct ShieldTarget {
+  double x = 0.0;
+  double y = 0.0;
+  double angle = 0.0;
+  uint8_t hold = 0;
+};
+extern std::array<ShieldTarget, 2> shieldTarget;
+extern std::array<int8_t, 2> shieldUnitStates;
+extern std::array<uint8_t, 2> shieldHome;
+extern std::array<uint8_t, 2> shieldParked;
+extern std::array<uint8_t, 2> shieldBladeUsed;
+void RecoilShieldUnit(int unit);
+void ThrowShieldAtCursor();
+void CancelShieldThrow();
 void PushShieldHistory();
 void DrawPlayerShieldGlow();
 
 // enemies/units
 struct Unit {
   int32_t hp = 0;
+  int32_t timer = 0;
+  int32_t hitRadius = 0;
+  int32_t burstCount = 0;
+  int32_t fireTimer = 0;
+  int32_t kindParam = 0;
+  int32_t screenX = 0;
+  int32_t screenY = 0;
+  int16_t life = 0;
+  int8_t slotClass = 0;
+  int8_t liveMissiles = 0;
+  int8_t route = -1;
+  int8_t routePoint = 0;
+  int8_t dropCount = 0;
+  int8_t shieldIndex = -1;
+  int8_t dodgeCounter = 0;
+  int8_t formationSlot = 0;
+  int8_t link = -1;
+  double x = 0.0;
+  double y = 0.0;
+  double heading = 0.0;
+  double turnRate = 0.0;
+  double speed = 0.0;
+  double targetX = 0.0;
+  double targetY = 0.0;
+  double vx = 0.0;
+  double vy = 0.0;
+  double aimAngle = 0.0;
+  double glow = 0.0;
+  double tilt = 0.0;
+  uint8_t visible = 0;
+  uint8_t alive = 0;
+  uint8_t deadState = 0;
+  uint8_t drawKind = 0;
+  uint8_t behaviour = 0;
+  uint8_t state = 255;
+  uint8_t hitFlash = 0;
+  uint8_t category = 0;
+  uint8_t objective = 0;
+  uint8_t bashFlash = 0;
+  uint8_t onScreen = 0;
 };
 extern std::array<Unit, 70> units;
+void DamageUnit(int slot, int amount, double hitAngle);
+// 0 when the unit is (now or already) destroyed, 1 while it lives.
+int HandleEnemyDamage(int slot);
 void UpdateUnits();
 void DrawUnits(int frame, double camLeft, double camTop);
 
@@ -194,6 +265,7 @@ void InitEnemyWeapons(int load);
 void ResetEnemyWeapons();
 void UpdateEnemyWeapons();
 void DrawEnemyWeapons(double camLeft, double camTop);
+int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
 
 // enemies/enemy_missiles
 struct EnemyMissile {
@@ -202,9 +274,24 @@ struct EnemyMissile {
 };
 extern std::array<EnemyMissile, 50> enemyMissiles;
 extern int32_t missilesShotDown;
+extern uint8_t liveMissileCount;
+// 1 when the missile was hit.
+int DamageMissile(int index, int radius, int damage, double x, double y);
 void UpdateEnemyMissiles();
 void UpdateMissileCollisions();
 void DetonateAllMissiles();
+
+// enemies/ships
+struct HullSection {
+  int32_t hp = 0;
+  double x = 0.0;
+  double y = 0.0;
+  uint8_t breakCountdown = 0;
+};
+extern std::array<HullSection, 40> hullSections;
+// The first hittable section whose shape holds the world point, or -1.
+int FindSectionAt(int x, int y);
+void CheckSectionBroken(int index);
 
 // enemies/shield_bearers
 void UpdateShieldRecords();

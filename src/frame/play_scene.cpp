@@ -13,6 +13,9 @@
 #include "kit/random.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "player/aim.h"
+#include "player/guns.h"
+#include "player/machine.h"
 #include "frontend/difficulty.h"
 #include "world/background.h"
 #include "world/camera.h"
@@ -261,7 +264,7 @@ void DrawGameScreen(int originX, int originY, int skipRadar) {
   Step("DrawMissiles");
   DrawMissiles();
   Step("DrawShots");
-  DrawShots();
+  DrawShots(ox, oy);
   Step("DrawEffects");
   DrawEffects(ox, oy);
   Step("DrawEnemyWeapons");

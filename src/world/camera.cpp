@@ -2,6 +2,7 @@
 
 #include "frame/globals.h"
 #include "pending.h"
+#include "player/machine.h"
 #include "world/background.h"
 #include "world/stage.h"
 #include "world/terrain.h"

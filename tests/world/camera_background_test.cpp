@@ -6,6 +6,7 @@
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/terrain.h"
+#include "player/machine.h"
 
 namespace game {
 namespace {

@@ -10,6 +10,7 @@
 #include "frame/headless_fixture.h"
 #include "pending.h"
 #include "world/camera.h"
+#include "player/machine.h"
 
 namespace game {
 namespace {
