@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/image_blit.h"
@@ -38,6 +39,18 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
       for (int i = 0; i < count; ++i) dst[i] = src[i] & 0x00ffffffu;
     }
     return;
+  }
+
+  // Rows of three texels or more go to the vector writer where there is one.
+  if (count >= 3) {
+    if (simd::RowFn row = simd::PickBlitRow(bs, trans, mirror)) {
+      for (int64_t y = y1; y < y2; ++y) {
+        const uint32_t* src = image.Row(v0 + static_cast<int>(y - y1));
+        src += mirror ? image.width - 1 - u0 : u0;
+        row(bb + y * kScreenWidth + x1, src, count, bs);
+      }
+      return;
+    }
   }
 
   DispatchBlend(bs, [&](auto mode, auto bright) {

@@ -12,6 +12,7 @@
 
 #include "kit/graphics.h"
 #include "kit/image.h"
+#include "kit/draw_simd.h"
 #include "kit/image_blit.h"
 #include "kit/raster.h"
 
@@ -41,8 +42,7 @@ inline int AlphaOf(uint32_t c) {
   }
 }
 
-using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                        const BlendSetup& bs);
+using SpanFn = simd::SpanFn;
 
 // The spans copy the blend setup into a local: the back buffer is written through a uint32_t
 // pointer, which may alias the setup's ints, so a reference would be re-read after every store.
@@ -127,6 +127,7 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
 }
 
 SpanFn PickSpan(const BlendSetup& bs, bool bilinear, bool trans) {
+  if (SpanFn vector = simd::PickTransformedSpan(bs, bilinear, trans)) return vector;
   SpanFn fn = nullptr;
   DispatchBlend(bs, [&](auto mode, auto bright) {
     constexpr int M = decltype(mode)::value;
