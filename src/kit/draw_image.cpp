@@ -41,7 +41,18 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
     return;
   }
 
-  // Rows of three texels or more go to the vector writer where there is one.
+  // Rows of three texels or more go to the vector row writer where there is one; narrower draws
+  // of eight rows or more (bars, strips) to the vector column writer.
+  if (count <= 2 && y2 - y1 >= 8) {
+    if (simd::ColumnFn column = simd::PickBlitColumn(bs, trans)) {
+      const uint32_t* top = image.Row(v0);
+      for (int j = 0; j < count; ++j) {
+        column(bb + y1 * kScreenWidth + x1 + j, top + (mirror ? image.width - 1 - u0 - j : u0 + j),
+               static_cast<int>(image.Stride()), static_cast<int>(y2 - y1), bs);
+      }
+      return;
+    }
+  }
   if (count >= 3) {
     if (simd::RowFn row = simd::PickBlitRow(bs, trans, mirror)) {
       for (int64_t y = y1; y < y2; ++y) {

@@ -21,6 +21,10 @@ using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, 
 // One row of an unscaled draw: n texels from src (walking leftwards when mirrored) onto dst.
 using RowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& bs);
 
+// One column of an unscaled draw: rows texels down from src (srcStride apart) onto the back-buffer
+// column from dst.
+using ColumnFn = void (*)(uint32_t* dst, const uint32_t* src, int srcStride, int rows, const BlendSetup& bs);
+
 // True when the vector loops are in use: the processor has AVX2 and they are not switched off.
 bool Active();
 
@@ -33,6 +37,9 @@ SpanFn PickTransformedSpan(const BlendSetup& bs, bool bilinear, bool trans);
 
 // The vector row writer for the setup, or null when the vector loops are not in use.
 RowFn PickBlitRow(const BlendSetup& bs, bool trans, bool mirror);
+
+// The vector column writer for the setup, or null when the vector loops are not in use.
+ColumnFn PickBlitColumn(const BlendSetup& bs, bool trans);
 
 // q[i] = x[i] / divisor rounded to the nearest integer, by the vector division the blends use
 // (divisor 255 for |x| <= 255^2, 65025 for |x| <= 255^3). False when the vector loops are not in

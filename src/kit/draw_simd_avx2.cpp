@@ -50,18 +50,20 @@ void SetEnabled(bool on) { enabled = on; }
 namespace {
 
 #define KIT_AVX2 __attribute__((target("avx2")))
+// Helpers are forced inline: passed by value across calls, eight-lane vectors go through memory.
+#define KIT_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 using V = __m256i;
 
-KIT_AVX2 inline V Set1(int v) { return _mm256_set1_epi32(v); }
-KIT_AVX2 inline V Add(V a, V b) { return _mm256_add_epi32(a, b); }
-KIT_AVX2 inline V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
-KIT_AVX2 inline V Mul(V a, V b) { return _mm256_mullo_epi32(a, b); }
-KIT_AVX2 inline V And(V a, V b) { return _mm256_and_si256(a, b); }
-KIT_AVX2 inline V Channel(V c, int shift) { return And(_mm256_srli_epi32(c, shift), Set1(255)); }
+KIT_AVX2_INLINE V Set1(int v) { return _mm256_set1_epi32(v); }
+KIT_AVX2_INLINE V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+KIT_AVX2_INLINE V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+KIT_AVX2_INLINE V Mul(V a, V b) { return _mm256_mullo_epi32(a, b); }
+KIT_AVX2_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
+KIT_AVX2_INLINE V Channel(V c, int shift) { return And(_mm256_srli_epi32(c, shift), Set1(255)); }
 
 // Lanes below count set, the rest clear.
-KIT_AVX2 inline V LaneMask(int count) {
+KIT_AVX2_INLINE V LaneMask(int count) {
   return _mm256_cmpgt_epi32(Set1(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
@@ -69,7 +71,7 @@ KIT_AVX2 inline V LaneMask(int count) {
 // step of the quotient: |x| <= 255^2 for D = 255, |x| <= 255^3 for D = 65025. The float estimate
 // is within one of the answer; the exact remainder says which way to move it.
 template <int D>
-KIT_AVX2 inline V RoundDiv(V x) {
+KIT_AVX2_INLINE V RoundDiv(V x) {
   const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(D));
   V q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), inv));
   const V r = Sub(x, Mul(q, Set1(D)));
@@ -80,13 +82,13 @@ KIT_AVX2 inline V RoundDiv(V x) {
 }
 
 // Rounded a * b / 255 for a, b in 0..255 (MulDiv255).
-KIT_AVX2 inline V MulDiv255(V a, V b) {
+KIT_AVX2_INLINE V MulDiv255(V a, V b) {
   const V t = Add(Mul(a, b), Set1(128));
   return _mm256_srli_epi32(Add(t, _mm256_srli_epi32(t, 8)), 8);
 }
 
 // The low 32 bits of the eight 64-bit lanes of (lo, hi), in order.
-KIT_AVX2 inline V Low32(V lo, V hi) {
+KIT_AVX2_INLINE V Low32(V lo, V hi) {
   const __m256 s = _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
   return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
 }
@@ -96,14 +98,57 @@ struct Blender {
   const BlendSetup* setup;
 };
 
-KIT_AVX2 inline Blender MakeBlender(const BlendSetup& bs) {
+KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
   return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
 }
 
-// PutPixel for eight lanes: source (r, g, b) before brightness, coverage a (0..255; 0 leaves the
-// pixel alone). Only lanes set in `active` are read or written; `full` says all eight are.
+// BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
+// a (0..255; 0 gives d back). Any mode but multiply.
 template <int M, bool B>
-KIT_AVX2 inline void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active, bool full) {
+KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
+  static_assert(M != kBlendMultiplyAlpha);
+  if constexpr (!B) {
+    r = MulDiv255(r, bl.brightR);
+    g = MulDiv255(g, bl.brightG);
+    b = MulDiv255(b, bl.brightB);
+  }
+  const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
+  const V m255 = Set1(255);
+  V nr, ng, nb;
+  if constexpr (M == kBlendNone) {
+    nr = Add(dr, RoundDiv<255>(Mul(Sub(r, dr), a)));
+    ng = Add(dg, RoundDiv<255>(Mul(Sub(g, dg), a)));
+    nb = Add(db, RoundDiv<255>(Mul(Sub(b, db), a)));
+  } else {
+    const V t = Mul(a, bl.param);
+    if constexpr (M == kBlendAlpha) {
+      nr = Add(dr, RoundDiv<65025>(Mul(Sub(r, dr), t)));
+      ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
+      nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
+    } else if constexpr (M == kBlendAdd) {
+      nr = _mm256_min_epi32(m255, Add(dr, RoundDiv<65025>(Mul(r, t))));
+      ng = _mm256_min_epi32(m255, Add(dg, RoundDiv<65025>(Mul(g, t))));
+      nb = _mm256_min_epi32(m255, Add(db, RoundDiv<65025>(Mul(b, t))));
+    } else if constexpr (M == kBlendSub) {
+      const V zero = _mm256_setzero_si256();
+      nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
+      ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
+      nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
+    } else {
+      static_assert(M == kBlendInvertedAlpha);
+      nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
+      ng = Add(dg, RoundDiv<65025>(Mul(Sub(Sub(m255, g), dg), t)));
+      nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
+    }
+  }
+  const V out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
+  return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
+}
+
+// PutPixel for eight consecutive pixels from dst. Only lanes set in `active` are read or
+// written; `full` says all eight are.
+template <int M, bool B>
+KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active, bool full) {
   if constexpr (M == kBlendMultiplyAlpha) {
     // 64-bit division per channel: left to the scalar writer, lane by lane.
     alignas(32) int32_t R[8], G[8], Bl[8], A[8], on[8];
@@ -115,58 +160,19 @@ KIT_AVX2 inline void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V
     for (int k = 0; k < 8; ++k) {
       if (on[k] != 0) PutPixel<M, B>(dst + k, R[k], G[k], Bl[k], A[k], *bl.setup);
     }
-    return;
+  } else if (full) {
+    const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
   } else {
-    if constexpr (!B) {
-      r = MulDiv255(r, bl.brightR);
-      g = MulDiv255(g, bl.brightG);
-      b = MulDiv255(b, bl.brightB);
-    }
-    const V d = full ? _mm256_loadu_si256(reinterpret_cast<const V*>(dst))
-                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), active);
-    const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
-    const V m255 = Set1(255);
-    V nr, ng, nb;
-    if constexpr (M == kBlendNone) {
-      nr = Add(dr, RoundDiv<255>(Mul(Sub(r, dr), a)));
-      ng = Add(dg, RoundDiv<255>(Mul(Sub(g, dg), a)));
-      nb = Add(db, RoundDiv<255>(Mul(Sub(b, db), a)));
-    } else {
-      const V t = Mul(a, bl.param);
-      if constexpr (M == kBlendAlpha) {
-        nr = Add(dr, RoundDiv<65025>(Mul(Sub(r, dr), t)));
-        ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
-        nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
-      } else if constexpr (M == kBlendAdd) {
-        nr = _mm256_min_epi32(m255, Add(dr, RoundDiv<65025>(Mul(r, t))));
-        ng = _mm256_min_epi32(m255, Add(dg, RoundDiv<65025>(Mul(g, t))));
-        nb = _mm256_min_epi32(m255, Add(db, RoundDiv<65025>(Mul(b, t))));
-      } else if constexpr (M == kBlendSub) {
-        const V zero = _mm256_setzero_si256();
-        nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
-        ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
-        nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
-      } else {
-        static_assert(M == kBlendInvertedAlpha);
-        nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
-        ng = Add(dg, RoundDiv<65025>(Mul(Sub(Sub(m255, g), dg), t)));
-        nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
-      }
-    }
-    V out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
-    out = _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
-    if (full) {
-      _mm256_storeu_si256(reinterpret_cast<V*>(dst), out);
-    } else {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), active, out);
-    }
+    const V d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), active);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), active, Blend<M, B>(bl, d, r, g, b, a));
   }
 }
 
 // Texel alpha: the top byte with the transparency flag, else 255 for every texel read (0 for
 // those outside the image, whose lanes in `read` are clear).
 template <bool Trans>
-KIT_AVX2 inline V AlphaOf(V c, V read) {
+KIT_AVX2_INLINE V AlphaOf(V c, V read) {
   if constexpr (Trans) {
     (void)read;
     return _mm256_srli_epi32(c, 24);
@@ -180,7 +186,7 @@ struct Positions {
   V lo, hi, step;
 };
 
-KIT_AVX2 inline Positions StartPositions(int64_t u, int64_t du) {
+KIT_AVX2_INLINE Positions StartPositions(int64_t u, int64_t du) {
   Positions p;
   p.lo = _mm256_setr_epi64x(u, u + du, u + 2 * du, u + 3 * du);
   p.hi = _mm256_add_epi64(p.lo, _mm256_set1_epi64x(4 * du));
@@ -190,7 +196,7 @@ KIT_AVX2 inline Positions StartPositions(int64_t u, int64_t du) {
 
 // The positions shifted right by 24 (texel index * 256 + 8-bit fraction; they fit in 32 bits), then
 // advanced by eight pixels.
-KIT_AVX2 inline V TakeIndex24(Positions& p) {
+KIT_AVX2_INLINE V TakeIndex24(Positions& p) {
   const V r = Low32(_mm256_srli_epi64(p.lo, 24), _mm256_srli_epi64(p.hi, 24));
   p.lo = _mm256_add_epi64(p.lo, p.step);
   p.hi = _mm256_add_epi64(p.hi, p.step);
@@ -226,12 +232,12 @@ struct Sample {
 
 // Unsigned 32-bit lanes to float with one rounding, as the scalar conversion: the high half times
 // 2^16 and the low half are exact, and their sum is rounded once.
-KIT_AVX2 inline __m256 UnsignedToFloat(V x) {
+KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
   const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
   return _mm256_add_ps(hi, _mm256_cvtepi32_ps(And(x, Set1(0xffff))));
 }
 
-KIT_AVX2 inline V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift, __m256 inv) {
+KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift, __m256 inv) {
   const V sum = Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
                     Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
   const __m256 f = UnsignedToFloat(sum);
@@ -239,13 +245,13 @@ KIT_AVX2 inline V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01
   return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
 }
 
-KIT_AVX2 inline V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V c11, int shift) {
+KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V c11, int shift) {
   const V sum = Add(Add(Mul(w00, Channel(c00, shift)), Mul(w10, Channel(c10, shift))),
                     Add(Mul(w01, Channel(c01, shift)), Mul(w11, Channel(c11, shift))));
   return _mm256_srli_epi32(Add(sum, Set1(32768)), 16);
 }
 
-KIT_AVX2 inline Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
+KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
   const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)), _mm256_cmpeq_epi32(a00, a11));
@@ -349,6 +355,31 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
   }
 }
 
+// One column of an unscaled draw: `rows` texels down from src (rows of srcStride texels) onto the
+// back-buffer column from dst.
+template <int M, bool B, bool Trans>
+KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int rows, const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const V iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const V dstOff = Mul(iota, Set1(kScreenWidth)), srcOff = Mul(iota, Set1(srcStride));
+  int i = 0;
+  for (; i + 8 <= rows; i += 8) {
+    uint32_t* d0 = dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
+    const V d = _mm256_i32gather_epi32(reinterpret_cast<const int*>(d0), dstOff, 4);
+    const V c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src + static_cast<std::ptrdiff_t>(i) * srcStride),
+                                       srcOff, 4);
+    const V out = Blend<M, B>(bl, d, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, Set1(-1)));
+    alignas(32) uint32_t o[8];
+    _mm256_store_si256(reinterpret_cast<V*>(o), out);
+    for (int k = 0; k < 8; ++k) d0[k * kScreenWidth] = o[k];
+  }
+  for (; i < rows; ++i) {
+    const uint32_t c = src[static_cast<std::ptrdiff_t>(i) * srcStride];
+    PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c, Trans ? static_cast<int>(c >> 24) : 255,
+                   setup);
+  }
+}
+
 KIT_AVX2 void DivideRoundedAvx2(const int32_t* x, int32_t* q, int n, int divisor) {
   for (int i = 0; i < n; i += 8) {
     const V active = LaneMask(n - i);
@@ -392,6 +423,17 @@ RowFn PickBlitRow(const BlendSetup& bs, bool trans, bool mirror) {
   return fn;
 }
 
+ColumnFn PickBlitColumn(const BlendSetup& bs, bool trans) {
+  if (!Active() || bs.mode == kBlendMultiplyAlpha) return nullptr;
+  ColumnFn fn = nullptr;
+  DispatchBlend(bs, [&](auto mode, auto bright) {
+    constexpr int M = decltype(mode)::value;
+    constexpr bool B = decltype(bright)::value;
+    if constexpr (M != kBlendMultiplyAlpha) fn = trans ? &BlitColumn<M, B, true> : &BlitColumn<M, B, false>;
+  });
+  return fn;
+}
+
 bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
   if (!Active() || (divisor != 255 && divisor != 65025)) return false;
   DivideRoundedAvx2(x, q, n, divisor);
@@ -402,6 +444,7 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
 
 SpanFn PickTransformedSpan(const BlendSetup&, bool, bool) { return nullptr; }
 RowFn PickBlitRow(const BlendSetup&, bool, bool) { return nullptr; }
+ColumnFn PickBlitColumn(const BlendSetup&, bool) { return nullptr; }
 bool DivideRounded(const int32_t*, int32_t*, int, int) { return false; }
 
 #endif

@@ -65,7 +65,7 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
   std::vector<uint32_t> scalar(background.size());
   uint32_t* bb = kit::BackBuffer();
 
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 600; ++round) {
     if (getenv("DBG_ROUND") && round != atoi(getenv("DBG_ROUND"))) { for (int k = 0; k < 0; ++k) {} }
     const int w = 1 + static_cast<int>(next() % 70), h = 1 + static_cast<int>(next() % 50);
     std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
@@ -86,9 +86,12 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     }
     int image = kit::CreateImageFromPixels(texels.data(), w, h);
     ASSERT_GT(image, 0);
+    int iw = w, ih = h;  // the drawn image's size
     if (w > 4 && h > 4 && next() % 4 == 0) {  // a view inside a larger store
       image = kit::CreateSubImage(1, 2, w - 3, h - 4, image);
       ASSERT_GT(image, 0);
+      iw = w - 3;
+      ih = h - 4;
     }
     const int mode = modes[next() % 6], param = static_cast<int>(next() % 300);
     const bool fullBright = next() % 2 == 0;
@@ -101,7 +104,11 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     const double x = uniform(-20, 420), y = uniform(-20, 320);
     const double scale = next() % 8 == 0 ? -uniform(0.2, 3.0) : uniform(0.2, 5.0);
     const double angle = next() % 4 == 0 ? 0.0 : uniform(-7.0, 7.0);
-    const int kind = static_cast<int>(next() % 5);
+    const int kind = static_cast<int>(next() % 7);
+    // One or two columns of the image, for the narrow draws (bars, strips).
+    const int columns = 1 + static_cast<int>(next() % 2);
+    const int narrow = kit::CreateSubImage(static_cast<int>(next() % (iw - std::min(columns, iw) + 1)), 0, std::min(columns, iw), ih, image);
+    ASSERT_GT(narrow, 0);
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
     const int qx[4] = {ix + static_cast<int>(next() % 90), ix + static_cast<int>(next() % 90),
                        ix + static_cast<int>(next() % 90), ix + static_cast<int>(next() % 90)};
@@ -128,6 +135,12 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
           break;
         case 3:
           kit::DrawImageQuad(qx[0], qy[0], qx[1], qy[1], qx[2], qy[2], qx[3], qy[3], image, trans);
+          break;
+        case 5:
+          kit::DrawImagePart(ix, iy, partX, partY, columns, h + 10, image, trans);
+          break;
+        case 6:
+          kit::DrawImageRotated(ix, iy, 1.0, 0.0, narrow, trans, mirror);
           break;
         default:  // a scale near one: fractions close to the texel grid
           kit::DrawImageRotatedPivot(x, y, 0, 0, nearOne, angle * 0.001, image, trans, mirror);
