@@ -24,9 +24,18 @@ namespace {
 constexpr double kOne = 4294967296.0;
 constexpr int64_t kHalf = int64_t{1} << 31;
 
+// llround of the clamped value, inline (it runs twice per span): below 2^53 the truncation and
+// the fraction left by it are exact, and halves go away from zero.
 int64_t ToFixed(double v, double limit) {
   v = std::max(-limit, std::min(limit, v)) * kOne;
-  return static_cast<int64_t>(std::llround(v));
+  int64_t i = static_cast<int64_t>(v);
+  const double frac = v - static_cast<double>(i);
+  if (frac >= 0.5) {
+    ++i;
+  } else if (frac <= -0.5) {
+    --i;
+  }
+  return i;
 }
 // Positions are kept within +-2^14 texels past any image; steps within +-2^8 texels per pixel
 // (a step that large leaves the image after one pixel anyway).
