@@ -46,5 +46,8 @@ ColumnFn PickBlitColumn(const BlendSetup& bs, bool trans);
 // use. For the exhaustive test of that division.
 bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor);
 
+// The same for the multiply blend: q[i] = x[i] / (255 * 65025) rounded, for x[i] <= 255^4.
+bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n);
+
 }  // namespace simd
 }  // namespace kit

@@ -6,7 +6,7 @@
 //   precision (texels of unequal alpha) the vector loop does the same IEEE operations in the same
 //   order (a float division, a product, a sum, truncation), and the unsigned sum is converted to
 //   float with one rounding, as the scalar conversion does;
-// - the blend divisions by 255 and 65025 are exact: a float estimate of the quotient, then the
+// - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient, then the
 //   remainder in integers moves it by one where the estimate fell on the wrong side of a half.
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
@@ -81,6 +81,26 @@ KIT_AVX2_INLINE V RoundDiv(V x) {
   return Add(q, down);
 }
 
+// Unsigned 32-bit lanes to float with one rounding, as the scalar conversion: the high half times
+// 2^16 and the low half are exact, and their sum is rounded once.
+KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
+  const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
+  return _mm256_add_ps(hi, _mm256_cvtepi32_ps(And(x, Set1(0xffff))));
+}
+
+constexpr int kMultiplyDivisor = 255 * 65025;
+
+// x / (255 * 65025) rounded to the nearest integer for unsigned x <= 255^4 (the multiply blend's
+// numerator): the float estimate is off by well under one, the remainder (exact in 32-bit
+// wrap-around arithmetic, as it is small) corrects it.
+KIT_AVX2_INLINE V RoundDivMultiply(V x) {
+  const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(kMultiplyDivisor));
+  V q = _mm256_cvtps_epi32(_mm256_mul_ps(UnsignedToFloat(x), inv));
+  const V r = Sub(x, Mul(q, Set1(kMultiplyDivisor)));
+  q = Sub(q, _mm256_cmpgt_epi32(r, Set1(kMultiplyDivisor / 2)));
+  return Add(q, _mm256_cmpgt_epi32(Set1(-(kMultiplyDivisor / 2)), r));
+}
+
 // Rounded a * b / 255 for a, b in 0..255 (MulDiv255).
 KIT_AVX2_INLINE V MulDiv255(V a, V b) {
   const V t = Add(Mul(a, b), Set1(128));
@@ -103,10 +123,9 @@ KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
 }
 
 // BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
-// a (0..255; 0 gives d back). Any mode but multiply.
+// a (0..255; 0 gives d back).
 template <int M, bool B>
 KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
-  static_assert(M != kBlendMultiplyAlpha);
   if constexpr (!B) {
     r = MulDiv255(r, bl.brightR);
     g = MulDiv255(g, bl.brightG);
@@ -134,6 +153,11 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
       ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
       nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
+    } else if constexpr (M == kBlendMultiplyAlpha) {
+      // d - d * (255 - s) * a * p / (255 * 65025)
+      nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
+      ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
+      nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
     } else {
       static_assert(M == kBlendInvertedAlpha);
       nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
@@ -149,18 +173,7 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
 // written; `full` says all eight are.
 template <int M, bool B>
 KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active, bool full) {
-  if constexpr (M == kBlendMultiplyAlpha) {
-    // 64-bit division per channel: left to the scalar writer, lane by lane.
-    alignas(32) int32_t R[8], G[8], Bl[8], A[8], on[8];
-    _mm256_store_si256(reinterpret_cast<V*>(R), r);
-    _mm256_store_si256(reinterpret_cast<V*>(G), g);
-    _mm256_store_si256(reinterpret_cast<V*>(Bl), b);
-    _mm256_store_si256(reinterpret_cast<V*>(A), a);
-    _mm256_store_si256(reinterpret_cast<V*>(on), active);
-    for (int k = 0; k < 8; ++k) {
-      if (on[k] != 0) PutPixel<M, B>(dst + k, R[k], G[k], Bl[k], A[k], *bl.setup);
-    }
-  } else if (full) {
+  if (full) {
     const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
     _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
   } else {
@@ -229,13 +242,6 @@ KIT_AVX2 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du
 struct Sample {
   V r, g, b, a;
 };
-
-// Unsigned 32-bit lanes to float with one rounding, as the scalar conversion: the high half times
-// 2^16 and the low half are exact, and their sum is rounded once.
-KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
-  const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
-  return _mm256_add_ps(hi, _mm256_cvtepi32_ps(And(x, Set1(0xffff))));
-}
 
 KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift, __m256 inv) {
   const V sum = Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
@@ -380,6 +386,14 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
   }
 }
 
+KIT_AVX2 void DivideMultiplyAvx2(const uint32_t* x, int32_t* q, int n) {
+  for (int i = 0; i < n; i += 8) {
+    const V active = LaneMask(n - i);
+    const V in = _mm256_maskload_epi32(reinterpret_cast<const int*>(x + i), active);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(q + i), active, RoundDivMultiply(in));
+  }
+}
+
 KIT_AVX2 void DivideRoundedAvx2(const int32_t* x, int32_t* q, int n, int divisor) {
   for (int i = 0; i < n; i += 8) {
     const V active = LaneMask(n - i);
@@ -407,29 +421,27 @@ SpanFn PickTransformedSpan(const BlendSetup& bs, bool bilinear, bool trans) {
 }
 
 RowFn PickBlitRow(const BlendSetup& bs, bool trans, bool mirror) {
-  if (!Active() || bs.mode == kBlendMultiplyAlpha) return nullptr;
+  if (!Active()) return nullptr;
   RowFn fn = nullptr;
   DispatchBlend(bs, [&](auto mode, auto bright) {
     constexpr int M = decltype(mode)::value;
     constexpr bool B = decltype(bright)::value;
-    if constexpr (M != kBlendMultiplyAlpha) {
-      if (mirror) {
-        fn = trans ? &BlitRow<M, B, true, true> : &BlitRow<M, B, false, true>;
-      } else {
-        fn = trans ? &BlitRow<M, B, true, false> : &BlitRow<M, B, false, false>;
-      }
+    if (mirror) {
+      fn = trans ? &BlitRow<M, B, true, true> : &BlitRow<M, B, false, true>;
+    } else {
+      fn = trans ? &BlitRow<M, B, true, false> : &BlitRow<M, B, false, false>;
     }
   });
   return fn;
 }
 
 ColumnFn PickBlitColumn(const BlendSetup& bs, bool trans) {
-  if (!Active() || bs.mode == kBlendMultiplyAlpha) return nullptr;
+  if (!Active()) return nullptr;
   ColumnFn fn = nullptr;
   DispatchBlend(bs, [&](auto mode, auto bright) {
     constexpr int M = decltype(mode)::value;
     constexpr bool B = decltype(bright)::value;
-    if constexpr (M != kBlendMultiplyAlpha) fn = trans ? &BlitColumn<M, B, true> : &BlitColumn<M, B, false>;
+    fn = trans ? &BlitColumn<M, B, true> : &BlitColumn<M, B, false>;
   });
   return fn;
 }
@@ -440,12 +452,19 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
   return true;
 }
 
+bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n) {
+  if (!Active()) return false;
+  DivideMultiplyAvx2(x, q, n);
+  return true;
+}
+
 #else  // no vector loops on this processor family: the scalar loops do all the drawing
 
 SpanFn PickTransformedSpan(const BlendSetup&, bool, bool) { return nullptr; }
 RowFn PickBlitRow(const BlendSetup&, bool, bool) { return nullptr; }
 ColumnFn PickBlitColumn(const BlendSetup&, bool) { return nullptr; }
 bool DivideRounded(const int32_t*, int32_t*, int, int) { return false; }
+bool DivideRoundedMultiply(const uint32_t*, int32_t*, int) { return false; }
 
 #endif
 

@@ -50,6 +50,32 @@ TEST_F(DrawVector, RoundedDivisionsAreExactOverTheirWholeRange) {
   }
 }
 
+// The multiply blend divides numerators up to 255^4 by 255 * 65025. Its float estimate can only be
+// wrong within about 800 of a rounding boundary (a half step), so every numerator within 4096
+// of each boundary and each multiple is checked, and a million others at random.
+TEST_F(DrawVector, MultiplyDivisionIsExactAroundEveryRoundingBoundary) {
+  const int64_t den = int64_t{255} * 65025, top = int64_t{255} * 255 * 255 * 255;
+  std::vector<uint32_t> x;
+  for (int64_t k = 0; k <= 256; ++k) {
+    for (int64_t centre : {k * den, k * den + den / 2}) {
+      for (int64_t d = -4096; d <= 4096; ++d) {
+        if (centre + d >= 0 && centre + d <= top) x.push_back(static_cast<uint32_t>(centre + d));
+      }
+    }
+  }
+  uint64_t state = 42;
+  for (int i = 0; i < 1000000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    x.push_back(static_cast<uint32_t>((state >> 16) % static_cast<uint64_t>(top + 1)));
+  }
+  x.push_back(static_cast<uint32_t>(top));
+  std::vector<int32_t> q(x.size());
+  ASSERT_TRUE(kit::simd::DivideRoundedMultiply(x.data(), q.data(), static_cast<int>(x.size())));
+  for (size_t i = 0; i < x.size(); ++i) {
+    ASSERT_EQ(q[i], static_cast<int32_t>((x[i] + den / 2) / den)) << x[i];
+  }
+}
+
 // Random images, draw states and transforms, drawn once by the scalar loops and once by the
 // vector loops over the same random background: the screens must match exactly.
 TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
