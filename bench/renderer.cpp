@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/raster.h"
@@ -83,6 +84,16 @@ void BM_RotatedBilinearAlphaSprites(benchmark::State& state) { SpriteRun(state, 
 BENCHMARK(BM_RotatedBilinearAlphaSprites);
 void BM_RotatedBilinearAdditiveSprites(benchmark::State& state) { SpriteRun(state, 2, 160); }
 BENCHMARK(BM_RotatedBilinearAdditiveSprites);
+// Smoke in mode 11: vector sampling, the multiply blend one pixel at a time.
+void BM_RotatedBilinearMultiplySprites(benchmark::State& state) { SpriteRun(state, 11, 200); }
+BENCHMARK(BM_RotatedBilinearMultiplySprites);
+// The scalar loops alone (processors without AVX2), for comparison.
+void BM_RotatedBilinearAlphaSpritesScalar(benchmark::State& state) {
+  kit::simd::SetEnabled(false);
+  SpriteRun(state, 1, 200);
+  kit::simd::SetEnabled(true);
+}
+BENCHMARK(BM_RotatedBilinearAlphaSpritesScalar);
 
 // Additive unrotated sprites (smoke, sparks): the plain blended path.
 void BM_AdditiveSprites(benchmark::State& state) {

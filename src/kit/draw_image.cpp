@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/image_blit.h"
@@ -35,9 +40,40 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
     for (int64_t y = y1; y < y2; ++y) {
       const uint32_t* src = image.Row(v0 + static_cast<int>(y - y1)) + u0;
       uint32_t* dst = bb + y * kScreenWidth + x1;
-      for (int i = 0; i < count; ++i) dst[i] = src[i] & 0x00ffffffu;
+      int i = 0;
+#if defined(__SSE2__)
+      const __m128i rgb = _mm_set1_epi32(0x00ffffff);
+      for (; i + 4 <= count; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_and_si128(c, rgb));
+      }
+#endif
+      for (; i < count; ++i) dst[i] = src[i] & 0x00ffffffu;
     }
     return;
+  }
+
+  // Rows of three texels or more go to the vector row writer where there is one; narrower draws
+  // of eight rows or more (bars, strips) to the vector column writer.
+  if (count <= 2 && y2 - y1 >= 8) {
+    if (simd::ColumnFn column = simd::PickBlitColumn(bs, trans)) {
+      const uint32_t* top = image.Row(v0);
+      for (int j = 0; j < count; ++j) {
+        column(bb + y1 * kScreenWidth + x1 + j, top + (mirror ? image.width - 1 - u0 - j : u0 + j),
+               static_cast<int>(image.Stride()), static_cast<int>(y2 - y1), bs);
+      }
+      return;
+    }
+  }
+  if (count >= 3) {
+    if (simd::RowFn row = simd::PickBlitRow(bs, trans, mirror)) {
+      for (int64_t y = y1; y < y2; ++y) {
+        const uint32_t* src = image.Row(v0 + static_cast<int>(y - y1));
+        src += mirror ? image.width - 1 - u0 : u0;
+        row(bb + y * kScreenWidth + x1, src, count, bs);
+      }
+      return;
+    }
   }
 
   DispatchBlend(bs, [&](auto mode, auto bright) {

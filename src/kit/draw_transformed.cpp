@@ -12,6 +12,7 @@
 
 #include "kit/graphics.h"
 #include "kit/image.h"
+#include "kit/draw_simd.h"
 #include "kit/image_blit.h"
 #include "kit/raster.h"
 
@@ -23,9 +24,18 @@ namespace {
 constexpr double kOne = 4294967296.0;
 constexpr int64_t kHalf = int64_t{1} << 31;
 
+// llround of the clamped value, inline (it runs twice per span): below 2^53 the truncation and
+// the fraction left by it are exact, and halves go away from zero.
 int64_t ToFixed(double v, double limit) {
   v = std::max(-limit, std::min(limit, v)) * kOne;
-  return static_cast<int64_t>(std::llround(v));
+  int64_t i = static_cast<int64_t>(v);
+  const double frac = v - static_cast<double>(i);
+  if (frac >= 0.5) {
+    ++i;
+  } else if (frac <= -0.5) {
+    --i;
+  }
+  return i;
 }
 // Positions are kept within +-2^14 texels past any image; steps within +-2^8 texels per pixel
 // (a step that large leaves the image after one pixel anyway).
@@ -41,8 +51,7 @@ inline int AlphaOf(uint32_t c) {
   }
 }
 
-using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                        const BlendSetup& bs);
+using SpanFn = simd::SpanFn;
 
 // The spans copy the blend setup into a local: the back buffer is written through a uint32_t
 // pointer, which may alias the setup's ints, so a reference would be re-read after every store.
@@ -127,6 +136,7 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
 }
 
 SpanFn PickSpan(const BlendSetup& bs, bool bilinear, bool trans) {
+  if (SpanFn vector = simd::PickTransformedSpan(bs, bilinear, trans)) return vector;
   SpanFn fn = nullptr;
   DispatchBlend(bs, [&](auto mode, auto bright) {
     constexpr int M = decltype(mode)::value;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_test_support.h"
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/raster.h"
@@ -215,34 +216,45 @@ TEST(DrawBlendFastPaths, AgreeWithBlendPixelOnRandomInputs) {
   };
   const int modes[] = {0, 1, 2, 3, 10, 11};
   std::vector<uint32_t> texels(64);
-  for (int round = 0; round < 200; ++round) {
-    for (uint32_t& t : texels) t = next() | (next() << 24);
-    int mode = modes[next() % 6], param = static_cast<int>(next() % 256), trans = static_cast<int>(next() % 2);
-    int br = static_cast<int>(next() % 256), bg = round % 3 == 0 ? 255 : static_cast<int>(next() % 256),
-        bb = round % 3 == 0 ? 255 : static_cast<int>(next() % 256);
-    if (round % 3 == 0) br = 255;
-    int image = kit::CreateImageFromPixels(texels.data(), 64, 1);
-    std::vector<uint32_t> before(64);
-    for (int x = 0; x < 64; ++x) {
-      before[x] = next() & 0xffffff;
-      SetPixel(x, 0, before[x]);
-      SetPixel(x, 1, before[x]);
+  // The scalar loops, then the vector loops where the processor has them.
+  for (bool vector : {false, true}) {
+    kit::simd::SetEnabled(vector);
+    for (int round = 0; round < 200; ++round) {
+      for (uint32_t& t : texels) t = next() | (next() << 24);
+      int mode = modes[next() % 6], param = static_cast<int>(next() % 256), trans = static_cast<int>(next() % 2);
+      int br = static_cast<int>(next() % 256), bg = round % 3 == 0 ? 255 : static_cast<int>(next() % 256),
+          bb = round % 3 == 0 ? 255 : static_cast<int>(next() % 256);
+      if (round % 3 == 0) br = 255;
+      int image = kit::CreateImageFromPixels(texels.data(), 64, 1);
+      std::vector<uint32_t> before(64);
+      for (int x = 0; x < 64; ++x) {
+        before[x] = next() & 0xffffff;
+        SetPixel(x, 0, before[x]);
+        SetPixel(x, 1, before[x]);
+        SetPixel(x, 2, before[x]);
+      }
+      kit::SetBlendMode(mode, param);
+      kit::SetDrawBrightness(br, bg, bb);
+      kit::DrawImage(0, 0, image, trans);
+      kit::DrawImageRotatedPivot(0.5, 1.0, 0, 0, 1.0, 0.0, image, trans, 0);  // row 1, general path
+      // Row 2: bilinear on the texel grid (each centre on a texel centre), the image's own rectangle.
+      kit::SetTextureFilter(1);
+      kit::DrawImageQuad(0, 2, 64, 2, 64, 3, 0, 3, image, trans);
+      kit::SetTextureFilter(0);
+      const kit::DrawState& st = kit::CurrentDrawState();
+      for (int x = 0; x < 64; ++x) {
+        uint32_t expect = before[x];
+        int r = (texels[x] >> 16) & 0xff, g = (texels[x] >> 8) & 0xff, b = texels[x] & 0xff;
+        kit::ApplyBrightness(st, r, g, b);
+        kit::BlendPixel(&expect, r, g, b, trans ? static_cast<int>(texels[x] >> 24) : 255, st);
+        ASSERT_EQ(Pixel(x, 0), expect) << "vector " << vector << " mode " << mode << " param " << param << " x " << x;
+        ASSERT_EQ(Pixel(x, 1), expect) << "transformed, mode " << mode << " param " << param << " x " << x;
+        ASSERT_EQ(Pixel(x, 2), expect) << "bilinear, mode " << mode << " param " << param << " x " << x;
+      }
+      kit::DeleteImage(image);
     }
-    kit::SetBlendMode(mode, param);
-    kit::SetDrawBrightness(br, bg, bb);
-    kit::DrawImage(0, 0, image, trans);
-    kit::DrawImageRotatedPivot(0.5, 1.0, 0, 0, 1.0, 0.0, image, trans, 0);  // row 1, general path
-    const kit::DrawState& st = kit::CurrentDrawState();
-    for (int x = 0; x < 64; ++x) {
-      uint32_t expect = before[x];
-      int r = (texels[x] >> 16) & 0xff, g = (texels[x] >> 8) & 0xff, b = texels[x] & 0xff;
-      kit::ApplyBrightness(st, r, g, b);
-      kit::BlendPixel(&expect, r, g, b, trans ? static_cast<int>(texels[x] >> 24) : 255, st);
-      ASSERT_EQ(Pixel(x, 0), expect) << "mode " << mode << " param " << param << " x " << x;
-      ASSERT_EQ(Pixel(x, 1), expect) << "transformed, mode " << mode << " param " << param << " x " << x;
-    }
-    kit::DeleteImage(image);
   }
+  kit::simd::SetEnabled(true);
   imagetest::ResetDrawing();
 }
 

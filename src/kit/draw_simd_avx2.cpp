@@ -1,0 +1,471 @@
+// The AVX2 inner loops of image drawing, eight pixels at a time, one 32-bit lane per pixel and one
+// vector per channel. Every step repeats the scalar loops' arithmetic (draw_transformed.cpp,
+// draw_image.cpp, image_blit.h) exactly:
+// - texture positions are the same 32.32 sums, taken eight at a time;
+// - bilinear weights and sums are the same integers; where the scalar loop divides in single
+//   precision (texels of unequal alpha) the vector loop does the same IEEE operations in the same
+//   order (a float division, a product, a sum, truncation), and the unsigned sum is converted to
+//   float with one rounding, as the scalar conversion does;
+// - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient, then the
+//   remainder in integers moves it by one where the estimate fell on the wrong side of a half.
+// Only these functions carry the AVX2 target; they are chosen at run time.
+#include "kit/draw_simd.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/image.h"
+#include "kit/image_blit.h"
+#include "kit/raster.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KIT_VECTOR_LOOPS 1
+#else
+#define KIT_VECTOR_LOOPS 0
+#endif
+
+namespace kit::simd {
+
+namespace {
+
+bool enabled = true;
+
+bool HasAvx2() {
+#if KIT_VECTOR_LOOPS
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool Active() { return enabled && HasAvx2(); }
+void SetEnabled(bool on) { enabled = on; }
+
+#if KIT_VECTOR_LOOPS
+
+namespace {
+
+#define KIT_AVX2 __attribute__((target("avx2")))
+// Helpers are forced inline: passed by value across calls, eight-lane vectors go through memory.
+#define KIT_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+using V = __m256i;
+
+KIT_AVX2_INLINE V Set1(int v) { return _mm256_set1_epi32(v); }
+KIT_AVX2_INLINE V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+KIT_AVX2_INLINE V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+KIT_AVX2_INLINE V Mul(V a, V b) { return _mm256_mullo_epi32(a, b); }
+KIT_AVX2_INLINE V And(V a, V b) { return _mm256_and_si256(a, b); }
+KIT_AVX2_INLINE V Channel(V c, int shift) { return And(_mm256_srli_epi32(c, shift), Set1(255)); }
+
+// Lanes below count set, the rest clear.
+KIT_AVX2_INLINE V LaneMask(int count) {
+  return _mm256_cmpgt_epi32(Set1(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// x / D rounded to the nearest integer (D odd, so never a tie) for |x| * 2^-24 * 2 well below one
+// step of the quotient: |x| <= 255^2 for D = 255, |x| <= 255^3 for D = 65025. The float estimate
+// is within one of the answer; the exact remainder says which way to move it.
+template <int D>
+KIT_AVX2_INLINE V RoundDiv(V x) {
+  const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(D));
+  V q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), inv));
+  const V r = Sub(x, Mul(q, Set1(D)));
+  const V up = _mm256_cmpgt_epi32(r, Set1(D / 2));     // r > D/2: one more (lanes -1)
+  const V down = _mm256_cmpgt_epi32(Set1(-(D / 2)), r);  // r < -D/2: one less
+  q = Sub(q, up);
+  return Add(q, down);
+}
+
+// Unsigned 32-bit lanes to float with one rounding, as the scalar conversion: the high half times
+// 2^16 and the low half are exact, and their sum is rounded once.
+KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
+  const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
+  return _mm256_add_ps(hi, _mm256_cvtepi32_ps(And(x, Set1(0xffff))));
+}
+
+constexpr int kMultiplyDivisor = 255 * 65025;
+
+// x / (255 * 65025) rounded to the nearest integer for unsigned x <= 255^4 (the multiply blend's
+// numerator): the float estimate is off by well under one, the remainder (exact in 32-bit
+// wrap-around arithmetic, as it is small) corrects it.
+KIT_AVX2_INLINE V RoundDivMultiply(V x) {
+  const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(kMultiplyDivisor));
+  V q = _mm256_cvtps_epi32(_mm256_mul_ps(UnsignedToFloat(x), inv));
+  const V r = Sub(x, Mul(q, Set1(kMultiplyDivisor)));
+  q = Sub(q, _mm256_cmpgt_epi32(r, Set1(kMultiplyDivisor / 2)));
+  return Add(q, _mm256_cmpgt_epi32(Set1(-(kMultiplyDivisor / 2)), r));
+}
+
+// Rounded a * b / 255 for a, b in 0..255 (MulDiv255).
+KIT_AVX2_INLINE V MulDiv255(V a, V b) {
+  const V t = Add(Mul(a, b), Set1(128));
+  return _mm256_srli_epi32(Add(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
+// The low 32 bits of the eight 64-bit lanes of (lo, hi), in order.
+KIT_AVX2_INLINE V Low32(V lo, V hi) {
+  const __m256 s = _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+struct Blender {
+  V param, brightR, brightG, brightB;
+  const BlendSetup* setup;
+};
+
+KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
+  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
+}
+
+// BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
+// a (0..255; 0 gives d back).
+template <int M, bool B>
+KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
+  if constexpr (!B) {
+    r = MulDiv255(r, bl.brightR);
+    g = MulDiv255(g, bl.brightG);
+    b = MulDiv255(b, bl.brightB);
+  }
+  const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
+  const V m255 = Set1(255);
+  V nr, ng, nb;
+  if constexpr (M == kBlendNone) {
+    nr = Add(dr, RoundDiv<255>(Mul(Sub(r, dr), a)));
+    ng = Add(dg, RoundDiv<255>(Mul(Sub(g, dg), a)));
+    nb = Add(db, RoundDiv<255>(Mul(Sub(b, db), a)));
+  } else {
+    const V t = Mul(a, bl.param);
+    if constexpr (M == kBlendAlpha) {
+      nr = Add(dr, RoundDiv<65025>(Mul(Sub(r, dr), t)));
+      ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
+      nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
+    } else if constexpr (M == kBlendAdd) {
+      nr = _mm256_min_epi32(m255, Add(dr, RoundDiv<65025>(Mul(r, t))));
+      ng = _mm256_min_epi32(m255, Add(dg, RoundDiv<65025>(Mul(g, t))));
+      nb = _mm256_min_epi32(m255, Add(db, RoundDiv<65025>(Mul(b, t))));
+    } else if constexpr (M == kBlendSub) {
+      const V zero = _mm256_setzero_si256();
+      nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
+      ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
+      nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
+    } else if constexpr (M == kBlendMultiplyAlpha) {
+      // d - d * (255 - s) * a * p / (255 * 65025)
+      nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
+      ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
+      nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
+    } else {
+      static_assert(M == kBlendInvertedAlpha);
+      nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
+      ng = Add(dg, RoundDiv<65025>(Mul(Sub(Sub(m255, g), dg), t)));
+      nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
+    }
+  }
+  const V out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
+  return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
+}
+
+// PutPixel for eight consecutive pixels from dst. Only lanes set in `active` are read or
+// written; `full` says all eight are.
+template <int M, bool B>
+KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active, bool full) {
+  if (full) {
+    const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
+    _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
+  } else {
+    const V d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), active);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), active, Blend<M, B>(bl, d, r, g, b, a));
+  }
+}
+
+// Texel alpha: the top byte with the transparency flag, else 255 for every texel read (0 for
+// those outside the image, whose lanes in `read` are clear).
+template <bool Trans>
+KIT_AVX2_INLINE V AlphaOf(V c, V read) {
+  if constexpr (Trans) {
+    (void)read;
+    return _mm256_srli_epi32(c, 24);
+  } else {
+    return And(read, Set1(255));
+  }
+}
+
+// Eight texture positions u + k * du (k = 0..7) in two vectors of four 64-bit lanes.
+struct Positions {
+  V lo, hi, step;
+};
+
+KIT_AVX2_INLINE Positions StartPositions(int64_t u, int64_t du) {
+  Positions p;
+  p.lo = _mm256_setr_epi64x(u, u + du, u + 2 * du, u + 3 * du);
+  p.hi = _mm256_add_epi64(p.lo, _mm256_set1_epi64x(4 * du));
+  p.step = _mm256_set1_epi64x(8 * du);
+  return p;
+}
+
+// The positions shifted right by 24 (texel index * 256 + 8-bit fraction; they fit in 32 bits), then
+// advanced by eight pixels.
+KIT_AVX2_INLINE V TakeIndex24(Positions& p) {
+  const V r = Low32(_mm256_srli_epi64(p.lo, 24), _mm256_srli_epi64(p.hi, 24));
+  p.lo = _mm256_add_epi64(p.lo, p.step);
+  p.hi = _mm256_add_epi64(p.hi, p.step);
+  return r;
+}
+
+constexpr int64_t kHalf = int64_t{1} << 31;
+
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
+                          const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const int* base = reinterpret_cast<const int*>(img.Row(0));
+  const V stride = Set1(static_cast<int>(img.Stride()));
+  const V w1 = Set1(img.width - 1), h1 = Set1(img.height - 1), zero = _mm256_setzero_si256();
+  Positions pu = StartPositions(u, du), pv = StartPositions(v, dv);
+  for (int i = 0; i < n; i += 8) {
+    const bool full = n - i >= 8;
+    const V active = full ? Set1(-1) : LaneMask(n - i);
+    const V iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pu), 8), zero), w1);
+    const V iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pv), 8), zero), h1);
+    const V off = Add(Mul(iv, stride), iu);
+    const V c = full ? _mm256_i32gather_epi32(base, off, 4) : _mm256_mask_i32gather_epi32(zero, base, off, active, 4);
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, active), active, full);
+  }
+}
+
+// The four-texel weighing of SpanBilinear for eight pixels: (r, g, b, a) with a = 0 where the
+// scalar loop skips the pixel.
+struct Sample {
+  V r, g, b, a;
+};
+
+KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift, __m256 inv) {
+  const V sum = Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
+                    Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
+  const __m256 f = UnsignedToFloat(sum);
+  const V q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, inv), _mm256_set1_ps(0.5f)));
+  return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
+}
+
+KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V c11, int shift) {
+  const V sum = Add(Add(Mul(w00, Channel(c00, shift)), Mul(w10, Channel(c10, shift))),
+                    Add(Mul(w01, Channel(c01, shift)), Mul(w11, Channel(c11, shift))));
+  return _mm256_srli_epi32(Add(sum, Set1(32768)), 16);
+}
+
+KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
+  const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
+  const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
+  const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)), _mm256_cmpeq_epi32(a00, a11));
+  Sample s;
+  s.r = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 16);
+  s.g = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 8);
+  s.b = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 0);
+  s.a = a00;
+  if (_mm256_movemask_epi8(even) != -1) {
+    // Colour weighed by alpha, one single-precision reciprocal for the three channels.
+    const V k00 = Mul(w00, a00), k10 = Mul(w10, a10), k01 = Mul(w01, a01), k11 = Mul(w11, a11);
+    const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
+    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
+    const V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
+    const V r = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 16, inv);
+    const V g = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 8, inv);
+    const V b = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 0, inv);
+    s.r = _mm256_blendv_epi8(r, s.r, even);
+    s.g = _mm256_blendv_epi8(g, s.g, even);
+    s.b = _mm256_blendv_epi8(b, s.b, even);
+    s.a = _mm256_blendv_epi8(a, s.a, even);
+  }
+  return s;
+}
+
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
+                           const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const int* base = reinterpret_cast<const int*>(img.Row(0));
+  const int strideInt = static_cast<int>(img.Stride());
+  const V stride = Set1(strideInt);
+  const V w = Set1(img.width), h = Set1(img.height), w1 = Set1(img.width - 1), h1 = Set1(img.height - 1);
+  const V minus1 = Set1(-1), zero = _mm256_setzero_si256(), m255 = Set1(255);
+  Positions pu = StartPositions(u - kHalf, du), pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
+  for (int i = 0; i < n; i += 8) {
+    const bool full = n - i >= 8;
+    const V active = full ? minus1 : LaneMask(n - i);
+    const V U = TakeIndex24(pu), Vv = TakeIndex24(pv);
+    const V i0 = _mm256_srai_epi32(U, 8), j0 = _mm256_srai_epi32(Vv, 8);
+    const V fx = And(U, m255), fy = And(Vv, m255);
+    const V off = Add(Mul(j0, stride), i0);
+    V c00, c10, c01, c11, a00, a10, a01, a11;
+    const V x0 = _mm256_cmpgt_epi32(i0, minus1), y0 = _mm256_cmpgt_epi32(j0, minus1);
+    const V inside = And(And(x0, _mm256_cmpgt_epi32(w1, i0)), And(y0, _mm256_cmpgt_epi32(h1, j0)));
+    if (full && _mm256_movemask_epi8(inside) == -1) {
+      c00 = _mm256_i32gather_epi32(base, off, 4);
+      c10 = _mm256_i32gather_epi32(base + 1, off, 4);
+      c01 = _mm256_i32gather_epi32(base + strideInt, off, 4);
+      c11 = _mm256_i32gather_epi32(base + strideInt + 1, off, 4);
+      a00 = AlphaOf<Trans>(c00, minus1);
+      a10 = AlphaOf<Trans>(c10, minus1);
+      a01 = AlphaOf<Trans>(c01, minus1);
+      a11 = AlphaOf<Trans>(c11, minus1);
+    } else {
+      // Texels outside the image read as 0 at alpha 0; lanes past the span read nothing.
+      const V xin0 = And(x0, _mm256_cmpgt_epi32(w, i0));
+      const V xin1 = And(_mm256_cmpgt_epi32(i0, Set1(-2)), _mm256_cmpgt_epi32(w1, i0));
+      const V yin0 = And(And(y0, _mm256_cmpgt_epi32(h, j0)), active);
+      const V yin1 = And(And(_mm256_cmpgt_epi32(j0, Set1(-2)), _mm256_cmpgt_epi32(h1, j0)), active);
+      const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1), m11 = And(xin1, yin1);
+      c00 = _mm256_mask_i32gather_epi32(zero, base, off, m00, 4);
+      c10 = _mm256_mask_i32gather_epi32(zero, base + 1, off, m10, 4);
+      c01 = _mm256_mask_i32gather_epi32(zero, base + strideInt, off, m01, 4);
+      c11 = _mm256_mask_i32gather_epi32(zero, base + strideInt + 1, off, m11, 4);
+      a00 = AlphaOf<Trans>(c00, m00);
+      a10 = AlphaOf<Trans>(c10, m10);
+      a01 = AlphaOf<Trans>(c01, m01);
+      a11 = AlphaOf<Trans>(c11, m11);
+    }
+    const Sample s = Weigh(c00, c10, c01, c11, a00, a10, a01, a11, fx, fy);
+    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  }
+}
+
+template <int M, bool B, bool Trans, bool Mirror>
+KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const V all = Set1(-1);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V c;
+    if constexpr (Mirror) {
+      c = _mm256_loadu_si256(reinterpret_cast<const V*>(src - i - 7));
+      c = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    } else {
+      c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
+    }
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), all, true);
+  }
+  if (i == n) return;
+  if constexpr (Mirror) {
+    for (; i < n; ++i) {
+      const uint32_t c = *(src - i);
+      PutTexel<M, B>(dst + i, c, Trans ? static_cast<int>(c >> 24) : 255, setup);
+    }
+  } else {
+    const V active = LaneMask(n - i);
+    const V c = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), active);
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), active, false);
+  }
+}
+
+// One column of an unscaled draw: `rows` texels down from src (rows of srcStride texels) onto the
+// back-buffer column from dst.
+template <int M, bool B, bool Trans>
+KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int rows, const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const V iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const V dstOff = Mul(iota, Set1(kScreenWidth)), srcOff = Mul(iota, Set1(srcStride));
+  int i = 0;
+  for (; i + 8 <= rows; i += 8) {
+    uint32_t* d0 = dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
+    const V d = _mm256_i32gather_epi32(reinterpret_cast<const int*>(d0), dstOff, 4);
+    const V c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src + static_cast<std::ptrdiff_t>(i) * srcStride),
+                                       srcOff, 4);
+    const V out = Blend<M, B>(bl, d, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, Set1(-1)));
+    alignas(32) uint32_t o[8];
+    _mm256_store_si256(reinterpret_cast<V*>(o), out);
+    for (int k = 0; k < 8; ++k) d0[k * kScreenWidth] = o[k];
+  }
+  for (; i < rows; ++i) {
+    const uint32_t c = src[static_cast<std::ptrdiff_t>(i) * srcStride];
+    PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c, Trans ? static_cast<int>(c >> 24) : 255,
+                   setup);
+  }
+}
+
+KIT_AVX2 void DivideMultiplyAvx2(const uint32_t* x, int32_t* q, int n) {
+  for (int i = 0; i < n; i += 8) {
+    const V active = LaneMask(n - i);
+    const V in = _mm256_maskload_epi32(reinterpret_cast<const int*>(x + i), active);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(q + i), active, RoundDivMultiply(in));
+  }
+}
+
+KIT_AVX2 void DivideRoundedAvx2(const int32_t* x, int32_t* q, int n, int divisor) {
+  for (int i = 0; i < n; i += 8) {
+    const V active = LaneMask(n - i);
+    const V in = _mm256_maskload_epi32(reinterpret_cast<const int*>(x + i), active);
+    const V out = divisor == 255 ? RoundDiv<255>(in) : RoundDiv<65025>(in);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(q + i), active, out);
+  }
+}
+
+}  // namespace
+
+SpanFn PickTransformedSpan(const BlendSetup& bs, bool bilinear, bool trans) {
+  if (!Active()) return nullptr;
+  SpanFn fn = nullptr;
+  DispatchBlend(bs, [&](auto mode, auto bright) {
+    constexpr int M = decltype(mode)::value;
+    constexpr bool B = decltype(bright)::value;
+    if (bilinear) {
+      fn = trans ? &SpanBilinear<M, B, true> : &SpanBilinear<M, B, false>;
+    } else {
+      fn = trans ? &SpanNearest<M, B, true> : &SpanNearest<M, B, false>;
+    }
+  });
+  return fn;
+}
+
+RowFn PickBlitRow(const BlendSetup& bs, bool trans, bool mirror) {
+  if (!Active()) return nullptr;
+  RowFn fn = nullptr;
+  DispatchBlend(bs, [&](auto mode, auto bright) {
+    constexpr int M = decltype(mode)::value;
+    constexpr bool B = decltype(bright)::value;
+    if (mirror) {
+      fn = trans ? &BlitRow<M, B, true, true> : &BlitRow<M, B, false, true>;
+    } else {
+      fn = trans ? &BlitRow<M, B, true, false> : &BlitRow<M, B, false, false>;
+    }
+  });
+  return fn;
+}
+
+ColumnFn PickBlitColumn(const BlendSetup& bs, bool trans) {
+  if (!Active()) return nullptr;
+  ColumnFn fn = nullptr;
+  DispatchBlend(bs, [&](auto mode, auto bright) {
+    constexpr int M = decltype(mode)::value;
+    constexpr bool B = decltype(bright)::value;
+    fn = trans ? &BlitColumn<M, B, true> : &BlitColumn<M, B, false>;
+  });
+  return fn;
+}
+
+bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
+  if (!Active() || (divisor != 255 && divisor != 65025)) return false;
+  DivideRoundedAvx2(x, q, n, divisor);
+  return true;
+}
+
+bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n) {
+  if (!Active()) return false;
+  DivideMultiplyAvx2(x, q, n);
+  return true;
+}
+
+#else  // no vector loops on this processor family: the scalar loops do all the drawing
+
+SpanFn PickTransformedSpan(const BlendSetup&, bool, bool) { return nullptr; }
+RowFn PickBlitRow(const BlendSetup&, bool, bool) { return nullptr; }
+ColumnFn PickBlitColumn(const BlendSetup&, bool) { return nullptr; }
+bool DivideRounded(const int32_t*, int32_t*, int, int) { return false; }
+bool DivideRoundedMultiply(const uint32_t*, int32_t*, int) { return false; }
+
+#endif
+
+}  // namespace kit::simd

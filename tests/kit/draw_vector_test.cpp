@@ -1,0 +1,191 @@
+// The vector inner loops against the scalar ones: the same pixels, bit for bit, for every blend
+// mode, brightness, filter, transparency flag, mirroring, clip and image edge; and their rounded
+// divisions checked over every input the blends can give them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "image_test_support.h"
+#include "kit/draw_simd.h"
+#include "kit/graphics.h"
+#include "kit/image.h"
+#include "kit/raster.h"
+
+namespace {
+
+class DrawVector : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kit::simd::Active()) GTEST_SKIP() << "no vector loops on this processor";
+    imagetest::ResetDrawing();
+  }
+  void TearDown() override {
+    kit::simd::SetEnabled(true);
+    imagetest::ResetDrawing();
+    kit::DeleteAllImages();
+  }
+};
+
+TEST_F(DrawVector, RoundedDivisionsAreExactOverTheirWholeRange) {
+  struct Range {
+    int divisor, limit;
+  };
+  for (const Range range : {Range{255, 255 * 255}, Range{65025, 255 * 255 * 255}}) {
+    // Chunks of an odd length, so that the masked last vector of each is exercised too.
+    const int chunk = (1 << 20) - 3;
+    std::vector<int32_t> x(chunk), q(chunk);
+    int n = 0;
+    for (int64_t start = -range.limit; start <= range.limit; start += n) {
+      n = static_cast<int>(std::min<int64_t>(chunk, range.limit - start + 1));
+      for (int i = 0; i < n; ++i) x[i] = static_cast<int32_t>(start + i);
+      ASSERT_TRUE(kit::simd::DivideRounded(x.data(), q.data(), n, range.divisor));
+      for (int i = 0; i < n; ++i) {
+        const int expect = range.divisor == 255 ? kit::RoundDivSymmetric<255>(x[i]) : kit::RoundDivSymmetric<65025>(x[i]);
+        ASSERT_EQ(q[i], expect) << x[i] << " / " << range.divisor;
+      }
+    }
+  }
+}
+
+// The multiply blend divides numerators up to 255^4 by 255 * 65025. Its float estimate can only be
+// wrong within about 800 of a rounding boundary (a half step), so every numerator within 4096
+// of each boundary and each multiple is checked, and a million others at random.
+TEST_F(DrawVector, MultiplyDivisionIsExactAroundEveryRoundingBoundary) {
+  const int64_t den = int64_t{255} * 65025, top = int64_t{255} * 255 * 255 * 255;
+  std::vector<uint32_t> x;
+  for (int64_t k = 0; k <= 256; ++k) {
+    for (int64_t centre : {k * den, k * den + den / 2}) {
+      for (int64_t d = -4096; d <= 4096; ++d) {
+        if (centre + d >= 0 && centre + d <= top) x.push_back(static_cast<uint32_t>(centre + d));
+      }
+    }
+  }
+  uint64_t state = 42;
+  for (int i = 0; i < 1000000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    x.push_back(static_cast<uint32_t>((state >> 16) % static_cast<uint64_t>(top + 1)));
+  }
+  x.push_back(static_cast<uint32_t>(top));
+  std::vector<int32_t> q(x.size());
+  ASSERT_TRUE(kit::simd::DivideRoundedMultiply(x.data(), q.data(), static_cast<int>(x.size())));
+  for (size_t i = 0; i < x.size(); ++i) {
+    ASSERT_EQ(q[i], static_cast<int32_t>((x[i] + den / 2) / den)) << x[i];
+  }
+}
+
+// Random images, draw states and transforms, drawn once by the scalar loops and once by the
+// vector loops over the same random background: the screens must match exactly.
+TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
+  uint32_t state = 987654321u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (next() % 1000001) / 1000000.0; };
+  const int modes[] = {0, 1, 2, 3, 10, 11};
+  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
+  for (uint32_t& p : background) p = next() & 0xffffff;
+  std::vector<uint32_t> scalar(background.size());
+  uint32_t* bb = kit::BackBuffer();
+
+  for (int round = 0; round < 600; ++round) {
+    if (getenv("DBG_ROUND") && round != atoi(getenv("DBG_ROUND"))) { for (int k = 0; k < 0; ++k) {} }
+    const int w = 1 + static_cast<int>(next() % 70), h = 1 + static_cast<int>(next() % 50);
+    std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+    const int alphaKind = static_cast<int>(next() % 3);  // soft edges, runs of 0 and 255, or noise
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint32_t a;
+        if (alphaKind == 0) {
+          double d = std::hypot((x + 0.5) / w - 0.5, (y + 0.5) / h - 0.5) * 2;
+          a = static_cast<uint32_t>(std::fmax(0.0, std::fmin(1.0, (1.0 - d) * 3)) * 255);
+        } else if (alphaKind == 1) {
+          a = ((x / 3 + y / 2) % 3 == 0) ? 0 : 255;
+        } else {
+          a = next() & 0xff;
+        }
+        texels[static_cast<size_t>(y) * w + x] = (a << 24) | (next() & 0xffffff);
+      }
+    }
+    int image = kit::CreateImageFromPixels(texels.data(), w, h);
+    ASSERT_GT(image, 0);
+    int iw = w, ih = h;  // the drawn image's size
+    if (w > 4 && h > 4 && next() % 4 == 0) {  // a view inside a larger store
+      image = kit::CreateSubImage(1, 2, w - 3, h - 4, image);
+      ASSERT_GT(image, 0);
+      iw = w - 3;
+      ih = h - 4;
+    }
+    const int mode = modes[next() % 6], param = static_cast<int>(next() % 300);
+    const bool fullBright = next() % 2 == 0;
+    const int br = fullBright ? 255 : static_cast<int>(next() % 256), bg = fullBright ? 255 : static_cast<int>(next() % 256),
+              bbr = fullBright ? 255 : static_cast<int>(next() % 256);
+    const int filter = static_cast<int>(next() % 2), trans = static_cast<int>(next() % 2),
+              mirror = static_cast<int>(next() % 2);
+    const int clipX1 = static_cast<int>(next() % 200), clipY1 = static_cast<int>(next() % 200);
+    const int clipX2 = clipX1 + 1 + static_cast<int>(next() % 400), clipY2 = clipY1 + 1 + static_cast<int>(next() % 300);
+    const double x = uniform(-20, 420), y = uniform(-20, 320);
+    const double scale = next() % 8 == 0 ? -uniform(0.2, 3.0) : uniform(0.2, 5.0);
+    const double angle = next() % 4 == 0 ? 0.0 : uniform(-7.0, 7.0);
+    const int kind = static_cast<int>(next() % 7);
+    // One or two columns of the image, for the narrow draws (bars, strips).
+    const int columns = 1 + static_cast<int>(next() % 2);
+    const int narrow = kit::CreateSubImage(static_cast<int>(next() % (iw - std::min(columns, iw) + 1)), 0, std::min(columns, iw), ih, image);
+    ASSERT_GT(narrow, 0);
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const int qx[4] = {ix + static_cast<int>(next() % 90), ix + static_cast<int>(next() % 90),
+                       ix + static_cast<int>(next() % 90), ix + static_cast<int>(next() % 90)};
+    const int qy[4] = {iy + static_cast<int>(next() % 90), iy + static_cast<int>(next() % 90),
+                       iy + static_cast<int>(next() % 90), iy + static_cast<int>(next() % 90)};
+    const double nearOne = 1.0 + uniform(-0.01, 0.01);
+    const int partX = static_cast<int>(next() % 8) - 2, partY = static_cast<int>(next() % 8) - 2;
+
+    auto draw = [&] {
+      std::copy(background.begin(), background.end(), bb);
+      kit::SetClipRect(clipX1, clipY1, clipX2, clipY2);
+      kit::SetTextureFilter(filter);
+      kit::SetBlendMode(mode, param);
+      kit::SetDrawBrightness(br, bg, bbr);
+      switch (kind) {
+        case 0:
+          kit::DrawImageRotatedPivot(x, y, w / 3, h / 2, scale, angle, image, trans, mirror);
+          break;
+        case 1:  // unscaled: rows, mirrored when asked
+          kit::DrawImageRotated(ix, iy, 1.0, 0.0, image, trans, mirror);
+          break;
+        case 2:
+          kit::DrawImagePart(ix, iy, partX, partY, w, h, image, trans);
+          break;
+        case 3:
+          kit::DrawImageQuad(qx[0], qy[0], qx[1], qy[1], qx[2], qy[2], qx[3], qy[3], image, trans);
+          break;
+        case 5:
+          kit::DrawImagePart(ix, iy, partX, partY, columns, h + 10, image, trans);
+          break;
+        case 6:
+          kit::DrawImageRotated(ix, iy, 1.0, 0.0, narrow, trans, mirror);
+          break;
+        default:  // a scale near one: fractions close to the texel grid
+          kit::DrawImageRotatedPivot(x, y, 0, 0, nearOne, angle * 0.001, image, trans, mirror);
+          break;
+      }
+    };
+    kit::simd::SetEnabled(false);
+    draw();
+    std::copy(bb, bb + scalar.size(), scalar.begin());
+    kit::simd::SetEnabled(true);
+    draw();
+    for (size_t i = 0; i < scalar.size(); ++i) {
+      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " kind " << kind << " mode " << mode << " param " << param
+                                  << " filter " << filter << " trans " << trans << " mirror " << mirror << " at "
+                                  << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
+                                  << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
+    }
+    kit::DeleteAllImages();
+  }
+}
+
+}  // namespace
