@@ -175,20 +175,6 @@ void UpdateShieldRecords() {}
 void RunStageClearScene() {}
 void AddStageClearBonus() {}
 
-// frontend/replay_record
-void BeginReplayRecording() {}
-void ClearReplayFrames() {}
-void RecordReplayFrame() {}
-void RecordStageResult(int32_t, int, int) {}
-void FlushReplayFrames(int) {}
-void ScanReplayFiles() {}
-const uint8_t gameVersion = 104;
-uint8_t replayLastStage{};
-std::array<int32_t, 10> replayStageFrames{};
-std::array<int32_t, 10> replayStageLife{};
-std::array<int32_t, 10> replayStageChips{};
-std::array<uint8_t, 10> replayStageMissiles{};
-
 // frontend/ending
 void RunEndingScene() {}
 
@@ -202,6 +188,7 @@ int8_t replaySlot{};
 uint8_t demoPlaying{};
 
 // frontend/high_scores
+void InsertHighScore(int32_t, int) {}
 void LoadHighScores() {}
 void SaveStageProgress(int) {}
 uint8_t progress{};

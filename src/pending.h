@@ -300,21 +300,6 @@ void UpdateShieldRecords();
 void RunStageClearScene();
 void AddStageClearBonus();
 
-// frontend/replay_record
-void BeginReplayRecording();
-void ClearReplayFrames();
-void RecordReplayFrame();
-void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
-void FlushReplayFrames(int nextStage);
-void ScanReplayFiles();
-// The version written into replay files; 104 reads "ver 1.04h".
-extern const uint8_t gameVersion;
-extern uint8_t replayLastStage;
-extern std::array<int32_t, 10> replayStageFrames;
-extern std::array<int32_t, 10> replayStageLife;
-extern std::array<int32_t, 10> replayStageChips;
-extern std::array<uint8_t, 10> replayStageMissiles;
-
 // frontend/ending
 void RunEndingScene();
 
@@ -329,6 +314,7 @@ extern int8_t replaySlot;
 extern uint8_t demoPlaying;
 
 // frontend/high_scores
+void InsertHighScore(int32_t score, int stage);
 void LoadHighScores();
 void SaveStageProgress(int stage);
 extern uint8_t progress;

@@ -12,6 +12,7 @@
 #include "kit/input.h"
 #include "kit/random.h"
 #include "kit/system.h"
+#include "frontend/replay_record.h"
 #include "pending.h"
 #include "player/aim.h"
 #include "player/guns.h"

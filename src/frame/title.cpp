@@ -15,6 +15,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/system.h"
+#include "frontend/replay_record.h"
 #include "pending.h"
 #include "win32/win32.h"
 #include "world/stage.h"

@@ -14,6 +14,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
+#include "frontend/replay_files.h"
 #include "pending.h"
 #include "win32/win32.h"
 

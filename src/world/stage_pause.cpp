@@ -11,6 +11,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
+#include "frontend/replay_record.h"
 #include "pending.h"
 #include "frame/title.h"
 #include "frame/title_yes_no.h"

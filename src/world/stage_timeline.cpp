@@ -9,6 +9,7 @@
 #include "frame/ui_draw.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
+#include "frontend/replay_record.h"
 #include "pending.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"

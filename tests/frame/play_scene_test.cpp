@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "frontend/replay_record.h"
 #include "kit/random.h"
 #include "world/camera.h"
 #include "world/stage_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/replay_record.h"
 #include "kit/sound.h"
 #include "world/stage_fixture.h"
 

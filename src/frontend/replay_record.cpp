@@ -1,0 +1,122 @@
+#include "frontend/replay_record.h"
+
+#include <cstdio>
+
+#include "frame/globals.h"
+#include "pending.h"
+
+namespace game {
+
+std::array<ReplayFrame, kReplayFrameCapacity> replayFrames{};
+uint8_t replayLastStage{};
+std::array<int32_t, 10> replayStageFrames{};
+std::array<int32_t, 10> replayStageLife{};
+std::array<int32_t, 10> replayStageChips{};
+std::array<uint8_t, 10> replayStageMissiles{};
+
+namespace {
+
+void WriteLe16(uint8_t* out, int16_t v) {
+  auto u = static_cast<uint16_t>(v);
+  out[0] = static_cast<uint8_t>(u & 0xFF);
+  out[1] = static_cast<uint8_t>(u >> 8);
+}
+
+void WriteLe32(uint8_t* out, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
+}
+
+bool WriteFrame(FILE* file, const ReplayFrame& frame) {
+  uint8_t bytes[8];
+  WriteLe16(bytes, frame.x);
+  WriteLe16(bytes + 2, frame.y);
+  WriteLe32(bytes + 4, frame.actions);
+  return std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+}
+
+}  // namespace
+
+int32_t PackReplayActions(const ActionKeyState& keys) {
+  int32_t v = keys.aim;
+  v = v * 3 + keys.reload;
+  v = v * 3 + keys.rollRight;
+  v = v * 3 + keys.rollLeft;
+  v = v * 3 + keys.dash;
+  v = v * 3 + keys.missile;
+  v = v * 3 + keys.shieldBash;
+  v = v * 3 + keys.shieldShot;
+  v = v * 3 + keys.mainShot;
+  return v;
+}
+
+void UnpackReplayActions(int32_t packed, ActionKeyState& keys) {
+  auto digit = [&packed]() {
+    auto d = static_cast<uint8_t>(packed % 3);
+    packed /= 3;
+    return d;
+  };
+  keys.mainShot = digit();
+  keys.shieldShot = digit();
+  keys.shieldBash = digit();
+  keys.missile = digit();
+  keys.dash = digit();
+  keys.rollLeft = digit();
+  keys.rollRight = digit();
+  keys.reload = digit();
+  keys.aim = digit();
+}
+
+void ClearReplayFrames() { replayFrames.fill(kEmptyReplayFrame); }
+
+void BeginReplayRecording() {
+  replayLastStage = 0;
+  replayStageFrames.fill(0);
+  replayStageLife.fill(0);
+  replayStageChips.fill(0);
+  replayStageMissiles.fill(0);
+  ClearReplayFrames();
+  std::remove(kReplayTempFileName);
+}
+
+void RecordReplayFrame() {
+  // A stage longer than the buffer is not recorded past its end.
+  if (stageFrame < 0 || stageFrame >= kReplayFrameCapacity) return;
+  replayFrames[static_cast<size_t>(stageFrame)] = {mouseX, mouseY, PackReplayActions(actionKeys)};
+}
+
+void RecordStageResult(int32_t frames, int noHighScore, int stageOffset) {
+  // The stage tables hold ten entries; a stage number outside them records nothing.
+  if (stageNumber < 0 || stageNumber >= 10) return;
+  replayLastStage = static_cast<uint8_t>(stageNumber);
+  replayStageFrames[static_cast<size_t>(stageNumber)] = frames;
+  int scoreIndex = stageNumber + stageOffset;
+  if (scoreIndex >= 0 && scoreIndex < 10) stageScores[static_cast<size_t>(scoreIndex)] = stageScores[0];
+  if (noHighScore == 0 && scene != 22 && storyMode != 0) InsertHighScore(stageScores[0], scoreIndex);
+}
+
+void FlushReplayFrames(int nextStage) {
+  FILE* file = std::fopen(kReplayTempFileName, "a+b");
+  if (file == nullptr) return;  // the frames stay in the buffer
+  bool marked = false;
+  for (const ReplayFrame& frame : replayFrames) {
+    if (frame.x < 0) {
+      auto m = static_cast<int16_t>(-nextStage);
+      WriteFrame(file, {m, m, -nextStage});
+      marked = true;
+      break;
+    }
+    WriteFrame(file, frame);
+  }
+  std::fclose(file);
+  // The start tables hold stages 0..9; a marker for a later number stores no start values.
+  if (marked && nextStage >= 0 && nextStage < 10) {
+    auto n = static_cast<size_t>(nextStage);
+    replayStageMissiles[n] = missileStock;
+    replayStageChips[n] = chips;
+    replayStageLife[n] = life;
+  }
+  ClearReplayFrames();
+}
+
+}  // namespace game

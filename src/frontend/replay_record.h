@@ -1,0 +1,58 @@
+// The replay recorder: the frame buffer of the running stage (cursor and the nine recorded
+// action counters per frame), the per-run bookkeeping of every stage's length and start values,
+// and the temporary file "Replay/Ttemp" that collects the finished stages of a run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/input.h"
+
+namespace game {
+
+// One recorded frame; the same 8 bytes in memory and in files (little-endian).
+// {-1, -1, -1} is an empty record, {-n, -n, -n} the marker in front of stage n's frames.
+struct ReplayFrame {
+  int16_t x;
+  int16_t y;
+  int32_t actions;
+};
+static_assert(sizeof(ReplayFrame) == 8);
+
+inline constexpr int kReplayFrameCapacity = 39000;
+inline constexpr ReplayFrame kEmptyReplayFrame{-1, -1, -1};
+inline constexpr const char* kReplayTempFileName = "Replay/Ttemp";
+
+// Indexed by stageFrame; emptied at the start of every recorded stage.
+extern std::array<ReplayFrame, kReplayFrameCapacity> replayFrames;
+
+// The last stage whose result was recorded.
+extern uint8_t replayLastStage;
+// By stage number: the frame count at which that stage's recording ends.
+extern std::array<int32_t, 10> replayStageFrames;
+// By stage number: life, chips and missileStock at the start of that stage (index 0 never set).
+extern std::array<int32_t, 10> replayStageLife;
+extern std::array<int32_t, 10> replayStageChips;
+extern std::array<uint8_t, 10> replayStageMissiles;
+
+// The nine recorded counters in base 3, aim the highest digit and main shot the lowest:
+// (((((((aim*3 + reload)*3 + rollRight)*3 + rollLeft)*3 + dash)*3 + missile)*3 + shieldBash)*3
+// + shieldShot)*3 + mainShot.
+int32_t PackReplayActions(const ActionKeyState& keys);
+// The inverse: sets the nine recorded counters of keys from a packed value (the others stay).
+void UnpackReplayActions(int32_t packed, ActionKeyState& keys);
+
+// Start of a run: bookkeeping cleared, every frame record empty, the temporary file deleted.
+void BeginReplayRecording();
+// Every frame record empty.
+void ClearReplayFrames();
+// The record at stageFrame = {mouseX, mouseY, packed actionKeys}.
+void RecordReplayFrame();
+// A stage of the run ended after frames frames: its length, last stage and score; a high-score
+// row in story mode outside replays unless noHighScore is set.
+void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
+// Appends the buffered frames and the marker of stage nextStage to the temporary file, stores
+// the start values of nextStage, and empties the buffer.
+void FlushReplayFrames(int nextStage);
+
+}  // namespace game
