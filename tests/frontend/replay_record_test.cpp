@@ -1,0 +1,236 @@
+#include "frontend/replay_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/globals.h"
+#include "frame/input.h"
+#include "frame/temp_dir.h"
+#include "pending.h"
+
+namespace game {
+namespace {
+
+using testutil::ReadBytes;
+
+struct PackCase {
+  const char* name;
+  ActionKeyState keys;
+  int32_t packed;
+};
+
+// Fields in declaration order: mainShot, missile, shieldShot, rollRight, rollLeft, aim, dash,
+// pause, fullMap, reload, shieldBash, leftClick, rightClick, f11.
+const PackCase kPackCases[] = {
+    {"all up", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+    {"aim held", {0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 13122},
+    {"all nine held", {2, 2, 2, 2, 2, 2, 2, 0, 0, 2, 2, 0, 0, 0}, 19682},
+    {"main shot pressed", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},
+    {"shield shot pressed", {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3},
+    {"shield bash held", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, 18},
+    {"missile pressed", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 27},
+    {"dash pressed", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 81},
+    {"roll left pressed", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 243},
+    {"roll right pressed", {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 729},
+    {"reload pressed", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, 2187},
+    {"aim pressed", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 6561},
+    {"mixed", {2, 1, 0, 2, 0, 1, 2, 0, 0, 0, 1, 0, 0, 0}, 6561 + 729 * 2 + 81 * 2 + 27 + 9 + 2},
+    {"unrecorded keys ignored", {0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 1, 2, 1}, 0},
+};
+
+TEST(ReplayFramePacking, TableAndRoundTrip) {
+  for (const PackCase& c : kPackCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PackReplayActions(c.keys), c.packed);
+    ActionKeyState back{7, 7, 7, 7, 7, 7, 7, 5, 5, 7, 7, 5, 5, 5};
+    UnpackReplayActions(c.packed, back);
+    EXPECT_EQ(back.mainShot, c.keys.mainShot);
+    EXPECT_EQ(back.missile, c.keys.missile);
+    EXPECT_EQ(back.shieldShot, c.keys.shieldShot);
+    EXPECT_EQ(back.rollRight, c.keys.rollRight);
+    EXPECT_EQ(back.rollLeft, c.keys.rollLeft);
+    EXPECT_EQ(back.aim, c.keys.aim);
+    EXPECT_EQ(back.dash, c.keys.dash);
+    EXPECT_EQ(back.reload, c.keys.reload);
+    EXPECT_EQ(back.shieldBash, c.keys.shieldBash);
+    // The counters a replay does not carry are left alone.
+    EXPECT_EQ(back.pause, 5);
+    EXPECT_EQ(back.fullMap, 5);
+    EXPECT_EQ(back.leftClick, 5);
+    EXPECT_EQ(back.f11, 5);
+  }
+  // Every one of the 3^9 values unpacks and packs back to itself.
+  for (int32_t v = 0; v < 19683; ++v) {
+    ActionKeyState k{};
+    UnpackReplayActions(v, k);
+    ASSERT_EQ(PackReplayActions(k), v);
+  }
+}
+
+// A run's recording in a temporary working folder with its "Replay" folder.
+class ReplayRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory("Replay");
+    scene = 0;
+    storyMode = 1;
+    stageScores.fill(0);
+    BeginReplayRecording();
+  }
+  // Records frames 0..count-1 of a stage with input derived from the stage and frame.
+  void RecordStage(int stage, int count) {
+    stageNumber = stage;
+    for (int f = 0; f < count; ++f) {
+      stageFrame = f;
+      mouseX = static_cast<int16_t>(10 + (f * 7 + stage) % 781);
+      mouseY = static_cast<int16_t>(10 + (f * 3 + stage) % 581);
+      actionKeys = {};
+      actionKeys.mainShot = static_cast<uint8_t>(f % 3);
+      actionKeys.aim = static_cast<uint8_t>(stage % 3);
+      RecordReplayFrame();
+    }
+  }
+  testutil::TempWorkDir dir_;
+};
+
+TEST_F(ReplayRecordTest, RecordsAtStageFrame) {
+  stageFrame = 17;
+  mouseX = 123;
+  mouseY = 456;
+  actionKeys = {};
+  actionKeys.aim = 2;
+  RecordReplayFrame();
+  EXPECT_EQ(replayFrames[17].x, 123);
+  EXPECT_EQ(replayFrames[17].y, 456);
+  EXPECT_EQ(replayFrames[17].actions, 13122);
+  EXPECT_EQ(replayFrames[16].x, -1);
+  EXPECT_EQ(replayFrames[18].actions, -1);
+}
+
+TEST_F(ReplayRecordTest, FlushAppendsFramesAndMarkerAndStoresStartValues) {
+  RecordStage(1, 5);
+  life = 812;
+  chips = 70000;  // more than 16 bits: kept whole in memory
+  missileStock = 9;
+  FlushReplayFrames(2);
+  EXPECT_EQ(replayStageLife[2], 812);
+  EXPECT_EQ(replayStageChips[2], 70000);
+  EXPECT_EQ(replayStageMissiles[2], 9);
+  EXPECT_EQ(replayFrames[0].x, -1);  // emptied
+  RecordStage(2, 3);
+  FlushReplayFrames(3);
+
+  std::vector<unsigned char> bytes = ReadBytes(kReplayTempFileName);
+  ASSERT_EQ(bytes.size(), 8u * (5 + 1 + 3 + 1));
+  auto i16 = [&](size_t at) { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto i32 = [&](size_t at) {
+    return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                (static_cast<uint32_t>(bytes[at + 3]) << 24));
+  };
+  // Frame 2 of stage 1: x 10 + 15, y 10 + 7, main shot 2, aim 1.
+  EXPECT_EQ(i16(16), 25);
+  EXPECT_EQ(i16(18), 17);
+  EXPECT_EQ(i32(20), 6561 + 2);
+  for (size_t at : {size_t{40}, size_t{72}}) {
+    int n = at == 40 ? 2 : 3;
+    EXPECT_EQ(i16(at), -n);
+    EXPECT_EQ(i16(at + 2), -n);
+    EXPECT_EQ(i32(at + 4), -n);
+  }
+}
+
+TEST_F(ReplayRecordTest, BeginDeletesTheTemporaryFileAndClearsBookkeeping) {
+  RecordStage(1, 4);
+  stageNumber = 1;
+  RecordStageResult(4, 1, 0);
+  FlushReplayFrames(2);
+  ASSERT_TRUE(testutil::FileExists(kReplayTempFileName));
+  BeginReplayRecording();
+  EXPECT_FALSE(testutil::FileExists(kReplayTempFileName));
+  EXPECT_EQ(replayLastStage, 0);
+  EXPECT_EQ(replayStageFrames[1], 0);
+  EXPECT_EQ(replayStageLife[2], 0);
+  for (const ReplayFrame& f : replayFrames) ASSERT_EQ(f.x, -1);
+}
+
+TEST_F(ReplayRecordTest, StageResultStoresCountAndScore) {
+  struct Case {
+    int stage, offset, frames, scoreIndex;
+  };
+  const Case cases[] = {{3, 0, 4000, 3}, {7, 1, 9000, 8}, {2, 0, 100, 2}};
+  for (const Case& c : cases) {
+    stageScores.fill(-1);
+    stageScores[0] = 12345;
+    stageNumber = c.stage;
+    RecordStageResult(c.frames, 0, c.offset);
+    EXPECT_EQ(replayLastStage, c.stage);
+    EXPECT_EQ(replayStageFrames[static_cast<size_t>(c.stage)], c.frames);
+    EXPECT_EQ(stageScores[static_cast<size_t>(c.scoreIndex)], 12345);
+    if (c.offset != 0) {
+      EXPECT_EQ(stageScores[static_cast<size_t>(c.stage)], -1);
+    }
+  }
+}
+
+TEST_F(ReplayRecordTest, FullBufferWritesNoMarker) {
+  for (int f = 0; f < kReplayFrameCapacity; ++f) replayFrames[static_cast<size_t>(f)] = {100, 200, 5};
+  life = 50;
+  FlushReplayFrames(4);
+  EXPECT_EQ(ReadBytes(kReplayTempFileName).size(), 8u * kReplayFrameCapacity);
+  EXPECT_EQ(replayStageLife[4], 0);
+  EXPECT_EQ(replayFrames[0].x, -1);
+}
+
+TEST(ReplayRecordRobust, OutOfRangeFramesAndStagesStayInBounds) {
+  testutil::TempWorkDir dir;
+  std::filesystem::create_directory("Replay");
+  BeginReplayRecording();
+  mouseX = 50;
+  mouseY = 60;
+  for (int32_t f : {-1, kReplayFrameCapacity, kReplayFrameCapacity + 5000}) {
+    stageFrame = f;
+    RecordReplayFrame();
+  }
+  for (const ReplayFrame& fr : replayFrames) ASSERT_EQ(fr.x, -1);
+  stageFrame = kReplayFrameCapacity - 1;
+  RecordReplayFrame();
+  EXPECT_EQ(replayFrames.back().x, 50);
+
+  // A marker for stage 10 is written; the start tables (stages 0..9) are left alone.
+  ClearReplayFrames();
+  replayFrames[0] = {1, 2, 3};
+  life = 999;
+  FlushReplayFrames(10);
+  std::vector<unsigned char> bytes = ReadBytes(kReplayTempFileName);
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes[8], static_cast<unsigned char>(-10));
+  for (int32_t v : replayStageLife) EXPECT_EQ(v, 0);
+
+  // Stage numbers outside the tables record nothing.
+  stageScores.fill(7);
+  replayLastStage = 3;
+  stageNumber = 9;
+  RecordStageResult(10, 1, 1);  // score index 10: not stored
+  EXPECT_EQ(replayLastStage, 9);
+  for (int32_t v : stageScores) EXPECT_EQ(v, 7);
+  stageNumber = 12;
+  RecordStageResult(10, 1, 0);
+  EXPECT_EQ(replayLastStage, 9);
+}
+
+TEST(ReplayRecordRobust, TemporaryFileThatCannotBeOpenedKeepsTheBuffer) {
+  testutil::TempWorkDir dir;  // no "Replay" folder
+  BeginReplayRecording();
+  replayFrames[0] = {11, 22, 33};
+  life = 400;
+  FlushReplayFrames(2);
+  EXPECT_EQ(replayFrames[0].x, 11);
+  EXPECT_EQ(replayStageLife[2], 0);
+}
+
+}  // namespace
+}  // namespace game
