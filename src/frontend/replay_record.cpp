@@ -7,7 +7,12 @@
 
 namespace game {
 
-std::array<ReplayFrame, kReplayFrameCapacity> replayFrames{};
+// Empty from the start, so a flush before the first recorded stage writes only its marker.
+std::array<ReplayFrame, kReplayFrameCapacity> replayFrames = [] {
+  std::array<ReplayFrame, kReplayFrameCapacity> frames{};
+  frames.fill(kEmptyReplayFrame);
+  return frames;
+}();
 uint8_t replayLastStage{};
 std::array<int32_t, 10> replayStageFrames{};
 std::array<int32_t, 10> replayStageLife{};
