@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/sound.h"
+#include "world/effects.h"
 #include "world/stage_fixture.h"
 
 namespace game {
