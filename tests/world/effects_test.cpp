@@ -15,6 +15,7 @@
 #include "player/machine.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
+#include "world/terrain.h"
 
 namespace game {
 namespace {
@@ -186,6 +187,36 @@ TEST_F(EffectRing, BigShipExplosionTogglesItsFrameFromTheSeventeenthUpdate) {
   UpdateEffects();  // t = 81
   EXPECT_EQ(effects[0].frame, 0);
   EXPECT_NEAR(effects[0].scale, 0.7 + 19 * 0.01, 1e-9);
+}
+
+TEST_F(EffectRing, BigShotImpactBlastsOnFourFramesWithAlternatingRadii) {
+  ClearObjectGrid();
+  mapObjectCount = 0;
+  liveMissileCount = 0;
+  // Blast radii on the updates with t = 32, 31, 30, 29: 16 x 1.46, 48 x 1.69, 16 x 1.92, 48 x 2.15.
+  const struct {
+    double distance;
+    const char* hits;
+  } cases[] = {{20.0, "01111000"}, {50.0, "00101000"}, {120.0, "00000000"}};
+  for (const auto& c : cases) {
+    ResetEffects(0);
+    units.fill({});
+    Unit& u = units[5];
+    u.hitRadius = 1;
+    u.visible = 1;
+    u.life = 100;
+    u.x = 1000.0;
+    u.y = 1000.0 + c.distance;
+    SpawnShotImpactBig(1000.0, 1000.0, 0.0);
+    ASSERT_EQ(effects[1].type, 22);
+    std::string hits;
+    for (int i = 0; i < 8; ++i) {
+      int before = effectRingIndex;
+      UpdateEffects();
+      hits += effectRingIndex != before ? '1' : '0';
+    }
+    EXPECT_EQ(hits, c.hits) << c.distance;
+  }
 }
 
 TEST_F(EffectRing, ScreenFlashHoldsThenFades) {
