@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "frame/sound_table.h"
 #include "kit/graphics.h"
+#include "kit/sound.h"
+#include "world/stage_pause.h"
 #include "world/effects.h"
 #include "world/stage_fixture.h"
 
@@ -48,6 +51,26 @@ TEST_F(EffectGraphics, AStageShowsItsObjectiveBannerFromFrame131) {
   RunTo(200);
   ASSERT_EQ(effects[81].type, 36);
   EXPECT_EQ(effects[81].timer, stageFrame - 131);
+}
+
+TEST_F(EffectGraphics, GatheredSoundsPlayOncePerFrameAndNotWhilePaused) {
+  LoadSoundEffects();
+  ResetEffects(0);
+  SpawnShieldSpark(0, 100.0, 100.0);
+  SpawnShieldSpark(1, 200.0, 100.0);
+  SpawnEnemyFlashB(0.0, 0.0, 0.0);
+  UpdateEffects();  // the sparks at timer 11
+  ASSERT_EQ(effects[0].timer, 11);
+  pauseOpen = 1;
+  DrawEffects(0.0, 0.0);
+  kit::ProcessWindowMessages();
+  EXPECT_EQ(kit::IsSoundPlaying(seDrain), 0);
+  EXPECT_EQ(kit::IsSoundPlaying(seMg), 0);
+  pauseOpen = 0;
+  DrawEffects(0.0, 0.0);
+  kit::ProcessWindowMessages();
+  EXPECT_EQ(kit::IsSoundPlaying(seDrain), 1);
+  EXPECT_EQ(kit::IsSoundPlaying(seMg), 1);
 }
 
 }  // namespace
