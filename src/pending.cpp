@@ -33,22 +33,6 @@ void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
 
-// world/effects
-std::array<EffectSlot, 82> effects{};
-int8_t flashIntensity{};
-uint32_t flashColor{};
-void LoadEffectGraphics() {}
-void ResetEffects(int) {}
-void UpdateEffects() {}
-void DrawEffectsBackLayer(double, double) {}
-void DrawEffects(double, double) {}
-void SpawnShotHitEffect(uint8_t, double, double, double, double) {}
-void SpawnCoreShockRing(double, double) {}
-void SpawnShotImpact(double, double, double) {}
-void SpawnShotImpactBig(double, double, double) {}
-std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
 // world/particles
 void UpdateSpeedStreaks(int) {}
 void DrawSpeedStreaks() {}
@@ -59,17 +43,48 @@ void SpawnBlastPuffPair(double, double) {}
 void SpawnFragmentFan(double, double, double) {}
 void SpawnFragmentPair(double, double, double) {}
 void SpawnSparkWithGraphic(int, int, double, double) {}
+void SpawnFragment(int, int, double, double, double, double) {}
+void SpawnSmokePuff(double, double, int) {}
+void SpawnSparkBurst(double, double) {}
+void UpdateSmokePuffs() {}
+void UpdateHitSparks() {}
+void UpdateSparkBursts() {}
+void UpdateDebris() {}
+void UpdateChargeParticles() {}
+void UpdateSparks() {}
+void DrawSparks(double, double) {}
+void DrawDebris(double, double) {}
+void DrawSmokePuffs(double, double) {}
+void DrawChargeParticles(double, double) {}
+void DrawHitSparks(double, double) {}
+void DrawSparkBursts(double, double) {}
+uint8_t hitSparkRingIndex{};
+void ClearHitSpark(int) {}
+uint8_t sparkBurstRingIndex{};
+void ClearSparkBurst(int) {}
+void ClearDebris() {}
+void ClearChargeParticles() {}
+uint8_t speedStreakRingIndex{};
+int8_t speedStreakSide{1};
+void ClearSpeedStreak(int) {}
+void ClearSparks() {}
+void ResetSmokePuffs(int) {}
 
 // world/items
 void AttractAllItems() {}
 void SpawnItem(int32_t, int32_t) {}
 void SpawnCoinRing(int32_t, int, double, double) {}
+void LoadItemGraphics() {}
+void UpdateItems() {}
+void DrawItems(double, double) {}
+void ResetItems() {}
 
 // world/messages
 void ResetMessageSlots() {}
 void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
+void QueueDefenceLostMessage() {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -88,6 +103,7 @@ std::array<int32_t, 10> stageScores{};
 // world/zones
 std::array<DarkZone, 120> darkZones{};
 double zoneMapScale{};
+int8_t darkness{};
 void ResetZones() {}
 void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
 void UpdateZoneExposure() {}
@@ -152,6 +168,7 @@ void InitEnemyWeapons(int) {}
 void ResetEnemyWeapons() {}
 void UpdateEnemyWeapons() {}
 void DrawEnemyWeapons(double, double) {}
+void ClearEnemyProjectiles(int, double, double) {}
 int EstimateInterceptFrames(double, double, double, double, double, double, double) { return 0; }
 
 // enemies/enemy_missiles
@@ -160,6 +177,7 @@ int32_t missilesShotDown{};
 void UpdateEnemyMissiles() {}
 void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
+void LaunchMissile(int, int, double, double, double, int) {}
 uint8_t liveMissileCount{};
 int DamageMissile(int, int, int, double, double) { return 0; }
 

@@ -39,37 +39,6 @@ void OnStageKill(int row, int targetsLeftNow, int victimObjective);
 extern int8_t stagePhase1;
 extern int8_t stagePhase5;
 
-// world/effects
-struct EffectSlot {
-  int32_t screenX = 0;
-  int32_t screenY = 0;
-  int32_t timer = 0;
-  int32_t velX = 0;
-  int32_t velY = 0;
-  int32_t frame = 0;
-  double angle = 0.0;
-  double scale = 1.0;
-  double x = 0.0;
-  double y = 0.0;
-  int16_t sprite = -1;
-  uint8_t type = 0;
-};
-// Slots 0..79 the ring, 80 the defend bar, 81 the objective banner.
-extern std::array<EffectSlot, 82> effects;
-extern int8_t flashIntensity;
-extern uint32_t flashColor;
-void LoadEffectGraphics();
-void ResetEffects(int loadGraphics);
-void UpdateEffects();
-void DrawEffectsBackLayer(double camX, double camY);
-void DrawEffects(double camX, double camY);
-void SpawnShotHitEffect(uint8_t withSound, double fromX, double fromY, double x, double y);
-void SpawnCoreShockRing(double x, double y);
-void SpawnShotImpact(double x, double y, double angle);
-void SpawnShotImpactBig(double x, double y, double angle);
-// 0..14 explosion, 15..30 small effects (16 the lock bracket), 31..35 small effects 2.
-extern std::array<int, 36> effectImages;
-
 // world/particles
 void UpdateSpeedStreaks(int subCounter);
 void DrawSpeedStreaks();
@@ -80,17 +49,49 @@ void SpawnBlastPuffPair(double x, double y);
 void SpawnFragmentFan(double x, double y, double angle);
 void SpawnFragmentPair(double x, double y, double angle);
 void SpawnSparkWithGraphic(int life, int graphic, double x, double y);
+void SpawnFragment(int graphic, int lifeCut, double x, double y, double angle, double speed);
+// Two puffs of the given size.
+void SpawnSmokePuff(double x, double y, int size);
+void SpawnSparkBurst(double x, double y);
+void UpdateSmokePuffs();
+void UpdateHitSparks();
+void UpdateSparkBursts();
+void UpdateDebris();
+void UpdateChargeParticles();
+void UpdateSparks();
+void DrawSparks(double camX, double camY);
+void DrawDebris(double camX, double camY);
+void DrawSmokePuffs(double camX, double camY);
+void DrawChargeParticles(double camX, double camY);
+void DrawHitSparks(double camX, double camY);
+void DrawSparkBursts(double camX, double camY);
+extern uint8_t hitSparkRingIndex;
+void ClearHitSpark(int slot);
+extern uint8_t sparkBurstRingIndex;
+void ClearSparkBurst(int slot);
+void ClearDebris();
+void ClearChargeParticles();
+extern uint8_t speedStreakRingIndex;
+extern int8_t speedStreakSide;
+void ClearSpeedStreak(int slot);
+void ClearSparks();
+void ResetSmokePuffs(int loadGraphics);
 
 // world/items
 void AttractAllItems();
 void SpawnItem(int32_t x, int32_t y);
 void SpawnCoinRing(int32_t count, int kind, double x, double y);
+void LoadItemGraphics();
+void UpdateItems();
+void DrawItems(double camX, double camY);
+void ResetItems();
 
 // world/messages
 void ResetMessageSlots();
 void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
+void QueueDefenceLostMessage();
 
 // world/hud
 extern int32_t missilesEvaded;
@@ -122,6 +123,8 @@ struct DarkZone {
 };
 extern std::array<DarkZone, 120> darkZones;
 extern double zoneMapScale;
+// 0..60 from the zones; the defence-loss sequence raises it up to 127.
+extern int8_t darkness;
 void ResetZones();
 void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
@@ -265,6 +268,8 @@ void InitEnemyWeapons(int load);
 void ResetEnemyWeapons();
 void UpdateEnemyWeapons();
 void DrawEnemyWeapons(double camLeft, double camTop);
+// Removes enemy bullets, missiles and aimed shots within radius of (x, y).
+void ClearEnemyProjectiles(int radius, double x, double y);
 int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
 
 // enemies/enemy_missiles
@@ -280,6 +285,7 @@ int DamageMissile(int index, int radius, int damage, double x, double y);
 void UpdateEnemyMissiles();
 void UpdateMissileCollisions();
 void DetonateAllMissiles();
+void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);
 
 // enemies/ships
 struct HullSection {

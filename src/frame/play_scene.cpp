@@ -20,6 +20,7 @@
 #include "frontend/difficulty.h"
 #include "world/background.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"

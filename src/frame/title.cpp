@@ -18,6 +18,7 @@
 #include "frontend/replay_record.h"
 #include "pending.h"
 #include "win32/win32.h"
+#include "world/effects.h"
 #include "world/stage.h"
 
 namespace game {

@@ -11,6 +11,7 @@
 #include "kit/input.h"
 #include "pending.h"
 #include "player/machine.h"
+#include "world/effects.h"
 
 namespace game {
 

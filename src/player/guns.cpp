@@ -15,6 +15,7 @@
 #include "player/aim.h"
 #include "player/machine.h"
 #include "world/camera.h"
+#include "world/effects.h"
 #include "world/terrain.h"
 
 namespace game {

@@ -11,6 +11,7 @@
 #include "kit/sound.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
+#include "world/effects.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 

@@ -11,6 +11,7 @@
 #include "pending.h"
 #include "player/machine.h"
 #include "world/camera.h"
+#include "world/effects.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "frontend/replay_record.h"
 #include "kit/sound.h"
+#include "world/effects.h"
 #include "world/stage_fixture.h"
 
 namespace game {
