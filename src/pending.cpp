@@ -37,6 +37,12 @@ int8_t stagePhase5{};
 std::array<EffectSlot, 82> effects{};
 int8_t flashIntensity{};
 uint32_t flashColor{};
+uint8_t flashFade{};
+std::array<int, 4> explosionGlowImages{-1, 0, -1, -1};
+std::array<int, 3> shardImages{-1, -1, -1};
+int whitePixelImage = -1;
+void SpawnDashRing(double, double, double) {}
+void SpawnFlashBurst(double, double, int) {}
 void LoadEffectGraphics() {}
 void ResetEffects(int) {}
 void UpdateEffects() {}
@@ -48,17 +54,6 @@ void SpawnShotImpact(double, double, double) {}
 void SpawnShotImpactBig(double, double, double) {}
 std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-// world/particles
-void UpdateSpeedStreaks(int) {}
-void DrawSpeedStreaks() {}
-void DrawStage6Rain() {}
-void SpawnDebris(int, int) {}
-void SpawnShotPuffPair(double, double) {}
-void SpawnBlastPuffPair(double, double) {}
-void SpawnFragmentFan(double, double, double) {}
-void SpawnFragmentPair(double, double, double) {}
-void SpawnSparkWithGraphic(int, int, double, double) {}
 
 // world/items
 void AttractAllItems() {}
@@ -84,6 +79,7 @@ std::array<int, 3> mapChipImages{};
 int radarDotImage{};
 int32_t chips{};
 std::array<int32_t, 10> stageScores{};
+std::array<int, 2> burstImages{-1, -1};
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -147,6 +143,8 @@ void DrawUnits(int, double, double) {}
 void DrawMarkers(double, double) {}
 
 // enemies/enemy_weapons
+std::array<LaserBeam, 10> laserBeams{};
+std::array<int, 8> laserImages{-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t aimedShotRingIndex{};
 void InitEnemyWeapons(int) {}
 void ResetEnemyWeapons() {}

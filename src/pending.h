@@ -58,6 +58,13 @@ struct EffectSlot {
 extern std::array<EffectSlot, 82> effects;
 extern int8_t flashIntensity;
 extern uint32_t flashColor;
+extern uint8_t flashFade;
+// Entry 1 stays empty.
+extern std::array<int, 4> explosionGlowImages;
+extern std::array<int, 3> shardImages;
+extern int whitePixelImage;
+void SpawnDashRing(double x, double y, double angle);
+void SpawnFlashBurst(double x, double y, int frame);
 void LoadEffectGraphics();
 void ResetEffects(int loadGraphics);
 void UpdateEffects();
@@ -69,17 +76,6 @@ void SpawnShotImpact(double x, double y, double angle);
 void SpawnShotImpactBig(double x, double y, double angle);
 // 0..14 explosion, 15..30 small effects (16 the lock bracket), 31..35 small effects 2.
 extern std::array<int, 36> effectImages;
-
-// world/particles
-void UpdateSpeedStreaks(int subCounter);
-void DrawSpeedStreaks();
-void DrawStage6Rain();
-void SpawnDebris(int x, int y);
-void SpawnShotPuffPair(double x, double y);
-void SpawnBlastPuffPair(double x, double y);
-void SpawnFragmentFan(double x, double y, double angle);
-void SpawnFragmentPair(double x, double y, double angle);
-void SpawnSparkWithGraphic(int life, int graphic, double x, double y);
 
 // world/items
 void AttractAllItems();
@@ -107,6 +103,8 @@ extern int radarDotImage;
 extern int32_t chips;
 // Element 0 the running score, element n the score when stage n ended.
 extern std::array<int32_t, 10> stageScores;
+// Radar chip cells 3 and 4, the spark-burst frames.
+extern std::array<int, 2> burstImages;
 
 // world/zones
 struct DarkZone {
@@ -260,6 +258,17 @@ void DrawUnits(int frame, double camLeft, double camTop);
 void DrawMarkers(double camLeft, double camTop);
 
 // enemies/enemy_weapons
+struct LaserBeam {
+  int8_t colourKind = 0;
+  uint8_t mode = 0;
+  uint8_t owner = 0;
+  int32_t timer = 0;
+  double muzzleX = 0.0;
+  double muzzleY = 0.0;
+  double angle = 0.0;
+};
+extern std::array<LaserBeam, 10> laserBeams;
+extern std::array<int, 8> laserImages;
 extern int32_t aimedShotRingIndex;
 void InitEnemyWeapons(int load);
 void ResetEnemyWeapons();

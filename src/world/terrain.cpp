@@ -9,6 +9,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
+#include "world/particles.h"
 #include "player/machine.h"
 #include "world/camera.h"
 
