@@ -12,10 +12,10 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
-#include "world/particles.h"
 #include "player/aim.h"
 #include "player/machine.h"
 #include "world/camera.h"
+#include "world/particles.h"
 #include "world/terrain.h"
 
 namespace game {

@@ -10,10 +10,10 @@
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "pending.h"
-#include "world/particles.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "world/camera.h"
+#include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
 

@@ -9,9 +9,9 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
-#include "world/particles.h"
 #include "player/machine.h"
 #include "world/camera.h"
+#include "world/particles.h"
 
 namespace game {
 
