@@ -33,42 +33,6 @@ void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
 
-// world/particles
-void UpdateSpeedStreaks(int) {}
-void DrawSpeedStreaks() {}
-void DrawStage6Rain() {}
-void SpawnDebris(int, int) {}
-void SpawnShotPuffPair(double, double) {}
-void SpawnBlastPuffPair(double, double) {}
-void SpawnFragmentFan(double, double, double) {}
-void SpawnFragmentPair(double, double, double) {}
-void SpawnSparkWithGraphic(int, int, double, double) {}
-void SpawnFragment(int, int, double, double, double, double) {}
-void SpawnSmokePuff(double, double, int) {}
-void SpawnSparkBurst(double, double) {}
-void UpdateSmokePuffs() {}
-void UpdateHitSparks() {}
-void UpdateSparkBursts() {}
-void UpdateDebris() {}
-void UpdateChargeParticles() {}
-void UpdateSparks() {}
-void DrawSparks(double, double) {}
-void DrawDebris(double, double) {}
-void DrawSmokePuffs(double, double) {}
-void DrawChargeParticles(double, double) {}
-void DrawHitSparks(double, double) {}
-void DrawSparkBursts(double, double) {}
-uint8_t hitSparkRingIndex{};
-void ClearHitSpark(int) {}
-uint8_t sparkBurstRingIndex{};
-void ClearSparkBurst(int) {}
-void ClearDebris() {}
-void ClearChargeParticles() {}
-uint8_t speedStreakRingIndex{};
-int8_t speedStreakSide{1};
-void ClearSpeedStreak(int) {}
-void ClearSparks() {}
-void ResetSmokePuffs(int) {}
 
 // world/items
 void AttractAllItems() {}
@@ -99,6 +63,7 @@ std::array<int, 3> mapChipImages{};
 int radarDotImage{};
 int32_t chips{};
 std::array<int32_t, 10> stageScores{};
+std::array<int, 2> burstImages{-1, -1};
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -163,6 +128,8 @@ void DrawUnits(int, double, double) {}
 void DrawMarkers(double, double) {}
 
 // enemies/enemy_weapons
+std::array<LaserBeam, 10> laserBeams{};
+std::array<int, 8> laserImages{-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t aimedShotRingIndex{};
 void InitEnemyWeapons(int) {}
 void ResetEnemyWeapons() {}

@@ -39,43 +39,6 @@ void OnStageKill(int row, int targetsLeftNow, int victimObjective);
 extern int8_t stagePhase1;
 extern int8_t stagePhase5;
 
-// world/particles
-void UpdateSpeedStreaks(int subCounter);
-void DrawSpeedStreaks();
-void DrawStage6Rain();
-void SpawnDebris(int x, int y);
-void SpawnShotPuffPair(double x, double y);
-void SpawnBlastPuffPair(double x, double y);
-void SpawnFragmentFan(double x, double y, double angle);
-void SpawnFragmentPair(double x, double y, double angle);
-void SpawnSparkWithGraphic(int life, int graphic, double x, double y);
-void SpawnFragment(int graphic, int lifeCut, double x, double y, double angle, double speed);
-// Two puffs of the given size.
-void SpawnSmokePuff(double x, double y, int size);
-void SpawnSparkBurst(double x, double y);
-void UpdateSmokePuffs();
-void UpdateHitSparks();
-void UpdateSparkBursts();
-void UpdateDebris();
-void UpdateChargeParticles();
-void UpdateSparks();
-void DrawSparks(double camX, double camY);
-void DrawDebris(double camX, double camY);
-void DrawSmokePuffs(double camX, double camY);
-void DrawChargeParticles(double camX, double camY);
-void DrawHitSparks(double camX, double camY);
-void DrawSparkBursts(double camX, double camY);
-extern uint8_t hitSparkRingIndex;
-void ClearHitSpark(int slot);
-extern uint8_t sparkBurstRingIndex;
-void ClearSparkBurst(int slot);
-void ClearDebris();
-void ClearChargeParticles();
-extern uint8_t speedStreakRingIndex;
-extern int8_t speedStreakSide;
-void ClearSpeedStreak(int slot);
-void ClearSparks();
-void ResetSmokePuffs(int loadGraphics);
 
 // world/items
 void AttractAllItems();
@@ -108,6 +71,8 @@ extern int radarDotImage;
 extern int32_t chips;
 // Element 0 the running score, element n the score when stage n ended.
 extern std::array<int32_t, 10> stageScores;
+// Radar chip cells 3 and 4, the spark-burst frames.
+extern std::array<int, 2> burstImages;
 
 // world/zones
 struct DarkZone {
@@ -263,6 +228,17 @@ void DrawUnits(int frame, double camLeft, double camTop);
 void DrawMarkers(double camLeft, double camTop);
 
 // enemies/enemy_weapons
+struct LaserBeam {
+  int8_t colourKind = 0;
+  uint8_t mode = 0;
+  uint8_t owner = 0;
+  int32_t timer = 0;
+  double muzzleX = 0.0;
+  double muzzleY = 0.0;
+  double angle = 0.0;
+};
+extern std::array<LaserBeam, 10> laserBeams;
+extern std::array<int, 8> laserImages;
 extern int32_t aimedShotRingIndex;
 void InitEnemyWeapons(int load);
 void ResetEnemyWeapons();

@@ -21,6 +21,7 @@
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"

@@ -16,6 +16,7 @@
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/particles.h"
 #include "world/terrain.h"
 
 namespace game {

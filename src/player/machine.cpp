@@ -13,6 +13,7 @@
 #include "player/aim.h"
 #include "player/guns.h"
 #include "world/camera.h"
+#include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
 

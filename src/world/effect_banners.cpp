@@ -14,6 +14,7 @@
 #include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
+#include "world/particles.h"
 #include "world/stage.h"
 
 namespace game {

@@ -1,4 +1,5 @@
 #include "world/effects.h"
+#include "world/particles.h"
 
 #include <cmath>
 #include <cstddef>
@@ -694,7 +695,7 @@ void ResetEffects(int loadGraphics) {
   ClearChargeParticles();
   speedStreakRingIndex = 0;
   speedStreakSide = 1;
-  for (int i = 0; i < 40; ++i) ClearSpeedStreak(i);
+  for (SpeedStreak& streak : speedStreaks) streak.active = 0;
   ClearSparks();
   if (loadGraphics != 0) LoadEffectGraphics();
   for (int i = 0; i < static_cast<int>(effects.size()); ++i) ClearEffect(i);

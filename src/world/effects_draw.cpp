@@ -10,6 +10,7 @@
 #include "kit/sound.h"
 #include "pending.h"
 #include "world/effects.h"
+#include "world/particles.h"
 #include "world/stage_pause.h"
 
 namespace game {

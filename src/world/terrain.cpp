@@ -12,6 +12,7 @@
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/particles.h"
 
 namespace game {
 
