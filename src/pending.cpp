@@ -3,22 +3,6 @@
 
 namespace game {
 
-// world/vitals
-int32_t shieldBreakCount{};
-void InitPlayerVitals(int, int) {}
-void HealLife() {}
-void UpdatePlayerDeath(int) {}
-void DamagePlayerByAmount(int, int) {}
-int32_t deathTimer{};
-uint8_t lifeBarWidth{};
-int32_t life{};
-int32_t maxLife{};
-int32_t shield{};
-int32_t magic{};
-int32_t shieldBreakTimer{};
-uint8_t damageCooldown{};
-int32_t screenShake{};
-
 // world/events
 void RunEventScene() {}
 uint8_t eventRequest{};
@@ -48,6 +32,9 @@ void SpawnShotImpact(double, double, double) {}
 void SpawnShotImpactBig(double, double, double) {}
 std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+void SpawnShieldSpark(int, double, double) {}
+void SpawnExplosion(double, double, double) {}
+void SpawnSmokeEffect(double, double) {}
 
 // world/particles
 void UpdateSpeedStreaks(int) {}
@@ -59,11 +46,14 @@ void SpawnBlastPuffPair(double, double) {}
 void SpawnFragmentFan(double, double, double) {}
 void SpawnFragmentPair(double, double, double) {}
 void SpawnSparkWithGraphic(int, int, double, double) {}
+void SpawnPlayerSmokePuff() {}
+void SwitchOffSpeedStreaks() {}
 
 // world/items
 void AttractAllItems() {}
 void SpawnItem(int32_t, int32_t) {}
 void SpawnCoinRing(int32_t, int, double, double) {}
+void ResetItems() {}
 
 // world/messages
 void ResetMessageSlots() {}
@@ -84,6 +74,15 @@ std::array<int, 3> mapChipImages{};
 int radarDotImage{};
 int32_t chips{};
 std::array<int32_t, 10> stageScores{};
+int gaugeFillImage = -1;
+int shieldBarBackImage = -1;
+int lifeBarBackImage = -1;
+int magicBarBackImage = -1;
+int breakCaptionImage = -1;
+void AddChip() {}
+
+// world/hit_log
+std::array<TargetLog, 9> targetLog{};
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -135,6 +134,9 @@ void ThrowShieldAtCursor() {}
 void CancelShieldThrow() {}
 void PushShieldHistory() {}
 void DrawPlayerShieldGlow() {}
+void ParkShieldUnit(int) {}
+void ResetShieldUnitToOwner(int) {}
+std::array<ShieldCircle, 2> shieldCircles{};
 
 // enemies/units
 std::array<Unit, 70> units{};
@@ -205,6 +207,7 @@ uint8_t demoPlaying{};
 void LoadHighScores() {}
 void SaveStageProgress(int) {}
 uint8_t progress{};
+void InsertHighScore(int32_t, int) {}
 void RunHighScoreScreen() {}
 uint8_t highScorePage{};
 double highScoreSlideOffset{};

@@ -8,23 +8,6 @@
 
 namespace game {
 
-// world/vitals
-extern int32_t shieldBreakCount;
-void InitPlayerVitals(int difficultyCode, int firstStage);
-void HealLife();
-void UpdatePlayerDeath(int tick);
-// apply 0 leaves the gauges alone; amount is a byte.
-void DamagePlayerByAmount(int apply, int amount);
-extern int32_t deathTimer;
-extern uint8_t lifeBarWidth;
-extern int32_t life;
-extern int32_t maxLife;
-extern int32_t shield;
-extern int32_t magic;
-extern int32_t shieldBreakTimer;
-extern uint8_t damageCooldown;
-extern int32_t screenShake;
-
 // world/events
 void RunEventScene();
 extern uint8_t eventRequest;
@@ -69,6 +52,9 @@ void SpawnShotImpact(double x, double y, double angle);
 void SpawnShotImpactBig(double x, double y, double angle);
 // 0..14 explosion, 15..30 small effects (16 the lock bracket), 31..35 small effects 2.
 extern std::array<int, 36> effectImages;
+void SpawnShieldSpark(int kind, double x, double y);
+void SpawnExplosion(double x, double y, double angle);
+void SpawnSmokeEffect(double x, double y);
 
 // world/particles
 void UpdateSpeedStreaks(int subCounter);
@@ -80,11 +66,16 @@ void SpawnBlastPuffPair(double x, double y);
 void SpawnFragmentFan(double x, double y, double angle);
 void SpawnFragmentPair(double x, double y, double angle);
 void SpawnSparkWithGraphic(int life, int graphic, double x, double y);
+// One smoke puff at the player's position.
+void SpawnPlayerSmokePuff();
+// Every speed streak off, the streak index 0 and the side +1.
+void SwitchOffSpeedStreaks();
 
 // world/items
 void AttractAllItems();
 void SpawnItem(int32_t x, int32_t y);
 void SpawnCoinRing(int32_t count, int kind, double x, double y);
+void ResetItems();
 
 // world/messages
 void ResetMessageSlots();
@@ -107,6 +98,24 @@ extern int radarDotImage;
 extern int32_t chips;
 // Element 0 the running score, element n the score when stage n ended.
 extern std::array<int32_t, 10> stageScores;
+// The vitals gauges' images: the fill column, the three bar backs and the BREAK caption.
+extern int gaugeFillImage;
+extern int shieldBarBackImage;
+extern int lifeBarBackImage;
+extern int magicBarBackImage;
+extern int breakCaptionImage;
+// One gold chip; every chipsPerMissile chips one missile stock.
+void AddChip();
+
+// world/hit_log
+struct TargetLog {
+  int32_t unit = -1;
+  int32_t y = 0;
+  uint8_t timer = 0;
+  uint8_t active = 0;
+};
+// Rows 0, 1 hit and kill, 2..4 the indicator bars (2 hit, 3 break, 4 block), 5..8 the lines.
+extern std::array<TargetLog, 9> targetLog;
 
 // world/zones
 struct DarkZone {
@@ -204,6 +213,15 @@ void ThrowShieldAtCursor();
 void CancelShieldThrow();
 void PushShieldHistory();
 void DrawPlayerShieldGlow();
+void ParkShieldUnit(int unit);
+void ResetShieldUnitToOwner(int unit);
+// Each unit's hit circle: radius 70 at the unit while thrown, hovering or striking.
+struct ShieldCircle {
+  double x = 0.0;
+  double y = 0.0;
+  double radius = 0.0;
+};
+extern std::array<ShieldCircle, 2> shieldCircles;
 
 // enemies/units
 struct Unit {
@@ -332,6 +350,7 @@ extern uint8_t demoPlaying;
 void LoadHighScores();
 void SaveStageProgress(int stage);
 extern uint8_t progress;
+void InsertHighScore(int32_t score, int stage);
 void RunHighScoreScreen();
 extern uint8_t highScorePage;
 extern double highScoreSlideOffset;

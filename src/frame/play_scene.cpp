@@ -13,6 +13,7 @@
 #include "kit/random.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"

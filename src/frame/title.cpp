@@ -16,6 +16,7 @@
 #include "kit/sound.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "win32/win32.h"
 #include "world/stage.h"
 

@@ -10,6 +10,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 

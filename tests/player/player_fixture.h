@@ -14,6 +14,7 @@
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
