@@ -68,6 +68,7 @@ class PlayerFixture : public HeadlessFrame {
   static void SetPilot(int pilot) {
     using namespace game;
     character = static_cast<uint8_t>(pilot);
+    InitPlayerVitals(111, 1);  // full life and shield, as at a stage start
     InitPlayerForStage(0);
     SetGunLoadout();
     LoadWeaponsForStage(0);
