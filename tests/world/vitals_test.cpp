@@ -474,6 +474,33 @@ TEST_F(Vitals, GaugeFills) {
   EXPECT_EQ(Pixel(10 + 281, 20 + 36), 0u);
 }
 
+TEST_F(Vitals, OutOfAreaAlertFadesInTheLastFramesOfEach17) {
+  centerMessageImages[3] = testutil::SolidImage(20, 10, 0xFFFFFF);
+  struct Row {
+    uint8_t frames;
+    bool drawn, faded;
+  } rows[] = {{0, false, false}, {1, true, false}, {11, true, false}, {12, true, true}, {16, true, true}, {17, true, false}};
+  for (const Row& r : rows) {
+    kit::ClearScreen(nullptr);
+    outOfAreaFrames = r.frames;
+    DrawOutOfAreaAlert();
+    uint32_t p = Pixel(400, 100);
+    if (!r.drawn) {
+      EXPECT_EQ(p, 0u) << int{r.frames};
+    } else if (r.faded) {
+      EXPECT_GT(p, 0u) << int{r.frames};
+      EXPECT_LT(p, 0xFFFFFFu) << int{r.frames};
+    } else {
+      EXPECT_EQ(p, 0xFFFFFFu) << int{r.frames};
+    }
+  }
+  // The blend is back to none afterwards: a later draw is opaque.
+  outOfAreaFrames = 0;
+  kit::DrawImage(0, 0, centerMessageImages[3], 0);
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
+  centerMessageImages[3] = -1;
+}
+
 TEST(VitalsRobust, UnknownHitKindsAndSlotsAreIgnored) {
   character = 0;
   stageNumber = 1;
