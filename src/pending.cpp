@@ -3,22 +3,6 @@
 
 namespace game {
 
-// world/vitals
-int32_t shieldBreakCount{};
-void InitPlayerVitals(int, int) {}
-void HealLife() {}
-void UpdatePlayerDeath(int) {}
-void DamagePlayerByAmount(int, int) {}
-int32_t deathTimer{};
-uint8_t lifeBarWidth{};
-int32_t life{};
-int32_t maxLife{};
-int32_t shield{};
-int32_t magic{};
-int32_t shieldBreakTimer{};
-uint8_t damageCooldown{};
-int32_t screenShake{};
-
 // world/events
 void RunEventScene() {}
 uint8_t eventRequest{};
@@ -64,6 +48,15 @@ int radarDotImage{};
 int32_t chips{};
 std::array<int32_t, 10> stageScores{};
 std::array<int, 2> burstImages{-1, -1};
+int gaugeFillImage = -1;
+int shieldBarBackImage = -1;
+int lifeBarBackImage = -1;
+int magicBarBackImage = -1;
+int breakCaptionImage = -1;
+void AddChip() {}
+
+// world/hit_log
+std::array<TargetLog, 9> targetLog{};
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -116,6 +109,9 @@ void ThrowShieldAtCursor() {}
 void CancelShieldThrow() {}
 void PushShieldHistory() {}
 void DrawPlayerShieldGlow() {}
+void ParkShieldUnit(int) {}
+void ResetShieldUnitToOwner(int) {}
+std::array<ShieldCircle, 2> shieldCircles{};
 
 // enemies/units
 std::array<Unit, 70> units{};

@@ -8,23 +8,6 @@
 
 namespace game {
 
-// world/vitals
-extern int32_t shieldBreakCount;
-void InitPlayerVitals(int difficultyCode, int firstStage);
-void HealLife();
-void UpdatePlayerDeath(int tick);
-// apply 0 leaves the gauges alone; amount is a byte.
-void DamagePlayerByAmount(int apply, int amount);
-extern int32_t deathTimer;
-extern uint8_t lifeBarWidth;
-extern int32_t life;
-extern int32_t maxLife;
-extern int32_t shield;
-extern int32_t magic;
-extern int32_t shieldBreakTimer;
-extern uint8_t damageCooldown;
-extern int32_t screenShake;
-
 // world/events
 void RunEventScene();
 extern uint8_t eventRequest;
@@ -73,6 +56,24 @@ extern int32_t chips;
 extern std::array<int32_t, 10> stageScores;
 // Radar chip cells 3 and 4, the spark-burst frames.
 extern std::array<int, 2> burstImages;
+// The vitals gauges' images: the fill column, the three bar backs and the BREAK caption.
+extern int gaugeFillImage;
+extern int shieldBarBackImage;
+extern int lifeBarBackImage;
+extern int magicBarBackImage;
+extern int breakCaptionImage;
+// One gold chip; every chipsPerMissile chips one missile stock.
+void AddChip();
+
+// world/hit_log
+struct TargetLog {
+  int32_t unit = -1;
+  int32_t y = 0;
+  uint8_t timer = 0;
+  uint8_t active = 0;
+};
+// Rows 0, 1 hit and kill, 2..4 the indicator bars (2 hit, 3 break, 4 block), 5..8 the lines.
+extern std::array<TargetLog, 9> targetLog;
 
 // world/zones
 struct DarkZone {
@@ -172,6 +173,15 @@ void ThrowShieldAtCursor();
 void CancelShieldThrow();
 void PushShieldHistory();
 void DrawPlayerShieldGlow();
+void ParkShieldUnit(int unit);
+void ResetShieldUnitToOwner(int unit);
+// Each unit's hit circle: radius 70 at the unit while thrown, hovering or striking.
+struct ShieldCircle {
+  double x = 0.0;
+  double y = 0.0;
+  double radius = 0.0;
+};
+extern std::array<ShieldCircle, 2> shieldCircles;
 
 // enemies/units
 struct Unit {

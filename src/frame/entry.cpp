@@ -21,6 +21,7 @@
 #include "kit/system.h"
 #include "kit/text.h"
 #include "pending.h"
+#include "world/vitals.h"
 
 namespace game {
 

@@ -14,6 +14,7 @@
 #include "kit/system.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"

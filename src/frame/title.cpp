@@ -17,6 +17,7 @@
 #include "kit/system.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "win32/win32.h"
 #include "world/effects.h"
 #include "world/stage.h"

@@ -16,6 +16,7 @@
 #include "kit/sound.h"
 #include "kit/text.h"
 #include "pending.h"
+#include "world/vitals.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 
 #include "frame/globals.h"
 #include "pending.h"
+#include "world/vitals.h"
 
 namespace game {
 

@@ -10,6 +10,7 @@
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "world/camera.h"

@@ -693,9 +693,7 @@ void ResetEffects(int loadGraphics) {
   for (int i = 0; i < 20; ++i) ClearSparkBurst(i);
   ClearDebris();
   ClearChargeParticles();
-  speedStreakRingIndex = 0;
-  speedStreakSide = 1;
-  for (SpeedStreak& streak : speedStreaks) streak.active = 0;
+  SwitchOffSpeedStreaks();
   ClearSparks();
   if (loadGraphics != 0) LoadEffectGraphics();
   for (int i = 0; i < static_cast<int>(effects.size()); ++i) ClearEffect(i);

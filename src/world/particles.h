@@ -158,6 +158,8 @@ struct SpeedStreak {
 extern std::array<SpeedStreak, 40> speedStreaks;
 extern uint8_t speedStreakRingIndex;
 extern int8_t speedStreakSide;
+// Every speed streak off, the streak index 0 and the side +1.
+void SwitchOffSpeedStreaks();
 void SpawnSpeedStreak(int weight);
 void UpdateSpeedStreaks(int subCounter);
 void DrawSpeedStreaks();

@@ -86,4 +86,10 @@ void DrawStage6Rain() {
   kit::DrawLineSegment(x0, y0, x0 - TruncToInt(-240 * std::cos(d)), y0 - TruncToInt(-240 * std::sin(d)), grayColor, 1);
 }
 
+void SwitchOffSpeedStreaks() {
+  speedStreakRingIndex = 0;
+  speedStreakSide = 1;
+  for (SpeedStreak& streak : speedStreaks) streak.active = 0;
+}
+
 }  // namespace game

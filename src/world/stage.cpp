@@ -9,6 +9,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/machine.h"
 #include "frame/title.h"
 #include "world/background.h"

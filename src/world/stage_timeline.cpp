@@ -12,6 +12,7 @@
 #include "frontend/replay_record.h"
 #include "pending.h"
 #include "world/effects.h"
+#include "world/vitals.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 

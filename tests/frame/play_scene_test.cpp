@@ -304,14 +304,13 @@ TEST_F(StageStart, StoryReplayRestoresStageStartValues) {
   StartStage(1);
   scene = 22;
   storyMode = 1;
-  maxLife = 1000;
   replayStageLife[3] = 500;
   replayStageChips[3] = 123;
   replayStageMissiles[3] = 4;
   stageNumber = 3;
   InitStage(111, 0);
   EXPECT_EQ(life, 500);
-  EXPECT_EQ(lifeBarWidth, 70);
+  EXPECT_EQ(lifeBarWidth, 87);  // 500 * 140 / 800, pilot 0's maximum
   EXPECT_EQ(chips, 123);
   EXPECT_EQ(missileStock, 4);
 
@@ -331,16 +330,15 @@ TEST_F(StageStartRobust, RestoredValuesAreClampedToTheirRanges) {
     int32_t life, chips, missiles, barWidth;
   };
   const Case cases[] = {
-      {99999, 5, 250, 1000, 5, 99, 140},
+      {99999, 5, 250, 800, 5, 99, 140},
       {-40, -3, 9, 1, 0, 9, 0},
       {0, 0, 0, 1, 0, 0, 0},
-      {1000, 70000, 99, 1000, 70000, 99, 140},
+      {1000, 70000, 99, 800, 70000, 99, 140},
   };
   StartStage(1);
   scene = 22;
   storyMode = 1;
-  maxLife = 1000;
-  for (const Case& c : cases) {
+  for (const Case& c : cases) {  // the stage start sets pilot 0's maximum, 800
     replayStageLife[4] = c.storedLife;
     replayStageChips[4] = c.storedChips;
     replayStageMissiles[4] = c.storedMissiles;

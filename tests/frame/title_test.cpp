@@ -7,6 +7,7 @@
 #include "frame/sound_table.h"
 #include "kit/sound.h"
 #include "world/stage.h"
+#include "world/vitals.h"
 
 namespace game {
 namespace {

@@ -8,6 +8,7 @@
 #include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "kit/sound.h"
+#include "world/vitals.h"
 
 namespace game {
 namespace {

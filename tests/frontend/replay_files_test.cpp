@@ -16,6 +16,7 @@
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "world/vitals.h"
 
 namespace game {
 namespace {

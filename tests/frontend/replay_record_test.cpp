@@ -11,6 +11,7 @@
 #include "frame/input.h"
 #include "frame/temp_dir.h"
 #include "pending.h"
+#include "world/vitals.h"
 
 namespace game {
 namespace {

@@ -91,6 +91,7 @@ TEST_F(Guns, FireRatesMagazinesAndReloadsPerWeapon) {
   for (const WeaponRow& w : kWeaponRows) {
     SCOPED_TRACE(w.name);
     Choose(w);
+    cameraX = cameraY = 5000.0;  // each weapon from the same point, well inside the stage
     SetPilot(w.pilot);
     mouseX = 790;
     mouseY = 300;

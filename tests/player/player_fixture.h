@@ -14,6 +14,7 @@
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
@@ -67,6 +68,7 @@ class PlayerFixture : public HeadlessFrame {
   static void SetPilot(int pilot) {
     using namespace game;
     character = static_cast<uint8_t>(pilot);
+    InitPlayerVitals(111, 1);  // full life and shield, as at a stage start
     InitPlayerForStage(0);
     SetGunLoadout();
     LoadWeaponsForStage(0);

@@ -23,6 +23,7 @@
 #include "kit/stream_services.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "world/vitals.h"
 #include "player/machine.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
