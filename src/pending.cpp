@@ -46,6 +46,10 @@ void SpawnShotHitEffect(uint8_t, double, double, double, double) {}
 void SpawnCoreShockRing(double, double) {}
 void SpawnShotImpact(double, double, double) {}
 void SpawnShotImpactBig(double, double, double) {}
+void SpawnDamageSparks(double, double, double, double) {}
+void SpawnExplosion(double, double, double) {}
+void SpawnBurningDebrisTrio(double, double, double) {}
+void SpawnSmokeEffect(double, double) {}
 std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -59,6 +63,7 @@ void SpawnBlastPuffPair(double, double) {}
 void SpawnFragmentFan(double, double, double) {}
 void SpawnFragmentPair(double, double, double) {}
 void SpawnSparkWithGraphic(int, int, double, double) {}
+void SpawnSmokePuffOfKind(double, double, int, int) {}
 
 // world/items
 void AttractAllItems() {}
@@ -70,6 +75,9 @@ void ResetMessageSlots() {}
 void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
+
+// world/hit_log
+void PostKillMessage(int, int) {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -105,6 +113,7 @@ void ClearMissileLocks() {}
 void UpdateMissiles() {}
 void CheckMissileProximity() {}
 void DrawMissiles() {}
+void ReleaseMissileLocks(int) {}
 uint8_t missileStock{};
 uint8_t missileReloadTimer{};
 uint8_t missileReloadAccumulator{};
@@ -135,16 +144,14 @@ void ThrowShieldAtCursor() {}
 void CancelShieldThrow() {}
 void PushShieldHistory() {}
 void DrawPlayerShieldGlow() {}
-
-// enemies/units
-std::array<Unit, 70> units{};
-void DamageUnit(int, int, double) {}
-int HandleEnemyDamage(int) { return 1; }
-void UpdateUnits() {}
-void DrawUnits(int, double, double) {}
+std::array<uint8_t, 2> shieldSteady{};
+std::array<ShieldKnock, 2> shieldKnock{};
+void KnockShieldUnitAway(int, double) {}
+void DrawRivalShieldUnit() {}
 
 // enemies/markers
 void DrawMarkers(double, double) {}
+void AgeMarkers() {}
 
 // enemies/enemy_weapons
 int32_t aimedShotRingIndex{};
@@ -160,6 +167,7 @@ int32_t missilesShotDown{};
 void UpdateEnemyMissiles() {}
 void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
+void DetonateMissilesOfOwner(int) {}
 uint8_t liveMissileCount{};
 int DamageMissile(int, int, int, double, double) { return 0; }
 
@@ -167,9 +175,61 @@ int DamageMissile(int, int, int, double, double) { return 0; }
 std::array<HullSection, 40> hullSections{};
 int FindSectionAt(int, int) { return -1; }
 void CheckSectionBroken(int) {}
+std::array<Decoration, 50> decorations{};
+uint8_t decorationCount{};
+void UpdateHullSections() {}
+void DrawDecorations(double, double) {}
+void DrawHullSections(double, double) {}
+void LoadShipGraphics() {}
+void UpdateManOWar(int) {}
+void UpdateFrigate(int) {}
+void UpdateShipGun(int) {}
+void UpdateShipDeath(int) {}
+void DrawManOWarCore(int) {}
+void DrawSmallTurret(int) {}
+void DrawMiddleTurret(int) {}
+void DrawLimitedTurret(int) {}
+void DrawFrigateGun(int) {}
+void DrawMsslTurret(int) {}
+void DrawMiddleTurretB(int) {}
 
 // enemies/shield_bearers
 void UpdateShieldRecords() {}
+void ResetShieldState(int) {}
+void AbsorbShieldDamage(int, int, double) {}
+
+// enemies/fighters
+void ApplyPushImpulses() {}
+void UpdateFighter(int) {}
+void UpdateEscortFlyer(int) {}
+void UpdateWingman(int) {}
+void UpdateGunFlyer(int) {}
+void UpdateShieldLeader(int) {}
+void UpdateShieldWingman(int) {}
+void UpdateShieldFighter(int) {}
+void UpdateSentinel(int) {}
+void DrawFlyer(int) {}
+void DrawRollingFighter(int) {}
+
+// enemies/gunners_tanks
+void UpdateTank(int) {}
+void UpdateShieldTank(int) {}
+void UpdateShieldGunner(int) {}
+void UpdateSpinner(int) {}
+void UpdateShieldGunnerB(int) {}
+void DrawTank(int) {}
+
+// enemies/dragon
+void UpdateDragonPart(int) {}
+void DrawDragon(int, double, double) {}
+void LoadDragonGraphics() {}
+
+// enemies/rival
+void UpdateRival(int) {}
+void UpdateDuelRival(int) {}
+void UpdateRivalShieldBody(int) {}
+void DrawRival(int) {}
+void LoadRivalGraphics() {}
 
 // frontend/results
 void RunStageClearScene() {}

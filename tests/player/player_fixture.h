@@ -13,6 +13,7 @@
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
+#include "enemies/units.h"
 #include "pending.h"
 #include "player/aim.h"
 #include "player/guns.h"
