@@ -34,6 +34,9 @@ void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
 
+// world/hit_log
+void PostKillMessage(int, int) {}
+
 // world/hud
 int32_t missilesEvaded{};
 void LoadHudImages(int) {}
@@ -79,6 +82,7 @@ void ClearMissileLocks() {}
 void UpdateMissiles() {}
 void CheckMissileProximity() {}
 void DrawMissiles() {}
+void ReleaseMissileLocks(int) {}
 uint8_t missileStock{};
 uint8_t missileReloadTimer{};
 uint8_t missileReloadAccumulator{};
@@ -113,15 +117,14 @@ void ParkShieldUnit(int) {}
 void ResetShieldUnitToOwner(int) {}
 std::array<ShieldCircle, 2> shieldCircles{};
 
-// enemies/units
-std::array<Unit, 70> units{};
-void DamageUnit(int, int, double) {}
-int HandleEnemyDamage(int) { return 1; }
-void UpdateUnits() {}
-void DrawUnits(int, double, double) {}
+std::array<uint8_t, 2> shieldSteady{};
+std::array<ShieldKnock, 2> shieldKnock{};
+void KnockShieldUnitAway(int, double) {}
+void DrawRivalShieldUnit() {}
 
 // enemies/markers
 void DrawMarkers(double, double) {}
+void AgeMarkers() {}
 
 // enemies/enemy_weapons
 std::array<LaserBeam, 10> laserBeams{};
@@ -141,6 +144,7 @@ void UpdateEnemyMissiles() {}
 void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
 void LaunchMissile(int, int, double, double, double, int) {}
+void DetonateMissilesOfOwner(int) {}
 uint8_t liveMissileCount{};
 int DamageMissile(int, int, int, double, double) { return 0; }
 
@@ -148,9 +152,61 @@ int DamageMissile(int, int, int, double, double) { return 0; }
 std::array<HullSection, 40> hullSections{};
 int FindSectionAt(int, int) { return -1; }
 void CheckSectionBroken(int) {}
+std::array<Decoration, 50> decorations{};
+uint8_t decorationCount{};
+void UpdateHullSections() {}
+void DrawDecorations(double, double) {}
+void DrawHullSections(double, double) {}
+void LoadShipGraphics() {}
+void UpdateManOWar(int) {}
+void UpdateFrigate(int) {}
+void UpdateShipGun(int) {}
+void UpdateShipDeath(int) {}
+void DrawManOWarCore(int) {}
+void DrawSmallTurret(int) {}
+void DrawMiddleTurret(int) {}
+void DrawLimitedTurret(int) {}
+void DrawFrigateGun(int) {}
+void DrawMsslTurret(int) {}
+void DrawMiddleTurretB(int) {}
 
 // enemies/shield_bearers
 void UpdateShieldRecords() {}
+void ResetShieldState(int) {}
+void AbsorbShieldDamage(int, int, double) {}
+
+// enemies/fighters
+void ApplyPushImpulses() {}
+void UpdateFighter(int) {}
+void UpdateEscortFlyer(int) {}
+void UpdateWingman(int) {}
+void UpdateGunFlyer(int) {}
+void UpdateShieldLeader(int) {}
+void UpdateShieldWingman(int) {}
+void UpdateShieldFighter(int) {}
+void UpdateSentinel(int) {}
+void DrawFlyer(int) {}
+void DrawRollingFighter(int) {}
+
+// enemies/gunners_tanks
+void UpdateTank(int) {}
+void UpdateShieldTank(int) {}
+void UpdateShieldGunner(int) {}
+void UpdateSpinner(int) {}
+void UpdateShieldGunnerB(int) {}
+void DrawTank(int) {}
+
+// enemies/dragon
+void UpdateDragonPart(int) {}
+void DrawDragon(int, double, double) {}
+void LoadDragonGraphics() {}
+
+// enemies/rival
+void UpdateRival(int) {}
+void UpdateDuelRival(int) {}
+void UpdateRivalShieldBody(int) {}
+void DrawRival(int) {}
+void LoadRivalGraphics() {}
 
 // frontend/results
 void RunStageClearScene() {}

@@ -39,6 +39,10 @@ void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
 
+// world/hit_log
+// Raises indicator row `row`; row 0 posts or refreshes a hit line, any other row a kill line.
+void PostKillMessage(int row, int slot);
+
 // world/hud
 extern int32_t missilesEvaded;
 void LoadHudImages(int first);
@@ -125,6 +129,7 @@ void ClearMissileLocks();
 void UpdateMissiles();
 void CheckMissileProximity();
 void DrawMissiles();
+void ReleaseMissileLocks(int unit);
 extern uint8_t missileStock;
 extern uint8_t missileReloadTimer;
 extern uint8_t missileReloadAccumulator;
@@ -183,59 +188,20 @@ struct ShieldCircle {
 };
 extern std::array<ShieldCircle, 2> shieldCircles;
 
-// enemies/units
-struct Unit {
-  int32_t hp = 0;
-  int32_t timer = 0;
-  int32_t hitRadius = 0;
-  int32_t burstCount = 0;
-  int32_t fireTimer = 0;
-  int32_t kindParam = 0;
-  int32_t screenX = 0;
-  int32_t screenY = 0;
-  int16_t life = 0;
-  int8_t slotClass = 0;
-  int8_t liveMissiles = 0;
-  int8_t route = -1;
-  int8_t routePoint = 0;
-  int8_t dropCount = 0;
-  int8_t shieldIndex = -1;
-  int8_t dodgeCounter = 0;
-  int8_t formationSlot = 0;
-  int8_t link = -1;
-  double x = 0.0;
-  double y = 0.0;
-  double heading = 0.0;
-  double turnRate = 0.0;
-  double speed = 0.0;
-  double targetX = 0.0;
-  double targetY = 0.0;
-  double vx = 0.0;
-  double vy = 0.0;
-  double aimAngle = 0.0;
-  double glow = 0.0;
-  double tilt = 0.0;
-  uint8_t visible = 0;
-  uint8_t alive = 0;
-  uint8_t deadState = 0;
-  uint8_t drawKind = 0;
-  uint8_t behaviour = 0;
-  uint8_t state = 255;
-  uint8_t hitFlash = 0;
-  uint8_t category = 0;
-  uint8_t objective = 0;
-  uint8_t bashFlash = 0;
-  uint8_t onScreen = 0;
+// 1 while no knock, push or recoil timer runs.
+extern std::array<uint8_t, 2> shieldSteady;
+struct ShieldKnock {
+  double dirX = 0.0;
+  double dirY = 0.0;
+  uint8_t timer = 0;
 };
-extern std::array<Unit, 70> units;
-void DamageUnit(int slot, int amount, double hitAngle);
-// 0 when the unit is (now or already) destroyed, 1 while it lives.
-int HandleEnemyDamage(int slot);
-void UpdateUnits();
-void DrawUnits(int frame, double camLeft, double camTop);
+extern std::array<ShieldKnock, 2> shieldKnock;
+void KnockShieldUnitAway(int unit, double angle);
+void DrawRivalShieldUnit();
 
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
+void AgeMarkers();
 
 // enemies/enemy_weapons
 struct LaserBeam {
@@ -272,6 +238,7 @@ void UpdateEnemyMissiles();
 void UpdateMissileCollisions();
 void DetonateAllMissiles();
 void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);
+void DetonateMissilesOfOwner(int slot);
 
 // enemies/ships
 struct HullSection {
@@ -284,9 +251,66 @@ extern std::array<HullSection, 40> hullSections;
 // The first hittable section whose shape holds the world point, or -1.
 int FindSectionAt(int x, int y);
 void CheckSectionBroken(int index);
+struct Decoration {
+  uint8_t kind = 0;
+  int32_t unit = -1;
+  int32_t image = 0;
+};
+extern std::array<Decoration, 50> decorations;
+extern uint8_t decorationCount;
+void UpdateHullSections();
+void DrawDecorations(double camLeft, double camTop);
+void DrawHullSections(double camLeft, double camTop);
+void LoadShipGraphics();
+void UpdateManOWar(int slot);
+void UpdateFrigate(int slot);
+void UpdateShipGun(int slot);
+void UpdateShipDeath(int slot);
+void DrawManOWarCore(int slot);
+void DrawSmallTurret(int slot);
+void DrawMiddleTurret(int slot);
+void DrawLimitedTurret(int slot);
+void DrawFrigateGun(int slot);
+void DrawMsslTurret(int slot);
+void DrawMiddleTurretB(int slot);
 
 // enemies/shield_bearers
 void UpdateShieldRecords();
+void ResetShieldState(int index);
+void AbsorbShieldDamage(int slot, int amount, double hitAngle);
+
+// enemies/fighters
+void ApplyPushImpulses();
+void UpdateFighter(int slot);
+void UpdateEscortFlyer(int slot);
+void UpdateWingman(int slot);
+void UpdateGunFlyer(int slot);
+void UpdateShieldLeader(int slot);
+void UpdateShieldWingman(int slot);
+void UpdateShieldFighter(int slot);
+void UpdateSentinel(int slot);
+void DrawFlyer(int slot);
+void DrawRollingFighter(int slot);
+
+// enemies/gunners_tanks
+void UpdateTank(int slot);
+void UpdateShieldTank(int slot);
+void UpdateShieldGunner(int slot);
+void UpdateSpinner(int slot);
+void UpdateShieldGunnerB(int slot);
+void DrawTank(int slot);
+
+// enemies/dragon
+void UpdateDragonPart(int slot);
+void DrawDragon(int frame, double camLeft, double camTop);
+void LoadDragonGraphics();
+
+// enemies/rival
+void UpdateRival(int slot);
+void UpdateDuelRival(int slot);
+void UpdateRivalShieldBody(int slot);
+void DrawRival(int slot);
+void LoadRivalGraphics();
 
 // frontend/results
 void RunStageClearScene();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <algorithm>
 
+#include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"

@@ -12,6 +12,7 @@
 #include "kit/random.h"
 #include "kit/text.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "player/machine.h"
 #include "world/effects.h"
 #include "world/particles.h"

@@ -12,6 +12,7 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "player/machine.h"
 
 namespace game {

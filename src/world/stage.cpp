@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/ui_draw.h"
@@ -223,7 +224,7 @@ void CheckStageClear(int row, int victimObjective) {
   } else if (objectiveType == 3) {
     if (allClearFrame >= 0) return;
     for (const Unit& u : units) {
-      if (u.hp > 0) return;
+      if (u.life > 0) return;
     }
     if (stageNumber == 6) {
       eventRequest = 1;

@@ -14,6 +14,7 @@
 #include "kit/text.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "world/effects.h"
 #include "world/particles.h"
 #include "player/guns.h"

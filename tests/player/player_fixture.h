@@ -13,6 +13,7 @@
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
+#include "enemies/units.h"
 #include "pending.h"
 #include "world/vitals.h"
 #include "player/aim.h"

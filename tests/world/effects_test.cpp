@@ -12,6 +12,7 @@
 #include "kit/graphics.h"
 #include "kit/raster.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "player/machine.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"

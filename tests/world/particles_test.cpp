@@ -15,6 +15,7 @@
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "player/machine.h"
 
 namespace game {

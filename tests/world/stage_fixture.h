@@ -22,6 +22,7 @@
 #include "kit/stream_table.h"
 #include "kit/stream_services.h"
 #include "kit/system.h"
+#include "enemies/units.h"
 #include "pending.h"
 #include "world/vitals.h"
 #include "player/machine.h"

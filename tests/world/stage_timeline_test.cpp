@@ -137,10 +137,10 @@ TEST_F(Timeline, DestroyEveryEnemyObjective) {
   StartStage(6);
   ASSERT_EQ(objectiveType, 3);
   RunTo(300);
-  units[12].hp = 5;
+  units[12].life = 5;
   CheckStageClear(3, 0);
   EXPECT_EQ(allClearFrame, -1);
-  units[12].hp = 0;
+  units[12].life = 0;
   CheckStageClear(12, 0);
   EXPECT_EQ(allClearFrame, 305);
   // On stage 6 the last enemy's death also requests event 6.

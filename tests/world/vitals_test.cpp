@@ -10,6 +10,7 @@
 #include "kit/raster.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
+#include "enemies/units.h"
 #include "player/guns.h"
 #include "player/machine.h"
 #include "world/stage.h"
