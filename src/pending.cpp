@@ -225,10 +225,6 @@ int8_t replaySlot{};
 uint8_t demoPlaying{};
 
 // frontend/high_scores
-void InsertHighScore(int32_t, int) {}
-void LoadHighScores() {}
-void SaveStageProgress(int) {}
-uint8_t progress{};
 void RunHighScoreScreen() {}
 uint8_t highScorePage{};
 double highScoreSlideOffset{};

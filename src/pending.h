@@ -330,10 +330,6 @@ extern int8_t replaySlot;
 extern uint8_t demoPlaying;
 
 // frontend/high_scores
-void InsertHighScore(int32_t score, int stage);
-void LoadHighScores();
-void SaveStageProgress(int stage);
-extern uint8_t progress;
 void RunHighScoreScreen();
 extern uint8_t highScorePage;
 extern double highScoreSlideOffset;

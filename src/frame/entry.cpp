@@ -15,6 +15,7 @@
 #include "frame/title_menu.h"
 #include "frame/title_yes_no.h"
 #include "frontend/settings.h"
+#include "frontend/high_scores.h"
 #include "frontend/mode_screen.h"
 #include "kit/clock.h"
 #include "kit/graphics.h"

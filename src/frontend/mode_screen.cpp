@@ -12,6 +12,7 @@
 #include "frame/title.h"
 #include "frame/ui_draw.h"
 #include "frontend/difficulty.h"
+#include "frontend/high_scores.h"
 #include "frontend/pilot_select.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/globals.h"
+#include "frontend/high_scores.h"
 #include "pending.h"
 #include "world/vitals.h"
 

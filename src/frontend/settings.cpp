@@ -5,6 +5,7 @@
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
+#include "frontend/high_scores.h"
 #include "kit/sound.h"
 #include "pending.h"
 

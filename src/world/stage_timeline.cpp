@@ -9,6 +9,7 @@
 #include "frame/ui_draw.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
+#include "frontend/high_scores.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
 #include "world/effects.h"

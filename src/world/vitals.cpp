@@ -12,6 +12,7 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
+#include "frontend/high_scores.h"
 #include "frontend/replay_record.h"
 #include "pending.h"
 #include "enemies/units.h"

@@ -23,6 +23,7 @@
 #include "frame/title.h"
 #include "frame/ui_draw.h"
 #include "frontend/difficulty.h"
+#include "frontend/high_scores.h"
 #include "frontend/mode_screen.h"
 #include "frontend/pilot_select.h"
 #include "frontend/settings.h"

@@ -8,6 +8,7 @@
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/temp_dir.h"
+#include "frontend/high_scores.h"
 #include "pending.h"
 
 namespace game {
