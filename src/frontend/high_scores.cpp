@@ -1,5 +1,6 @@
 #include "frontend/high_scores.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -181,6 +182,22 @@ void SaveStageProgress(int stage) {
   std::array<uint8_t, 4> header{};
   EncodeHeader(header.data());
   WriteInPlace(0, header.data(), header.size());
+}
+
+int FormatPath64(char (&buffer)[64], const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return n;
+}
+
+int FormatNumber20(char (&buffer)[20], const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return n;
 }
 
 }  // namespace game

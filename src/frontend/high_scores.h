@@ -56,4 +56,11 @@ void CopyHighScoreRow(int d, int to, int from);
 // Raises the progress to a cleared stage 1..7 (EASY never records stage 7) and writes bytes 0..3.
 void SaveStageProgress(int stage);
 
+// Formatted print into a buffer of 64 (paths) or 20 (counters) characters: the text is cut to
+// fit, always ends with a NUL, and never runs past the buffer. The length the whole text would
+// have (as snprintf reports it).
+int FormatPath64(char (&buffer)[64], const char* format, ...) __attribute__((format(printf, 2, 3)));
+int FormatNumber20(char (&buffer)[20], const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 }  // namespace game

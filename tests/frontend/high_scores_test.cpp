@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frame/globals.h"
@@ -253,6 +255,32 @@ TEST_F(HighScoreFileRobust, ShortDamagedOrMissingFile) {
   EXPECT_EQ(highScores[0][0].shotDown, 0);
   EXPECT_EQ(highScores[0][1].character, 9);
   EXPECT_EQ(highScores[0][1].choices, (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+TEST(HighScoreFormatRobust, FormatsStayInsideTheirBuffers) {
+  // Guard bytes after each buffer catch a write past its end.
+  struct {
+    char text[64];
+    char guard[8];
+  } path;
+  std::memset(&path, 'x', sizeof path);
+  const std::string longName(100, 'a');
+  EXPECT_EQ(FormatPath64(path.text, "replay/%s.rpy", longName.c_str()), 111);
+  EXPECT_EQ(std::strlen(path.text), 63u);
+  EXPECT_EQ(std::string(path.guard, 8), std::string(8, 'x'));
+  FormatPath64(path.text, "replay/demo%d.rpy", 3);
+  EXPECT_STREQ(path.text, "replay/demo3.rpy");
+
+  struct {
+    char text[20];
+    char guard[8];
+  } number;
+  std::memset(&number, 'x', sizeof number);
+  FormatNumber20(number.text, "%4d", 37);
+  EXPECT_STREQ(number.text, "  37");
+  FormatNumber20(number.text, "%30d", 5);
+  EXPECT_EQ(std::strlen(number.text), 19u);
+  EXPECT_EQ(std::string(number.guard, 8), std::string(8, 'x'));
 }
 
 }  // namespace
