@@ -16,6 +16,7 @@ void ResetStage(int, int) {}
 void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
+int8_t stagePhase4{};
 
 
 // world/items
@@ -33,9 +34,6 @@ void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
-
-// world/hit_log
-void PostKillMessage(int, int) {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -57,9 +55,6 @@ int lifeBarBackImage = -1;
 int magicBarBackImage = -1;
 int breakCaptionImage = -1;
 void AddChip() {}
-
-// world/hit_log
-std::array<TargetLog, 9> targetLog{};
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};

@@ -21,6 +21,8 @@ void ResetStage(int stage, int loadGraphics);
 void OnStageKill(int row, int targetsLeftNow, int victimObjective);
 extern int8_t stagePhase1;
 extern int8_t stagePhase5;
+// Script step of stage 5; below 2 the egg is still a cocoon.
+extern int8_t stagePhase4;
 
 
 // world/items
@@ -38,10 +40,6 @@ void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
-
-// world/hit_log
-// Raises indicator row `row`; row 0 posts or refreshes a hit line, any other row a kill line.
-void PostKillMessage(int row, int slot);
 
 // world/hud
 extern int32_t missilesEvaded;
@@ -68,16 +66,6 @@ extern int magicBarBackImage;
 extern int breakCaptionImage;
 // One gold chip; every chipsPerMissile chips one missile stock.
 void AddChip();
-
-// world/hit_log
-struct TargetLog {
-  int32_t unit = -1;
-  int32_t y = 0;
-  uint8_t timer = 0;
-  uint8_t active = 0;
-};
-// Rows 0, 1 hit and kill, 2..4 the indicator bars (2 hit, 3 break, 4 block), 5..8 the lines.
-extern std::array<TargetLog, 9> targetLog;
 
 // world/zones
 struct DarkZone {

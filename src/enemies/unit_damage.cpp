@@ -9,6 +9,7 @@
 #include "kit/sound.h"
 #include "pending.h"
 #include "world/effects.h"
+#include "world/hit_log.h"
 #include "world/particles.h"
 #include "player/machine.h"
 #include "world/stage.h"

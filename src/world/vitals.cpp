@@ -17,6 +17,7 @@
 #include "pending.h"
 #include "enemies/units.h"
 #include "world/effects.h"
+#include "world/hit_log.h"
 #include "world/particles.h"
 #include "player/guns.h"
 #include "player/machine.h"

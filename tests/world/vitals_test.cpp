@@ -11,6 +11,7 @@
 #include "frontend/replay_record.h"
 #include "pending.h"
 #include "enemies/units.h"
+#include "world/hit_log.h"
 #include "player/guns.h"
 #include "player/machine.h"
 #include "world/stage.h"
