@@ -66,17 +66,6 @@ int Pilot() { return character == 1 ? 1 : 0; }
 // A hit kind outside the tables is ignored rather than read past them.
 bool ValidKind(int kind) { return kind >= 0 && kind < kHitKindCount; }
 
-void ShowIndicator(int row) {
-  targetLog[row].timer = 140;
-  targetLog[row].active = 1;
-}
-
-void HideIndicator(int row) {
-  targetLog[row].unit = -1;
-  targetLog[row].active = 0;
-  targetLog[row].timer = 0;
-}
-
 void PlaySe(int sound) { kit::PlaySoundHandle(sound, 1, 1); }
 
 // `count` one-pixel columns of `image` from (x, y) rightwards.
@@ -148,7 +137,7 @@ void StartPlayerDeath() {
 void BreakShield() {
   screenShake = 30;
   shieldBreakTimer = kShieldBreakFrames;
-  ShowIndicator(kIndicatorBreak);
+  RaiseTargetLogRow(kIndicatorBreak);
   SpawnSmokeEffect(playerX, playerY);
   PlaySe(seExpMid);
   ParkShieldUnit(0);
@@ -197,8 +186,7 @@ void DamagePlayerByShot(double x, double y, int kind) {
     BreakShield();
     return;
   }
-  ShowIndicator(kIndicatorHit);
-  HideIndicator(kIndicatorBlock);
+  RaiseTargetLogRow(kIndicatorHit);  // and empties the block bar
   SpawnShieldSpark(kind, x, y);
   if (kind == kHitMissile) screenShake = 30;
 }
@@ -213,8 +201,7 @@ void DamagePlayerByContact(int kind) {
     BreakShield();
     return;
   }
-  ShowIndicator(kIndicatorBlock);
-  HideIndicator(kIndicatorHit);
+  RaiseTargetLogRow(kIndicatorBlock);  // and empties the hit bar
 }
 
 void DamagePlayerByAmount(int apply, int amount) {
