@@ -65,37 +65,6 @@ void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
 void UpdateZoneExposure() {}
 void DrawZoneOverlay(double, double) {}
 
-// player/missiles
-std::array<std::array<PlayerMissile, 4>, 8> playerMissiles{};
-uint8_t missileLockCount{};
-uint8_t missileLaunchTimer{};
-std::array<int, 10> missileImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-std::array<int, 2> missileFireImages{-1, -1};
-void SetMissileParams(int) {}
-void HandleMissileInput() {}
-void ClearMissileLocks() {}
-void UpdateMissiles() {}
-void CheckMissileProximity() {}
-void DrawMissiles() {}
-void ReleaseMissileLocks(int) {}
-uint8_t missileStock{};
-uint8_t missileReloadTimer{};
-uint8_t missileReloadAccumulator{};
-uint8_t missileReloadStep{};
-
-// player/sword
-int8_t meleeState{};
-int32_t meleeFrame{};
-uint8_t swingTick{};
-void PressMelee() {}
-void ResetMelee() {}
-void UpdateMelee() {}
-void UpdateMeleeHits() {}
-void DrawMelee() {}
-void DrawSlashTrails() {}
-std::array<int16_t, 30> meleeObjectRows{};
-int16_t meleeObjectCount{};
-
 // player/shield_units
 std::array<ShieldUnit, 2> shieldUnits{};
 std::array<ShieldTarget, 2> shieldTarget{};
@@ -116,6 +85,13 @@ std::array<uint8_t, 2> shieldSteady{};
 std::array<ShieldKnock, 2> shieldKnock{};
 void KnockShieldUnitAway(int, double) {}
 void DrawRivalShieldUnit() {}
+std::array<uint8_t, 2> shieldFrame{};
+void UpdateShieldUnit(int, int, int, double, double) {}
+void DrawPlayerShieldUnit(double, double) {}
+void ResetShieldUnits() {}
+
+// player/shield_guard
+void ClearEnemyBashFlags() {}
 
 // enemies/markers
 void DrawMarkers(double, double) {}
@@ -140,6 +116,11 @@ void UpdateMissileCollisions() {}
 void DetonateAllMissiles() {}
 void LaunchMissile(int, int, double, double, double, int) {}
 void DetonateMissilesOfOwner(int) {}
+double AngleOffsetTo(double, double, double, double, double) { return 0.0; }
+double AdjustTurnRate(double, double, double, double) { return 0.0; }
+double ComputeInterceptHeading(double, double, double, double heading, double, double, double, double) {
+  return heading;
+}
 uint8_t liveMissileCount{};
 int DamageMissile(int, int, int, double, double) { return 0; }
 
@@ -147,6 +128,7 @@ int DamageMissile(int, int, int, double, double) { return 0; }
 std::array<HullSection, 40> hullSections{};
 int FindSectionAt(int, int) { return -1; }
 void CheckSectionBroken(int) {}
+void DamageSectionOfGun(int, int) {}
 std::array<Decoration, 50> decorations{};
 uint8_t decorationCount{};
 void UpdateHullSections() {}
@@ -166,6 +148,8 @@ void DrawMsslTurret(int) {}
 void DrawMiddleTurretB(int) {}
 
 // enemies/shield_bearers
+std::array<ShieldState, 20> shieldStates{};
+void KnockBackBashedUnit(int, int, int, double, double) {}
 void UpdateShieldRecords() {}
 void ResetShieldState(int) {}
 void AbsorbShieldDamage(int, int, double) {}

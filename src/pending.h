@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "player/missiles.h"
+#include "player/sword.h"
+
 namespace game {
 
 // world/events
@@ -88,54 +91,6 @@ void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
 void DrawZoneOverlay(double originX, double originY);
 
-// player/missiles
-struct PlayerMissile {
-  double x = 0.0;
-  double y = 0.0;
-  double angle = 0.0;
-  double turnRate = 0.0;
-  double vx = 0.0;
-  double vy = 0.0;
-  double speed = 0.0;
-  double savedX = 0.0;
-  double savedY = 0.0;
-  int32_t screenX = 0;
-  int32_t screenY = 0;
-  int32_t life = 0;
-  int32_t target = -1;
-  uint8_t state = 0;
-};
-// [lock entry][4]; the first missileLockCount entries are used.
-extern std::array<std::array<PlayerMissile, 4>, 8> playerMissiles;
-extern uint8_t missileLockCount;
-extern uint8_t missileLaunchTimer;
-extern std::array<int, 10> missileImages;
-extern std::array<int, 2> missileFireImages;
-void SetMissileParams(int pilot);
-void HandleMissileInput();
-void ClearMissileLocks();
-void UpdateMissiles();
-void CheckMissileProximity();
-void DrawMissiles();
-void ReleaseMissileLocks(int unit);
-extern uint8_t missileStock;
-extern uint8_t missileReloadTimer;
-extern uint8_t missileReloadAccumulator;
-extern uint8_t missileReloadStep;
-
-// player/sword
-extern int8_t meleeState;
-extern int32_t meleeFrame;
-extern uint8_t swingTick;
-void PressMelee();
-void ResetMelee();
-void UpdateMelee();
-void UpdateMeleeHits();
-void DrawMelee();
-void DrawSlashTrails();
-extern std::array<int16_t, 30> meleeObjectRows;
-extern int16_t meleeObjectCount;
-
 // player/shield_units
 struct ShieldUnit {
   uint8_t kind = 0;
@@ -186,6 +141,15 @@ struct ShieldKnock {
 extern std::array<ShieldKnock, 2> shieldKnock;
 void KnockShieldUnitAway(int unit, double angle);
 void DrawRivalShieldUnit();
+// Frames in the current state, by unit: 1 on entry, +1 each update while non-zero.
+extern std::array<uint8_t, 2> shieldFrame;
+void UpdateShieldUnit(int unit, int bashKey, int moving, double leadX, double leadY);
+void DrawPlayerShieldUnit(double originX, double originY);
+void ResetShieldUnits();
+
+// player/shield_guard
+// bashFlash 0 on every unit.
+void ClearEnemyBashFlags();
 
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
@@ -227,6 +191,11 @@ void UpdateMissileCollisions();
 void DetonateAllMissiles();
 void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);
 void DetonateMissilesOfOwner(int slot);
+// The heading error from (fromX, fromY) toward (x, y); 0 when the points coincide.
+double AngleOffsetTo(double x, double y, double fromX, double fromY, double heading);
+double AdjustTurnRate(double angleError, double rate, double maxRate, double accel);
+double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx, double ty, double prevTx,
+                               double prevTy);
 
 // enemies/ships
 struct HullSection {
@@ -239,6 +208,8 @@ extern std::array<HullSection, 40> hullSections;
 // The first hittable section whose shape holds the world point, or -1.
 int FindSectionAt(int x, int y);
 void CheckSectionBroken(int index);
+// The sword's hit on a hull-mounted gun: its section (index in the gun's speed) loses amount.
+void DamageSectionOfGun(int slot, int amount);
 struct Decoration {
   uint8_t kind = 0;
   int32_t unit = -1;
@@ -263,6 +234,36 @@ void DrawMsslTurret(int slot);
 void DrawMiddleTurretB(int slot);
 
 // enemies/shield_bearers
+struct ShieldState {
+  double strafe = 0.0;
+  double effectAngle = 0.0;
+  double effectSpread = 0.0;
+  int8_t dashTimer = 0;
+  uint8_t manoeuvre = 0;
+  uint8_t quickTurnTimer = 0;
+  int8_t blinkFrame = 0;
+  uint8_t bodyFlip = 0;
+  uint8_t blinkHold = 0;
+  uint8_t hitThisFrame = 0;
+  uint8_t effectShown = 0;
+  int8_t turnSign = 1;
+  uint8_t hitFlash = 0;
+  // 1 while the bearer's body bash is live.
+  uint8_t bashArmed = 0;
+  uint8_t trailFrames = 0;
+  uint8_t pursuitDelay = 0;
+  int8_t effectAlpha = 0;
+  // 1: the player's missiles do a quarter of their damage while the shield is down.
+  uint8_t missileArmour = 0;
+  uint8_t effectCounter = 1;
+  int32_t tankTimer = 0;
+  int32_t owner = -1;
+  int32_t ownerLifeLast = 0;
+  // 0 or less: the shield is down.
+  int32_t shieldHP = 0;
+};
+extern std::array<ShieldState, 20> shieldStates;
+void KnockBackBashedUnit(int slot, int flash, int toState4, double angle, double angle2);
 void UpdateShieldRecords();
 void ResetShieldState(int index);
 void AbsorbShieldDamage(int slot, int amount, double hitAngle);

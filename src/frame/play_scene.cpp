@@ -260,14 +260,14 @@ void DrawGameScreen(int originX, int originY, int skipRadar) {
   DrawZoneOverlay(ox, oy);
   if (playerVisible) {
     Step("DrawSlashTrails");
-    DrawSlashTrails();
+    DrawSlashTrails(ox, oy);
     Step("DrawPlayer");
     DrawPlayer(deathTimer);
   }
   Step("DrawMelee");
-  DrawMelee();
+  DrawMelee(ox, oy);
   Step("DrawMissiles");
-  DrawMissiles();
+  DrawMissiles(ox, oy);
   Step("DrawShots");
   DrawShots(ox, oy);
   Step("DrawEffects");
