@@ -372,6 +372,16 @@ void CheckMissileProximity() {
   }
 }
 
+int MissileBlastDamage(int slot) {
+  if (!IsUnitSlot(slot)) return missileDamage;
+  int record = units[static_cast<size_t>(slot)].shieldIndex;
+  if (record >= 0 && record < static_cast<int>(shieldStates.size())) {
+    const ShieldState& s = shieldStates[static_cast<size_t>(record)];
+    if (s.missileArmour != 0 && s.shieldHP <= 0) return missileDamage / 4;
+  }
+  return missileDamage;
+}
+
 void DetonateMissile(int missile, int entry) {
   PlayerMissile& m = MissileAt(entry, missile);
   SpawnShockwave(m.x, m.y);
@@ -380,20 +390,15 @@ void DetonateMissile(int missile, int entry) {
     if (u.alive != 1 || u.life <= 0) continue;
     if (!(Distance(u.x, u.y, m.x, m.y) < u.hitRadius + 60)) continue;
     if (u.hitRadius == 0) {
-      // A gun on a hull section: the blast goes to the section it stores in its speed.
+      // A gun on a hull section: the blast goes to the section it stores in its speed; a section
+      // number outside the table takes nothing.
       int section = TruncToInt(u.speed);
       if (section < 0 || section >= static_cast<int>(hullSections.size())) continue;
       hullSections[static_cast<size_t>(section)].hp -= missileDamage;
       CheckSectionBroken(section);
       continue;
     }
-    int damage = missileDamage;
-    int record = u.shieldIndex;
-    if (record >= 0 && record < static_cast<int>(shieldStates.size())) {
-      const ShieldState& s = shieldStates[static_cast<size_t>(record)];
-      if (s.missileArmour != 0 && s.shieldHP <= 0) damage = missileDamage / 4;
-    }
-    DamageUnit(slot, damage, m.angle);
+    DamageUnit(slot, MissileBlastDamage(slot), m.angle);
     HandleEnemyDamage(slot);
   }
   m = PlayerMissile{};

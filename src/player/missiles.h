@@ -111,6 +111,8 @@ void UpdateMissileGuidance(int entry, int missile);
 void SteerMissileToIntercept(int missile, int entry, int phase, double speed);
 void CheckMissileProximity();
 void DetonateMissile(int missile, int entry);
+// missileDamage, or a quarter of it for a missile-armoured bearer whose shield is down.
+int MissileBlastDamage(int slot);
 void DrawMissiles(double originX, double originY);
 void ReleaseMissileLocks(int unit);
 void ClearMissileLocks();

@@ -174,6 +174,9 @@ TEST_F(Guns, TheMainKeyNearTheMachineSwingsTheSwordInsteadOfFiring) {
   UpdateWeaponsInput();
   EXPECT_EQ(cursorFar, 0);
   EXPECT_EQ(nextPlayerShot, 0);
+  EXPECT_EQ(meleeState, 88) << "the sword takes its stance";
+  // The gun fires only while the sword is idle or in a chain window.
+  meleeState = 0;
   mouseX = static_cast<int16_t>(playerScreenX + 70);
   UpdateWeaponsInput();
   EXPECT_EQ(cursorFar, 1);
