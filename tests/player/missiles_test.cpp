@@ -118,6 +118,7 @@ TEST_F(Missiles, CandidatesAreTheNearestInRangeSortedByIntegerDistance) {
   // take the nearest six, ties in slot order; the far, dead and objective units are never taken.
   const double distances[11] = {900, 150, 700, 400.9, 1000, 200, 1100, 400.2, 600, 800, 1200};
   for (int i = 0; i < 11; ++i) PlaceUnit(i, distances[i], 0.3 * i);
+  units[5].alive = 2;  // one of a duel pair is locked like any other
   PlaceUnit(20, 1300.0);              // out of range
   PlaceUnit(21, 50.0).life = 0;       // dead
   PlaceUnit(22, 60.0).objective = 2;  // not a lock target

@@ -463,6 +463,24 @@ TEST_F(Sword, BladesAndTrailsDrawWhereTheyReach) {
   ASSERT_GT(thrust.count, 200);
   EXPECT_GT(thrust.maxX, 550);
 
+  // The rival's arc pass is drawn at its own point, with the narrow form at most 6 px wide.
+  playerScreenX = 100;
+  kit::SetBlendMode(2, 255);
+  kit::ClearScreen();
+  DrawEnemyBladeArc(8, 600, 300, 0, 0, 0.0, 1.0);
+  Lit wide = LitPixels();
+  kit::ClearScreen();
+  DrawEnemyBladeArc(8, 600, 300, 0, 1, 0.0, 1.0);
+  Lit narrow = LitPixels();
+  kit::SetBlendMode(0, 0);
+  ASSERT_GT(narrow.count, 20);
+  EXPECT_GT(narrow.minX, 500);
+  EXPECT_LT(narrow.maxX, 600);
+  EXPECT_LT(narrow.count, wide.count);
+  EXPECT_LE(narrow.maxY - narrow.minY, 8);
+  EXPECT_GE(wide.maxY - wide.minY, 10);
+  playerScreenX = 400;
+
   // A slash trail's along axis runs at -angleValue: with angleValue pi/2 a trail of timer 15 lies
   // 6 to 50 px below its point, where the blade's own axis would put it above.
   kit::ClearScreen();
