@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "world/hud.h"
+#include "world/items.h"
+#include "world/radar.h"
+
 namespace game {
 
 // world/events
@@ -25,47 +29,13 @@ extern int8_t stagePhase5;
 extern int8_t stagePhase4;
 
 
-// world/items
-void AttractAllItems();
-void SpawnItem(int32_t x, int32_t y);
-void SpawnCoinRing(int32_t count, int kind, double x, double y);
-void LoadItemGraphics();
-void UpdateItems();
-void DrawItems(double camX, double camY);
-void ResetItems();
-
 // world/messages
 void ResetMessageSlots();
 void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
-
-// world/hud
-extern int32_t missilesEvaded;
-void LoadHudImages(int first);
-void RenderRadarImage();
-void DrawHud(int tickFlag);
-void DrawScore();
-// The second sword swing's pose step of the sprite frame.
-void AdvancePoseFrame();
-extern uint8_t radarRefreshCountdown;
-extern int32_t fullMapScale;
-extern std::array<int, 3> mapChipImages;
-extern int radarDotImage;
-extern int32_t chips;
-// Element 0 the running score, element n the score when stage n ended.
-extern std::array<int32_t, 10> stageScores;
-// Radar chip cells 3 and 4, the spark-burst frames.
-extern std::array<int, 2> burstImages;
-// The vitals gauges' images: the fill column, the three bar backs and the BREAK caption.
-extern int gaugeFillImage;
-extern int shieldBarBackImage;
-extern int lifeBarBackImage;
-extern int magicBarBackImage;
-extern int breakCaptionImage;
-// One gold chip; every chipsPerMissile chips one missile stock.
-void AddChip();
+void LoadFacePortraits();
 
 // world/zones
 struct DarkZone {
@@ -87,6 +57,13 @@ void ResetZones();
 void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
 void DrawZoneOverlay(double originX, double originY);
+// Records in use, 0..120.
+extern int8_t darkZoneCount;
+void DrawZoneCores();
+void DrawZonesOnRadar();
+void LoadZoneImages();
+extern int zoneMapImage;
+extern int darkNoiseImage;
 
 // player/missiles
 struct PlayerMissile {
@@ -122,6 +99,16 @@ extern uint8_t missileStock;
 extern uint8_t missileReloadTimer;
 extern uint8_t missileReloadAccumulator;
 extern uint8_t missileReloadStep;
+// Range of the lock in units of 10 px.
+extern uint8_t missileLockRange;
+extern uint8_t missileUses;
+extern uint8_t chipsPerMissile;
+struct MissileLock {
+  int32_t target = -1;
+  uint8_t assigned = 0;
+};
+// The first missileLockCount entries are used.
+extern std::array<MissileLock, 6> missileLocks;
 
 // player/sword
 extern int8_t meleeState;
@@ -161,6 +148,8 @@ extern std::array<int8_t, 2> shieldUnitStates;
 extern std::array<uint8_t, 2> shieldHome;
 extern std::array<uint8_t, 2> shieldParked;
 extern std::array<uint8_t, 2> shieldBladeUsed;
+// Brightness 0..70.
+extern std::array<uint8_t, 2> shieldGlow;
 void RecoilShieldUnit(int unit);
 void ThrowShieldAtCursor();
 void CancelShieldThrow();
@@ -214,8 +203,12 @@ int EstimateInterceptFrames(double x, double y, double speed, double tx, double 
 
 // enemies/enemy_missiles
 struct EnemyMissile {
+  double x = 0.0;
+  double y = 0.0;
   int16_t life = 0;
   int8_t state = 0;
+  // 1 while the slot is in use.
+  uint8_t active = 0;
 };
 extern std::array<EnemyMissile, 50> enemyMissiles;
 extern int32_t missilesShotDown;
@@ -227,6 +220,8 @@ void UpdateMissileCollisions();
 void DetonateAllMissiles();
 void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);
 void DetonateMissilesOfOwner(int slot);
+// The HUD's warning bars toward close missiles.
+void DrawMissileAlerts();
 
 // enemies/ships
 struct HullSection {
@@ -342,6 +337,8 @@ void LoadHudWeaponGraphics();
 void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showText);
 void DrawMeleeCard(int y, int pilot, int alpha, int showText);
 extern int mouseIconImage;
+// The gun panels; returns the number of gun slots reloading (0..2).
+int DrawWeaponHud(int offsetX, int offsetY);
 
 // player/shield_renderer
 void FreeShieldModels();
