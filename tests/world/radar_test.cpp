@@ -18,6 +18,7 @@
 #include "world/camera.h"
 #include "world/hit_log.h"
 #include "world/hud.h"
+#include "world/items.h"
 #include "world/stage_fixture.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
@@ -390,6 +391,49 @@ TEST_F(HudStage, MapKeyInTheDarkDoesNotChangeTheRun) {
   State withMap = run(true);
   ASSERT_EQ(plain.frame, 360);
   EXPECT_TRUE(withMap == plain) << withMap.r1 << " " << plain.r1;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+int CountLit(int x1, int y1, int x2, int y2, uint32_t mask) {
+  int n = 0;
+  for (int y = y1; y < y2; ++y) {
+    for (int x = x1; x < x2; ++x) n += (kit::BackBuffer()[y * 800 + x] & mask) != 0 ? 1 : 0;
+  }
+  return n;
+}
+
+TEST_F(HudStage, ImagesLoadAndTheHudShowsInPlay) {
+  StartStage(1);
+  for (int image : radarFrames) EXPECT_GT(image, 0);
+  for (int image : radarCornerImages) EXPECT_GT(image, 0);
+  for (int image : mapChipImages) EXPECT_GT(image, 0);
+  for (int image : alertArrowImages) EXPECT_GT(image, 0);
+  for (int image : burstImages) EXPECT_GT(image, 0);
+  for (const auto& kind : itemFrames) {
+    for (int image : kind) EXPECT_GT(image, 0);
+  }
+  EXPECT_GT(unitBlipImages[0][0], 0);
+  EXPECT_GT(unitBlipImages[2][2], 0);
+  EXPECT_EQ(unitBlipImages[2][0], 0);  // no cell fills it
+  EXPECT_EQ(radarDotImage, unitBlipImages[0][4]);
+  for (int image : {radarOutsideImage, lockedBlipImage, playerMissileBlipImage, enemyMissileBlipImage,
+                    centreMarkImage, gaugeFillImage, shieldBarBackImage, lifeBarBackImage, magicBarBackImage,
+                    breakCaptionImage}) {
+    EXPECT_GT(image, 0);
+  }
+  EXPECT_EQ(fullMapScale, 33);
+  EXPECT_EQ(mapViewHalfWidth, 12);
+
+  RunTo(320);
+  ASSERT_EQ(playActive, 1);
+  EXPECT_GT(CountLit(575, 55, 675, 155, 0xFFFFFF), 1000);  // the radar
+  EXPECT_GT(CountLit(566, 24, 700, 50, 0x00FF00), 20);     // SCORE and its digits
+  EXPECT_GT(CountLit(530, 560, 620, 580, 0x00FF00), 10);   // the chip counter
 }
 
 }  // namespace
