@@ -9,11 +9,13 @@
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
+#include "kit/random.h"
 #include "kit/raster.h"
 #include "kit/sound.h"
 #include "kit/text.h"
 #include "pending.h"
 #include "player/machine.h"
+#include "world/hit_log.h"
 #include "world/radar.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"
@@ -141,6 +143,34 @@ TEST_F(Hud, ChipDotPulsesAndWraps) {
   chipDotPhase = -0.05;
   DrawChipCounter(550, 562);
   EXPECT_EQ(chipDotLevel, 250);
+}
+
+TEST_F(Hud, ShakenGaugesKeepTheirArguments) {
+  // Find a runtime-random state whose shake moves the HUD by 10 rows or more.
+  int ox = 0;
+  int oy = 0;
+  uint32_t state = 1;
+  for (; state < 1000; ++state) {
+    kit::SetCrtRandState(state);
+    int r1 = kit::CrtRand() % 30 - 15;
+    int r2 = kit::CrtRand() % 30 - 15;
+    ox = r1;   // 30 mod 4 = 2: x follows r1,
+    oy = -r2;  // y goes against r2
+    if (oy >= 10 || oy <= -10) break;
+  }
+  ASSERT_LT(state, 1000u);
+  kit::SetCrtRandState(state);
+  magicBarBackImage = testutil::SolidImage(1, 10, 0xFFFFFF);
+  maxMagic = 1000;
+  magic = 0;
+  screenShake = 30;
+  InitTargetLog();
+  DrawHud(1);
+  EXPECT_EQ(screenShake, 29);
+  EXPECT_EQ(magic, 26);  // no gun reloading: the full regeneration
+  const uint32_t* b = kit::BackBuffer();
+  EXPECT_NE(b[(oy + 563 + 5) * 800 + ox + 110 + 200] & 0xFFFFFF, 0u);
+  EXPECT_EQ(b[(563 + 5) * 800 + ox + 110 + 200] & 0xFFFFFF, 0u);
 }
 
 TEST_F(Hud, PoseFrameStepsOnTheSwingTick) {
