@@ -19,42 +19,13 @@ int8_t stagePhase5{};
 int8_t stagePhase4{};
 
 
-// world/items
-void AttractAllItems() {}
-void SpawnItem(int32_t, int32_t) {}
-void SpawnCoinRing(int32_t, int, double, double) {}
-void LoadItemGraphics() {}
-void UpdateItems() {}
-void DrawItems(double, double) {}
-void ResetItems() {}
-
 // world/messages
 void ResetMessageSlots() {}
 void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
-
-// world/hud
-int32_t missilesEvaded{};
-void LoadHudImages(int) {}
-void RenderRadarImage() {}
-void DrawHud(int) {}
-void DrawScore() {}
-void AdvancePoseFrame() {}
-uint8_t radarRefreshCountdown{};
-int32_t fullMapScale{};
-std::array<int, 3> mapChipImages{};
-int radarDotImage{};
-int32_t chips{};
-std::array<int32_t, 10> stageScores{};
-std::array<int, 2> burstImages{-1, -1};
-int gaugeFillImage = -1;
-int shieldBarBackImage = -1;
-int lifeBarBackImage = -1;
-int magicBarBackImage = -1;
-int breakCaptionImage = -1;
-void AddChip() {}
+void LoadFacePortraits() {}
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -64,6 +35,12 @@ void ResetZones() {}
 void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
 void UpdateZoneExposure() {}
 void DrawZoneOverlay(double, double) {}
+int8_t darkZoneCount{};
+void DrawZoneCores() {}
+void DrawZonesOnRadar() {}
+void LoadZoneImages() {}
+int zoneMapImage = -1;
+int darkNoiseImage = -1;
 
 // player/shield_units
 std::array<ShieldUnit, 2> shieldUnits{};
@@ -72,6 +49,7 @@ std::array<int8_t, 2> shieldUnitStates{};
 std::array<uint8_t, 2> shieldHome{1, 1};
 std::array<uint8_t, 2> shieldParked{};
 std::array<uint8_t, 2> shieldBladeUsed{};
+std::array<uint8_t, 2> shieldGlow{};
 void RecoilShieldUnit(int) {}
 void ThrowShieldAtCursor() {}
 void CancelShieldThrow() {}
@@ -121,6 +99,7 @@ double AdjustTurnRate(double, double, double, double) { return 0.0; }
 double ComputeInterceptHeading(double, double, double, double heading, double, double, double, double) {
   return heading;
 }
+void DrawMissileAlerts() {}
 uint8_t liveMissileCount{};
 int DamageMissile(int, int, int, double, double) { return 0; }
 
@@ -228,6 +207,7 @@ void LoadHudWeaponGraphics() {}
 void DrawWeaponCard(int, int, int, int, int, int) {}
 void DrawMeleeCard(int, int, int, int) {}
 int mouseIconImage = -1;
+int DrawWeaponHud(int, int) { return 0; }
 
 // player/shield_renderer
 void FreeShieldModels() {}

@@ -8,6 +8,9 @@
 
 #include "player/missiles.h"
 #include "player/sword.h"
+#include "world/hud.h"
+#include "world/items.h"
+#include "world/radar.h"
 
 namespace game {
 
@@ -28,47 +31,13 @@ extern int8_t stagePhase5;
 extern int8_t stagePhase4;
 
 
-// world/items
-void AttractAllItems();
-void SpawnItem(int32_t x, int32_t y);
-void SpawnCoinRing(int32_t count, int kind, double x, double y);
-void LoadItemGraphics();
-void UpdateItems();
-void DrawItems(double camX, double camY);
-void ResetItems();
-
 // world/messages
 void ResetMessageSlots();
 void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
-
-// world/hud
-extern int32_t missilesEvaded;
-void LoadHudImages(int first);
-void RenderRadarImage();
-void DrawHud(int tickFlag);
-void DrawScore();
-// The second sword swing's pose step of the sprite frame.
-void AdvancePoseFrame();
-extern uint8_t radarRefreshCountdown;
-extern int32_t fullMapScale;
-extern std::array<int, 3> mapChipImages;
-extern int radarDotImage;
-extern int32_t chips;
-// Element 0 the running score, element n the score when stage n ended.
-extern std::array<int32_t, 10> stageScores;
-// Radar chip cells 3 and 4, the spark-burst frames.
-extern std::array<int, 2> burstImages;
-// The vitals gauges' images: the fill column, the three bar backs and the BREAK caption.
-extern int gaugeFillImage;
-extern int shieldBarBackImage;
-extern int lifeBarBackImage;
-extern int magicBarBackImage;
-extern int breakCaptionImage;
-// One gold chip; every chipsPerMissile chips one missile stock.
-void AddChip();
+void LoadFacePortraits();
 
 // world/zones
 struct DarkZone {
@@ -90,6 +59,13 @@ void ResetZones();
 void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
 void DrawZoneOverlay(double originX, double originY);
+// Records in use, 0..120.
+extern int8_t darkZoneCount;
+void DrawZoneCores();
+void DrawZonesOnRadar();
+void LoadZoneImages();
+extern int zoneMapImage;
+extern int darkNoiseImage;
 
 // player/shield_units
 struct ShieldUnit {
@@ -116,6 +92,8 @@ extern std::array<int8_t, 2> shieldUnitStates;
 extern std::array<uint8_t, 2> shieldHome;
 extern std::array<uint8_t, 2> shieldParked;
 extern std::array<uint8_t, 2> shieldBladeUsed;
+// Brightness 0..70.
+extern std::array<uint8_t, 2> shieldGlow;
 void RecoilShieldUnit(int unit);
 void ThrowShieldAtCursor();
 void CancelShieldThrow();
@@ -178,8 +156,12 @@ int EstimateInterceptFrames(double x, double y, double speed, double tx, double 
 
 // enemies/enemy_missiles
 struct EnemyMissile {
+  double x = 0.0;
+  double y = 0.0;
   int16_t life = 0;
   int8_t state = 0;
+  // 1 while the slot is in use.
+  uint8_t active = 0;
 };
 extern std::array<EnemyMissile, 50> enemyMissiles;
 extern int32_t missilesShotDown;
@@ -196,6 +178,8 @@ double AngleOffsetTo(double x, double y, double fromX, double fromY, double head
 double AdjustTurnRate(double angleError, double rate, double maxRate, double accel);
 double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx, double ty, double prevTx,
                                double prevTy);
+// The HUD's warning bars toward close missiles.
+void DrawMissileAlerts();
 
 // enemies/ships
 struct HullSection {
@@ -343,6 +327,8 @@ void LoadHudWeaponGraphics();
 void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showText);
 void DrawMeleeCard(int y, int pilot, int alpha, int showText);
 extern int mouseIconImage;
+// The gun panels; returns the number of gun slots reloading (0..2).
+int DrawWeaponHud(int offsetX, int offsetY);
 
 // player/shield_renderer
 void FreeShieldModels();
