@@ -17,9 +17,11 @@ void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
 int8_t stagePhase4{};
+int HitDefendedObject(double, double) { return 0; }
 
 
 // world/messages
+void QueueMessage(int, int) {}
 void ResetMessageSlots() {}
 void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
@@ -71,37 +73,17 @@ void ResetShieldUnits() {}
 // player/shield_guard
 void ClearEnemyBashFlags() {}
 
+// player/shield_guard
+int TestShotVsPlayer(int, double, double, double) { return 0; }
+int IsPointInShieldCircle(double, double) { return 0; }
+int TestMissileVsShield(double, double, double, int) { return 0; }
+int IsShieldResting() { return 0; }
+int TryDeflectLaser(double, double, double) { return 0; }
+void PushShieldUnit(int, double, double, double) {}
+
 // enemies/markers
 void DrawMarkers(double, double) {}
 void AgeMarkers() {}
-
-// enemies/enemy_weapons
-std::array<LaserBeam, 10> laserBeams{};
-std::array<int, 8> laserImages{-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t aimedShotRingIndex{};
-void InitEnemyWeapons(int) {}
-void ResetEnemyWeapons() {}
-void UpdateEnemyWeapons() {}
-void DrawEnemyWeapons(double, double) {}
-void ClearEnemyProjectiles(int, double, double) {}
-int EstimateInterceptFrames(double, double, double, double, double, double, double) { return 0; }
-
-// enemies/enemy_missiles
-std::array<EnemyMissile, 50> enemyMissiles{};
-int32_t missilesShotDown{};
-void UpdateEnemyMissiles() {}
-void UpdateMissileCollisions() {}
-void DetonateAllMissiles() {}
-void LaunchMissile(int, int, double, double, double, int) {}
-void DetonateMissilesOfOwner(int) {}
-double AngleOffsetTo(double, double, double, double, double) { return 0.0; }
-double AdjustTurnRate(double, double, double, double) { return 0.0; }
-double ComputeInterceptHeading(double, double, double, double heading, double, double, double, double) {
-  return heading;
-}
-void DrawMissileAlerts() {}
-uint8_t liveMissileCount{};
-int DamageMissile(int, int, int, double, double) { return 0; }
 
 // enemies/ships
 std::array<HullSection, 40> hullSections{};

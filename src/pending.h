@@ -11,6 +11,8 @@
 #include "world/hud.h"
 #include "world/items.h"
 #include "world/radar.h"
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
 
 namespace game {
 
@@ -29,9 +31,12 @@ extern int8_t stagePhase1;
 extern int8_t stagePhase5;
 // Script step of stage 5; below 2 the egg is still a cocoon.
 extern int8_t stagePhase4;
+// 1 when an enemy blast at (x, y) reaches the defended object (which then loses life).
+int HitDefendedObject(double x, double y);
 
 
 // world/messages
+void QueueMessage(int id, int duration);
 void ResetMessageSlots();
 void UpdateMessageSlots();
 void DrawMessagePanels();
@@ -129,57 +134,21 @@ void ResetShieldUnits();
 // bashFlash 0 on every unit.
 void ClearEnemyBashFlags();
 
+// player/shield_guard
+// 0 miss, 1 the player machine is hit, 2 the shield blocked it.
+int TestShotVsPlayer(int radiusSquared, double x, double y, double angle);
+int IsPointInShieldCircle(double x, double y);
+// 0 none, 1 the machine is hit, 2 shield contact; closeness is the squared distance to the player.
+int TestMissileVsShield(double x, double y, double angle, int closeness);
+// 1 unless the circle has the bash radius 70.
+int IsShieldResting();
+// 1 when shield unit 0 deflects the beam.
+int TryDeflectLaser(double x, double y, double angle);
+void PushShieldUnit(int strength, double x, double y, double angle);
+
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
 void AgeMarkers();
-
-// enemies/enemy_weapons
-struct LaserBeam {
-  int8_t colourKind = 0;
-  uint8_t mode = 0;
-  uint8_t owner = 0;
-  int32_t timer = 0;
-  double muzzleX = 0.0;
-  double muzzleY = 0.0;
-  double angle = 0.0;
-};
-extern std::array<LaserBeam, 10> laserBeams;
-extern std::array<int, 8> laserImages;
-extern int32_t aimedShotRingIndex;
-void InitEnemyWeapons(int load);
-void ResetEnemyWeapons();
-void UpdateEnemyWeapons();
-void DrawEnemyWeapons(double camLeft, double camTop);
-// Removes enemy bullets, missiles and aimed shots within radius of (x, y).
-void ClearEnemyProjectiles(int radius, double x, double y);
-int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
-
-// enemies/enemy_missiles
-struct EnemyMissile {
-  double x = 0.0;
-  double y = 0.0;
-  int16_t life = 0;
-  int8_t state = 0;
-  // 1 while the slot is in use.
-  uint8_t active = 0;
-};
-extern std::array<EnemyMissile, 50> enemyMissiles;
-extern int32_t missilesShotDown;
-extern uint8_t liveMissileCount;
-// 1 when the missile was hit.
-int DamageMissile(int index, int radius, int damage, double x, double y);
-void UpdateEnemyMissiles();
-void UpdateMissileCollisions();
-void DetonateAllMissiles();
-void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);
-void DetonateMissilesOfOwner(int slot);
-// The heading error from (fromX, fromY) toward (x, y); 0 when the points coincide.
-double AngleOffsetTo(double x, double y, double fromX, double fromY, double heading);
-double AdjustTurnRate(double angleError, double rate, double maxRate, double accel);
-double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx, double ty, double prevTx,
-                               double prevTy);
-// The HUD's warning bars toward close missiles.
-void DrawMissileAlerts();
 
 // enemies/ships
 struct HullSection {
