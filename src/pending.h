@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
+
 namespace game {
 
 // world/events
@@ -136,57 +139,6 @@ void DrawSlashTrails();
 extern std::array<int16_t, 30> meleeObjectRows;
 extern int16_t meleeObjectCount;
 
-// player/shield_units
-struct ShieldUnit {
-  uint8_t kind = 0;
-  int32_t screenX = 0;
-  int32_t screenY = 0;
-  double angle = 0.0;
-  double x = 0.0;
-  double y = 0.0;
-  double ownerX = 0.0;
-  double ownerY = 0.0;
-  double ownerFacing = 0.0;
-  int32_t shieldAnimTime = 0;
-};
-extern std::array<ShieldUnit, 2> shieldUnits;
-struct ShieldTarget {
-  double x = 0.0;
-  double y = 0.0;
-  double angle = 0.0;
-  uint8_t hold = 0;
-};
-extern std::array<ShieldTarget, 2> shieldTarget;
-extern std::array<int8_t, 2> shieldUnitStates;
-extern std::array<uint8_t, 2> shieldHome;
-extern std::array<uint8_t, 2> shieldParked;
-extern std::array<uint8_t, 2> shieldBladeUsed;
-void RecoilShieldUnit(int unit);
-void ThrowShieldAtCursor();
-void CancelShieldThrow();
-void PushShieldHistory();
-void DrawPlayerShieldGlow();
-void ParkShieldUnit(int unit);
-void ResetShieldUnitToOwner(int unit);
-// Each unit's hit circle: radius 70 at the unit while thrown, hovering or striking.
-struct ShieldCircle {
-  double x = 0.0;
-  double y = 0.0;
-  double radius = 0.0;
-};
-extern std::array<ShieldCircle, 2> shieldCircles;
-
-// 1 while no knock, push or recoil timer runs.
-extern std::array<uint8_t, 2> shieldSteady;
-struct ShieldKnock {
-  double dirX = 0.0;
-  double dirY = 0.0;
-  uint8_t timer = 0;
-};
-extern std::array<ShieldKnock, 2> shieldKnock;
-void KnockShieldUnitAway(int unit, double angle);
-void DrawRivalShieldUnit();
-
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
 void AgeMarkers();
@@ -269,6 +221,8 @@ void AbsorbShieldDamage(int slot, int amount, double hitAngle);
 
 // enemies/fighters
 void ApplyPushImpulses();
+// Queues a shove of the unit along angle (guns and dragon parts are never shoved).
+void PushUnit(int slot, double angle);
 void UpdateFighter(int slot);
 void UpdateEscortFlyer(int slot);
 void UpdateWingman(int slot);
@@ -346,5 +300,11 @@ extern int mouseIconImage;
 // player/shield_renderer
 void FreeShieldModels();
 void InitShieldModels(int character);
+// Renders unit 0's picture and pushes it into the image ring; 0 when a picture was made.
+int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll);
+// Animation time and rotation of unit 1's model.
+void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time);
+// Draws unit 1's model at a screen point, opacity 0..20.
+void DrawRivalModel(double x, double y, int32_t opacity);
 
 }  // namespace game
