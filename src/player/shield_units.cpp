@@ -13,6 +13,7 @@
 #include "kit/sound.h"
 #include "pending.h"
 #include "player/guns.h"
+#include "player/machine.h"
 #include "player/shield_guard.h"
 #include "world/camera.h"
 #include "world/effects.h"
@@ -474,6 +475,15 @@ void ResetShieldUnits() {
   for (size_t u = 0; u < 2; ++u) {
     const int unit = static_cast<int>(u);
     ShieldUnit& s = shieldUnits[u];
+    // A stage starts from its own state, whatever the last stage left running: unit 0's owner is
+    // the machine at its start point, and no drift, recoil or held facing carries over.
+    if (u == 0) {
+      s.ownerX = playerX;
+      s.ownerY = playerY;
+    }
+    shieldDrift[u] = 0;
+    shieldRecoil[u] = {};
+    shieldTarget[u].hold = 0;
     shieldClip[u] = 0;
     shieldUnitStates[u] = kShieldRest;
     AdvanceShieldAnimation(0, unit);

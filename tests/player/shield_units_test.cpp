@@ -492,9 +492,15 @@ TEST_F(ShieldUnitsTest, TheStageResetPutsBothUnitsAtRestOnTheirOwners) {
     shieldKnock[u] = {1.0, 0.0, 30};
     shieldPush[u] = {5.0, 5.0, 30};
     shieldRecoilTimer[u] = 9;
-    shieldTarget[u].angle = 1.0;
+    shieldRecoil[u] = {3.0, 4.0};
+    shieldDrift[u] = 25;
+    shieldTarget[u] = {1.0, 1.0, 1.0, 40};
     shieldUnits[u].ownerX = 7000.0 + static_cast<double>(u);
+    shieldUnits[u].ownerY = 7000.0;
   }
+  // Unit 0's owner is the machine, which the stage start has put on its start point.
+  playerX = 6500.0;
+  playerY = 6600.0;
   ResetShieldUnits();
   for (size_t u = 0; u < 2; ++u) {
     SCOPED_TRACE(u);
@@ -510,11 +516,18 @@ TEST_F(ShieldUnitsTest, TheStageResetPutsBothUnitsAtRestOnTheirOwners) {
     EXPECT_EQ(shieldPush[u].timer, 0);
     EXPECT_EQ(shieldPush[u].vx, 0.0);
     EXPECT_EQ(shieldRecoilTimer[u], 0);
-    EXPECT_EQ(shieldTarget[u].x, 7000.0 + static_cast<double>(u));
+    // Nothing the last stage left running carries over.
+    EXPECT_EQ(shieldDrift[u], 0);
+    EXPECT_EQ(shieldRecoil[u].vx, 0.0);
+    EXPECT_EQ(shieldTarget[u].hold, 0);
     EXPECT_EQ(shieldTarget[u].angle, 0.0);
     EXPECT_EQ(shieldHistory[u][5].x, shieldUnits[u].x);
     for (int image : shieldAfterimages[u]) EXPECT_EQ(image, 0);
   }
+  EXPECT_EQ(shieldTarget[0].x, 6500.0);
+  EXPECT_EQ(shieldTarget[0].y, 6600.0);
+  EXPECT_EQ(shieldTarget[1].x, 7001.0);
+  EXPECT_EQ(shieldTarget[1].y, 7000.0);
 }
 
 TEST_F(ShieldUnitsTest, TheHistoryShiftsUnit0sPositionInNewestFirst) {
@@ -586,6 +599,61 @@ TEST_F(ShieldDrawTest, AParkingUnitShowsItsGearRingAndTheGlowIsAlphaBlended) {
   const uint32_t g = Pixel(400, 300) & 0xff;
   EXPECT_NEAR(static_cast<int>(g), 40, 2);
   gearCircleImages[0] = -1;
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Unit numbers other than 0 and 1 name no unit: every operation taking one leaves both alone.
+using ShieldUnitsRobust = testutil::ShieldFixture;
+
+std::vector<double> UnitValues() {
+  std::vector<double> v;
+  for (size_t u = 0; u < 2; ++u) {
+    for (double d : {shieldUnits[u].x, shieldUnits[u].y, shieldUnits[u].angle, shieldTarget[u].x, shieldCircles[u].x,
+                     shieldPush[u].vx, shieldRecoil[u].vx}) {
+      v.push_back(d);
+    }
+    for (int d : {static_cast<int>(shieldUnitStates[u]), static_cast<int>(shieldFrame[u]),
+                  static_cast<int>(shieldKnock[u].timer), static_cast<int>(shieldRecoilTimer[u]),
+                  static_cast<int>(shieldPush[u].timer), static_cast<int>(shieldGlow[u]), shieldImages[u]}) {
+      v.push_back(d);
+    }
+  }
+  return v;
+}
+
+TEST_F(ShieldUnitsRobust, AUnitNumberOutsideTheTwoUnitsDoesNothing) {
+  shieldKnock[0].timer = 30;
+  const std::vector<double> before = UnitValues();
+  for (int unit : {-1, 2, 7, 1000000}) {
+    UpdateShieldUnit(unit, 0, 1, 5.0, 5.0);
+    RecoilShieldUnit(unit);
+    UpdateShieldRecoil(unit);
+    ParkShieldUnit(unit);
+    ResetShieldUnitToOwner(unit);
+    ReturnShieldUnitHome(unit);
+    ResetShieldHistory(unit);
+    SetShieldBashCircle(unit);
+    SetShieldRestCircle(unit);
+    AdvanceShieldAnimation(100, unit);
+    EXPECT_EQ(PlayShieldClip(2, unit), 0);
+    KnockShieldUnitAway(unit, 1.0);
+    PushShieldUnitFrom(unit, 1.0);
+    BashEnemies(unit);
+    AimShieldThrust(unit);
+  }
+  const std::vector<double> after = UnitValues();
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(shieldAnimTime[0], 20);
+  EXPECT_EQ(shieldAnimTime[1], 20);
+  EXPECT_EQ(shieldClip[0], 0);
+  EXPECT_EQ(PlayShieldClip(6, 0), 0) << "no such clip";
+  EXPECT_EQ(PlayShieldClip(-1, 0), 0);
+  EXPECT_EQ(shieldClip[0], 0);
 }
 
 }  // namespace
