@@ -6,13 +6,15 @@
 #include <array>
 #include <cstdint>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
 #include "player/missiles.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "player/sword.h"
 #include "world/hud.h"
 #include "world/items.h"
 #include "world/radar.h"
-#include "enemies/enemy_missiles.h"
-#include "enemies/enemy_weapons.h"
 
 namespace game {
 
@@ -71,80 +73,6 @@ void DrawZonesOnRadar();
 void LoadZoneImages();
 extern int zoneMapImage;
 extern int darkNoiseImage;
-
-// player/shield_units
-struct ShieldUnit {
-  uint8_t kind = 0;
-  int32_t screenX = 0;
-  int32_t screenY = 0;
-  double angle = 0.0;
-  double x = 0.0;
-  double y = 0.0;
-  double ownerX = 0.0;
-  double ownerY = 0.0;
-  double ownerFacing = 0.0;
-  int32_t shieldAnimTime = 0;
-};
-extern std::array<ShieldUnit, 2> shieldUnits;
-struct ShieldTarget {
-  double x = 0.0;
-  double y = 0.0;
-  double angle = 0.0;
-  uint8_t hold = 0;
-};
-extern std::array<ShieldTarget, 2> shieldTarget;
-extern std::array<int8_t, 2> shieldUnitStates;
-extern std::array<uint8_t, 2> shieldHome;
-extern std::array<uint8_t, 2> shieldParked;
-extern std::array<uint8_t, 2> shieldBladeUsed;
-// Brightness 0..70.
-extern std::array<uint8_t, 2> shieldGlow;
-void RecoilShieldUnit(int unit);
-void ThrowShieldAtCursor();
-void CancelShieldThrow();
-void PushShieldHistory();
-void DrawPlayerShieldGlow();
-void ParkShieldUnit(int unit);
-void ResetShieldUnitToOwner(int unit);
-// Each unit's hit circle: radius 70 at the unit while thrown, hovering or striking.
-struct ShieldCircle {
-  double x = 0.0;
-  double y = 0.0;
-  double radius = 0.0;
-};
-extern std::array<ShieldCircle, 2> shieldCircles;
-
-// 1 while no knock, push or recoil timer runs.
-extern std::array<uint8_t, 2> shieldSteady;
-struct ShieldKnock {
-  double dirX = 0.0;
-  double dirY = 0.0;
-  uint8_t timer = 0;
-};
-extern std::array<ShieldKnock, 2> shieldKnock;
-void KnockShieldUnitAway(int unit, double angle);
-void DrawRivalShieldUnit();
-// Frames in the current state, by unit: 1 on entry, +1 each update while non-zero.
-extern std::array<uint8_t, 2> shieldFrame;
-void UpdateShieldUnit(int unit, int bashKey, int moving, double leadX, double leadY);
-void DrawPlayerShieldUnit(double originX, double originY);
-void ResetShieldUnits();
-
-// player/shield_guard
-// bashFlash 0 on every unit.
-void ClearEnemyBashFlags();
-
-// player/shield_guard
-// 0 miss, 1 the player machine is hit, 2 the shield blocked it.
-int TestShotVsPlayer(int radiusSquared, double x, double y, double angle);
-int IsPointInShieldCircle(double x, double y);
-// 0 none, 1 the machine is hit, 2 shield contact; closeness is the squared distance to the player.
-int TestMissileVsShield(double x, double y, double angle, int closeness);
-// 1 unless the circle has the bash radius 70.
-int IsShieldResting();
-// 1 when shield unit 0 deflects the beam.
-int TryDeflectLaser(double x, double y, double angle);
-void PushShieldUnit(int strength, double x, double y, double angle);
 
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
@@ -223,6 +151,8 @@ void AbsorbShieldDamage(int slot, int amount, double hitAngle);
 
 // enemies/fighters
 void ApplyPushImpulses();
+// Queues a shove of the unit along angle (guns and dragon parts are never shoved).
+void PushUnit(int slot, double angle);
 void UpdateFighter(int slot);
 void UpdateEscortFlyer(int slot);
 void UpdateWingman(int slot);
@@ -302,5 +232,11 @@ int DrawWeaponHud(int offsetX, int offsetY);
 // player/shield_renderer
 void FreeShieldModels();
 void InitShieldModels(int character);
+// Renders unit 0's picture and pushes it into the image ring; 0 when a picture was made.
+int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll);
+// Animation time and rotation of unit 1's model.
+void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time);
+// Draws unit 1's model at a screen point, opacity 0..20.
+void DrawRivalModel(double x, double y, int32_t opacity);
 
 }  // namespace game

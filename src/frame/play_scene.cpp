@@ -369,7 +369,7 @@ void InitStage(int difficultyCode, int first) {
     InitShieldModels(character);
     kit::LoadImageTiles("RES\\gra\\player\\force.png", 6, 4, 2, 20, 20, forceImages.data());
     kit::LoadImageTiles("RES\\gra\\player\\gear_circle02.png", 3, 1, 3, 14, 12, gearCircleImages.data());
-    for (ShieldUnit& unit : shieldUnits) unit.shieldAnimTime = 0;
+    shieldAnimTime.fill(0);
   }
   Step("ResetMelee");
   ResetMelee();

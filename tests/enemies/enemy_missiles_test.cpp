@@ -348,9 +348,11 @@ TEST_F(EnemyMissiles, WhatTheShieldsAnswerDoes) {
     int shieldLoss;
     int shotDown;
     int knockback;
-  } rows[] = {{0, 0, 0, 0, 0}, {1, 1, 200, 0, 20}, {2, 1, 0, 1, 0}};  // 2: blocked by the thrown unit
+    double circleRadius;  // 70 while the unit is out (thrown, hovering, striking)
+  } rows[] = {{0, 0, 0, 0, 0, 70.0}, {1, 1, 200, 0, 20, 70.0}, {2, 1, 0, 1, 0, 70.0}};  // 2: blocked by the thrown unit
   for (const Row& r : rows) {
     InitPlayerVitals(111, 1);
+    shieldCircles[0].radius = r.circleRadius;
     missilesShotDown = 0;
     knockbackFrames = 0;
     stageScores[0] = 0;
@@ -369,6 +371,21 @@ TEST_F(EnemyMissiles, WhatTheShieldsAnswerDoes) {
       EXPECT_EQ(targetLog[2].active, 0);
     }
   }
+
+  // A contact on the resting shield costs the player contact damage, is no shoot-down, and
+  // lengthens a running knock by 6 ticks up to 60.
+  InitPlayerVitals(111, 1);
+  missilesShotDown = 0;
+  stageScores[0] = 0;
+  shieldCircles[0].radius = 40.0;
+  shieldKnock[0].timer = 57;
+  EnemyMissile& m = Put(4, 0, 1000.0, 950.0, 0.0);
+  m.evadeScore = 21;
+  EXPECT_EQ(ApplyMissileHit(4, 2), 1);
+  EXPECT_GT(ShieldLost(), 0);
+  EXPECT_EQ(missilesShotDown, 0);
+  EXPECT_EQ(stageScores[0], 0);
+  EXPECT_EQ(shieldKnock[0].timer, 60);
 }
 
 TEST_F(EnemyMissiles, AHitChainsToNeighboursOnlyWhenZoomedOut) {
