@@ -10,14 +10,15 @@ int32_t eventId{};
 uint8_t eventReturnScene{};
 int8_t eventTimer{};
 
-// world/stage_scripts
-void RunStageScript(int, int) {}
-void ResetStage(int, int) {}
-void OnStageKill(int, int, int) {}
-int8_t stagePhase1{};
-int8_t stagePhase5{};
-int8_t stagePhase4{};
-
+// world/late_stage_scripts
+void SetUpStage5Units() {}
+void SetUpStage6Units() {}
+void SetUpStage7Units() {}
+void RunStage5Script(int) {}
+void RunStage6Script(int) {}
+void RunStage7Script() {}
+void OnStage6Kill(int) {}
+void OnStage7Kill(int, int, int) {}
 
 // world/items
 void AttractAllItems() {}
@@ -34,6 +35,8 @@ void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
+void QueueMoreShipsMessage() {}
+void QueueSideTunnelMessage() {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -64,6 +67,8 @@ void ResetZones() {}
 void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
 void UpdateZoneExposure() {}
 void DrawZoneOverlay(double, double) {}
+void SuspendDarkZones() {}
+void RestoreDarkZones() {}
 
 // player/missiles
 std::array<std::array<PlayerMissile, 4>, 8> playerMissiles{};
@@ -117,10 +122,6 @@ std::array<ShieldKnock, 2> shieldKnock{};
 void KnockShieldUnitAway(int, double) {}
 void DrawRivalShieldUnit() {}
 
-// enemies/markers
-void DrawMarkers(double, double) {}
-void AgeMarkers() {}
-
 // enemies/enemy_weapons
 std::array<LaserBeam, 10> laserBeams{};
 std::array<int, 8> laserImages{-1, -1, -1, -1, -1, -1, -1, -1};
@@ -131,6 +132,10 @@ void UpdateEnemyWeapons() {}
 void DrawEnemyWeapons(double, double) {}
 void ClearEnemyProjectiles(int, double, double) {}
 int EstimateInterceptFrames(double, double, double, double, double, double, double) { return 0; }
+double ComputeShotLeadAngle(double, double) { return 0.0; }
+void FireAimedShot(int, int, int, double, double, double) {}
+void FireLeadShot(int, double, double) {}
+void FireLaser(int, int, double) {}
 
 // enemies/enemy_missiles
 std::array<EnemyMissile, 50> enemyMissiles{};
@@ -164,24 +169,19 @@ void DrawLimitedTurret(int) {}
 void DrawFrigateGun(int) {}
 void DrawMsslTurret(int) {}
 void DrawMiddleTurretB(int) {}
+int AllocManOWarSections(int) { return -1; }
+int AllocFrigateSections(int) { return -1; }
+int AddManOWarGun(int, int, int) { return -1; }
+int AddFrigateGun(int, int, int) { return -1; }
+void AddDecoration(int) {}
+void FreeOrphanSections() {}
 
 // enemies/shield_bearers
+std::array<ShieldState, 20> shieldStates{};
+int AllocShieldState(int) { return -1; }
 void UpdateShieldRecords() {}
 void ResetShieldState(int) {}
 void AbsorbShieldDamage(int, int, double) {}
-
-// enemies/fighters
-void ApplyPushImpulses() {}
-void UpdateFighter(int) {}
-void UpdateEscortFlyer(int) {}
-void UpdateWingman(int) {}
-void UpdateGunFlyer(int) {}
-void UpdateShieldLeader(int) {}
-void UpdateShieldWingman(int) {}
-void UpdateShieldFighter(int) {}
-void UpdateSentinel(int) {}
-void DrawFlyer(int) {}
-void DrawRollingFighter(int) {}
 
 // enemies/gunners_tanks
 void UpdateTank(int) {}
@@ -190,6 +190,7 @@ void UpdateShieldGunner(int) {}
 void UpdateSpinner(int) {}
 void UpdateShieldGunnerB(int) {}
 void DrawTank(int) {}
+int AllocShieldStateWithMode(int, int) { return -1; }
 
 // enemies/dragon
 void UpdateDragonPart(int) {}
@@ -202,6 +203,7 @@ void UpdateDuelRival(int) {}
 void UpdateRivalShieldBody(int) {}
 void DrawRival(int) {}
 void LoadRivalGraphics() {}
+void SetupMaskRival(int, int) {}
 
 // frontend/results
 void RunStageClearScene() {}

@@ -6,6 +6,11 @@
 #include <array>
 #include <cstdint>
 
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
+#include "enemies/spawners.h"
+#include "world/stage_scripts.h"
+
 namespace game {
 
 // world/events
@@ -15,15 +20,15 @@ extern int32_t eventId;
 extern uint8_t eventReturnScene;
 extern int8_t eventTimer;
 
-// world/stage_scripts
-void RunStageScript(int stage, int tick);
-void ResetStage(int stage, int loadGraphics);
-void OnStageKill(int row, int targetsLeftNow, int victimObjective);
-extern int8_t stagePhase1;
-extern int8_t stagePhase5;
-// Script step of stage 5; below 2 the egg is still a cocoon.
-extern int8_t stagePhase4;
-
+// world/late_stage_scripts
+void SetUpStage5Units();
+void SetUpStage6Units();
+void SetUpStage7Units();
+void RunStage5Script(int tick);
+void RunStage6Script(int tick);
+void RunStage7Script();
+void OnStage6Kill(int row);
+void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
 
 // world/items
 void AttractAllItems();
@@ -40,6 +45,8 @@ void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
+void QueueMoreShipsMessage();
+void QueueSideTunnelMessage();
 
 // world/hud
 extern int32_t missilesEvaded;
@@ -87,6 +94,9 @@ void ResetZones();
 void AddDarkZone(int32_t cellX, int32_t cellY, int16_t radius, int32_t coreHp);
 void UpdateZoneExposure();
 void DrawZoneOverlay(double originX, double originY);
+// Hides every zone (count 0) and keeps the count; RestoreDarkZones brings it back.
+void SuspendDarkZones();
+void RestoreDarkZones();
 
 // player/missiles
 struct PlayerMissile {
@@ -187,10 +197,6 @@ extern std::array<ShieldKnock, 2> shieldKnock;
 void KnockShieldUnitAway(int unit, double angle);
 void DrawRivalShieldUnit();
 
-// enemies/markers
-void DrawMarkers(double camLeft, double camTop);
-void AgeMarkers();
-
 // enemies/enemy_weapons
 struct LaserBeam {
   int8_t colourKind = 0;
@@ -211,6 +217,11 @@ void DrawEnemyWeapons(double camLeft, double camTop);
 // Removes enemy bullets, missiles and aimed shots within radius of (x, y).
 void ClearEnemyProjectiles(int radius, double x, double y);
 int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
+// The lead angle of an aimed shot from (x, y) at the player.
+double ComputeShotLeadAngle(double x, double y);
+void FireAimedShot(int leadTicks, int extraSpeed, int withSound, double x, double y, double angle);
+void FireLeadShot(int extraSpeed, double x, double y);
+void FireLaser(int slot, int muzzleDistance, double angle);
 
 // enemies/enemy_missiles
 struct EnemyMissile {
@@ -230,10 +241,19 @@ void DetonateMissilesOfOwner(int slot);
 
 // enemies/ships
 struct HullSection {
+  int32_t screenX = 0;
+  int32_t screenY = 0;
   int32_t hp = 0;
   double x = 0.0;
   double y = 0.0;
+  uint8_t owner = 0;
+  uint8_t hittable = 0;
+  // 0 free; 9 the egg's shape.
+  uint8_t sectionType = 0;
+  uint8_t sectionVisible = 0;
   uint8_t breakCountdown = 0;
+  uint8_t gunCounter = 0;
+  uint8_t dropCount = 0;
 };
 extern std::array<HullSection, 40> hullSections;
 // The first hittable section whose shape holds the world point, or -1.
@@ -261,24 +281,49 @@ void DrawLimitedTurret(int slot);
 void DrawFrigateGun(int slot);
 void DrawMsslTurret(int slot);
 void DrawMiddleTurretB(int slot);
+// The first of four hull sections laid out for the core, or -1.
+int AllocManOWarSections(int core);
+int AllocFrigateSections(int core);
+// Write gun n of the ship in slot core + n; the slot, or -1 when nothing was written.
+int AddManOWarGun(int core, int n, int drawKind);
+int AddFrigateGun(int core, int n, int drawKind);
+// Appends a mini-turret decoration for the gun in slot.
+void AddDecoration(int slot);
+// Frees every used section whose owner is no longer alive.
+void FreeOrphanSections();
 
 // enemies/shield_bearers
+struct ShieldState {
+  double strafe = 0.0;
+  double effectAngle = 0.0;
+  double effectSpread = 0.0;
+  int8_t dashTimer = 0;
+  uint8_t manoeuvre = 0;
+  uint8_t quickTurnTimer = 0;
+  int8_t blinkFrame = 0;
+  uint8_t bodyFlip = 0;
+  uint8_t blinkHold = 0;
+  uint8_t hitThisFrame = 0;
+  uint8_t effectShown = 0;
+  int8_t turnSign = 1;
+  uint8_t hitFlash = 0;
+  uint8_t bashArmed = 0;
+  uint8_t trailFrames = 0;
+  uint8_t pursuitDelay = 0;
+  int8_t effectAlpha = 0;
+  uint8_t missileArmour = 0;
+  uint8_t effectCounter = 1;
+  int32_t tankTimer = 0;
+  int32_t owner = -1;
+  int32_t ownerLifeLast = 0;
+  int32_t shieldHP = 0;
+};
+extern std::array<ShieldState, 20> shieldStates;
+// The first free record, reset and linked to the unit in slot (manoeuvre 1), or -1.
+int AllocShieldState(int slot);
 void UpdateShieldRecords();
 void ResetShieldState(int index);
 void AbsorbShieldDamage(int slot, int amount, double hitAngle);
-
-// enemies/fighters
-void ApplyPushImpulses();
-void UpdateFighter(int slot);
-void UpdateEscortFlyer(int slot);
-void UpdateWingman(int slot);
-void UpdateGunFlyer(int slot);
-void UpdateShieldLeader(int slot);
-void UpdateShieldWingman(int slot);
-void UpdateShieldFighter(int slot);
-void UpdateSentinel(int slot);
-void DrawFlyer(int slot);
-void DrawRollingFighter(int slot);
 
 // enemies/gunners_tanks
 void UpdateTank(int slot);
@@ -287,6 +332,8 @@ void UpdateShieldGunner(int slot);
 void UpdateSpinner(int slot);
 void UpdateShieldGunnerB(int slot);
 void DrawTank(int slot);
+// AllocShieldState with the given manoeuvre instead of 1.
+int AllocShieldStateWithMode(int slot, int manoeuvreState);
 
 // enemies/dragon
 void UpdateDragonPart(int slot);
@@ -299,6 +346,8 @@ void UpdateDuelRival(int slot);
 void UpdateRivalShieldBody(int slot);
 void DrawRival(int slot);
 void LoadRivalGraphics();
+// The masked rival in slot 0 at the 50-pixel cell (gridX, gridY).
+void SetupMaskRival(int gridY, int gridX);
 
 // frontend/results
 void RunStageClearScene();
