@@ -82,6 +82,8 @@ TEST_F(StageScriptRun, ThreeMinutesOfStagesOneAndThreeRunTheSameTwice) {
       kit::headless::ResetHeadless();
       actionKeys = {};
       keyState.fill(0);
+      scene = 0;
+      allClearFrame = -1;
       StartStage(stage);
       ScriptInput(kFrames);
       std::vector<uint64_t> digests;
