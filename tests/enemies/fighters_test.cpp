@@ -329,5 +329,89 @@ TEST_F(Flyers, ShieldLeaderWaitsUntilThePlayerComesNear) {
   shieldStates[2] = ShieldState{};
 }
 
+TEST_F(Flyers, ShieldFighterRollsAwayFromACloseShot) {
+  dodgeSkill = 5;
+  shieldStates[4] = ShieldState{};
+  shieldStates[4].owner = 9;
+  shieldStates[4].manoeuvre = 0;
+  Unit& u = Place(9, kBehaviourShieldFighter, kDrawFighter, 150, 1100.0, 1000.0);  // 100 px from the player
+  u.shieldIndex = 4;
+  u.visible = 1;
+  u.speed = 3.0;
+  u.heading = 0.0;
+  UpdateShieldFighter(9);
+  ASSERT_EQ(u.dodgeCounter, 1) << "closer than 120 px starts a roll";
+  std::vector<int> kinds;
+  for (int i = 0; i < 80; ++i) {
+    UpdateShieldFighter(9);
+    kinds.push_back(u.drawKind);
+    if (u.dodgeCounter == 14) {
+      // At skill + 9 the dodge direction flips; a slow fighter first turns away at full speed.
+      EXPECT_EQ(shieldStates[4].turnSign, -1);
+      EXPECT_NEAR(u.heading, -1.382300767579509, 1e-12);
+      EXPECT_EQ(u.speed, 5.05);
+    }
+  }
+  // Small (kind 4) while it speeds up (15..24) and slows down (35..51), back to kind 0 at 60, done at 77.
+  for (int c = 2; c <= 80; ++c) {
+    int counter = c > 76 ? 0 : c;
+    bool rolling = (counter >= 15 && counter <= 24) || (counter >= 35 && counter <= 51) ||
+                   (counter > 24 && counter < 35) || (counter > 51 && counter < 60);
+    EXPECT_EQ(kinds[static_cast<size_t>(c - 2)], rolling ? kDrawRollingFighter : kDrawFighter) << "counter " << c;
+  }
+  EXPECT_EQ(u.dodgeCounter, 0) << "a roll lasts 76 frames";
+  shieldStates[4] = ShieldState{};
+}
+
+TEST_F(Flyers, SentinelShadowsThePlayerAndFiresItsLaserEveryFourSeconds) {
+  playerY = 3000.0;
+  playerMotionY = 2.0;
+  Unit& s = Place(1, kBehaviourSentinel, kDrawFighter, 9999, 17000.0, 2000.0);
+  s.fireTimer = 239;
+  Run(UpdateSentinel, 1, 1);
+  std::vector<Fired> lasers = Of(UnitFire::kLaser);
+  ASSERT_EQ(lasers.size(), 1u);
+  EXPECT_EQ(lasers[0].param, 0);
+  EXPECT_NEAR(lasers[0].angle, 3.1415926, 1e-12);
+  EXPECT_EQ(s.fireTimer, 0);
+  // Jumped to where the player will be in 90 frames, which is also its first goal.
+  EXPECT_DOUBLE_EQ(s.y, 3180.0);
+  playerMotionY = 0.0;  // the player stops: the sentinel closes in 1 px a frame, then half
+  Run(UpdateSentinel, 1, 70);
+  EXPECT_DOUBLE_EQ(s.y, 3110.0);
+  Run(UpdateSentinel, 1, 9);
+  EXPECT_DOUBLE_EQ(s.y, 3105.5);
+  Run(UpdateSentinel, 1, 100);
+  EXPECT_DOUBLE_EQ(s.y, 3105.5) << "it holds still from frame 80";
+  EXPECT_EQ(s.x, 17000.0);
+  EXPECT_EQ(Of(UnitFire::kLaser).size(), 1u);
+}
+
+TEST_F(Flyers, EscortFlyerAimsAndSweepsItsShotsByDifficulty) {
+  playerX = 100000.0;
+  struct Row {
+    int difficulty;
+    std::vector<int> counts;  // fireTimer values that fired
+  };
+  const Row rows[] = {{62, {96, 112, 128, 144}},
+                      {111, {96, 108, 120, 132, 144, 204, 208, 212}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.difficulty);
+    log().clear();
+    frame() = 0;
+    difficultyCode = static_cast<uint8_t>(r.difficulty);
+    Unit& f = Place(22, kBehaviourEscortFlyer, kDrawFlyer, 110, 0.0, 1000.0);
+    f.visible = 1;
+    f.timer = 50;
+    Run(UpdateEscortFlyer, 22, 214);
+    std::vector<int> counts;
+    for (const Fired& x : Of(UnitFire::kAimedShot)) {
+      counts.push_back(x.frame);
+      EXPECT_EQ(x.param, 6);
+    }
+    EXPECT_EQ(counts, r.counts);
+  }
+}
+
 }  // namespace
 }  // namespace game
