@@ -11,6 +11,8 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frontend/difficulty.h"
+#include "kit/graphics.h"
+#include "kit/raster.h"
 #include "player/machine.h"
 
 namespace game {
@@ -411,6 +413,46 @@ TEST_F(Flyers, EscortFlyerAimsAndSweepsItsShotsByDifficulty) {
     }
     EXPECT_EQ(counts, r.counts);
   }
+}
+
+TEST_F(Flyers, FlyerBoosterPuffsFollowTheTimer) {
+  flyerImages = {-1, -1, testutil::SolidImage(24, 24, kit::MakeColor(255, 255, 255))};
+  struct Point {
+    int dx, dy;
+  };
+  const Point back{-24, -12};
+  const Point top{16, -5};
+  const Point bottom{-10, 18};
+  const Point wide{-24, -12 - 20};  // lit only by the large puff at the back
+  struct Row {
+    int timer;
+    int life;
+    std::vector<Point> lit;
+  };
+  const Row rows[] = {{0, 110, {back, wide}}, {1, 110, {back}},   {2, 110, {top, back}}, {3, 110, {top}},
+                      {4, 110, {bottom, top}}, {5, 110, {bottom}}, {6, 110, {bottom}},    {7, 110, {}},
+                      {61, 110, {}},           {62, 110, {back, wide}}, {0, 0, {}}};
+  Unit& u = Place(14, kBehaviourEscortFlyer, kDrawFlyer, 110);
+  u.screenX = 400;
+  u.screenY = 300;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "timer " << r.timer << " life " << r.life);
+    u.timer = r.timer;
+    u.life = static_cast<int16_t>(r.life);
+    kit::ClearScreen(nullptr);
+    DrawFlyer(14);
+    for (const Point& p : {back, top, bottom, wide}) {
+      bool expected = false;
+      for (const Point& q : r.lit) expected = expected || (q.dx == p.dx && q.dy == p.dy);
+      uint32_t red = (kit::BackBuffer()[(300 + p.dy) * 800 + 400 + p.dx] >> 16) & 255u;
+      if (expected) {
+        EXPECT_NEAR(static_cast<int>(red), 160, 2) << p.dx << "," << p.dy << " additive at 160";
+      } else {
+        EXPECT_EQ(red, 0u) << p.dx << "," << p.dy;
+      }
+    }
+  }
+  flyerImages = {-1, -1, -1};
 }
 
 }  // namespace
