@@ -111,6 +111,29 @@ TEST_F(StageScripts, ScriptDispatchByStageAndTick) {
   EXPECT_EQ(units[1].link, 0);
 }
 
+TEST_F(StageScripts, StageFourSendsAReplacementGunnerOnlyOnEveryTenthTick) {
+  // A replacement gunner takes the first free class-5 slot; without a shield record to give it,
+  // the slot is handed back cleared, which is how a try shows here.
+  slotClassLock = 1;
+  for (Unit& u : units) u.slotClass = 9;
+  struct Row {
+    int tick;
+    bool freeSlot;
+    bool tried;
+  };
+  for (const Row& r : {Row{40, true, true}, Row{41, true, false}, Row{45, true, false}, Row{50, false, false}}) {
+    SCOPED_TRACE(r.tick);
+    Unit& s = units[40];
+    s = Unit{};
+    s.slotClass = 5;
+    s.life = 7;
+    s.alive = r.freeSlot ? 0 : 1;
+    RunStageScript(4, r.tick);
+    EXPECT_EQ(s.life, r.tried ? 0 : 7);
+    EXPECT_EQ(s.alive, r.freeSlot ? 0 : 1);
+  }
+}
+
 TEST_F(StageScripts, StageOneHaltsTheFrigatesEveryFourthTickOnceTwoTargetsAreLeft) {
   Unit& near = Place(3, kBehaviourFrigateCore, kDrawMiddleTurretB, 950, 7000.0, 5000.0);
   Unit& far = Place(10, kBehaviourFrigateCore, kDrawMiddleTurretB, 950, 8000.0, 5000.0);
