@@ -149,6 +149,8 @@ void SpawnShieldLeaderIdle(int objective, double x, double y, double heading) {
   PlaceShieldLeader(objective, 0, x, y, heading);
 }
 
+double SquadWingmanRadius(int k) { return 100.0 * (k / 6 + 1); }
+
 void SpawnShieldSquad(int count, int objective, int waits, double x, double y, double heading) {
   int record = PlaceShieldLeader(objective, waits, x, y, heading);
   // The wingmen follow the unit that owns the leader's record; without a leader there is no squad.
@@ -156,7 +158,7 @@ void SpawnShieldSquad(int count, int objective, int waits, double x, double y, d
   int leader = shieldStates[static_cast<size_t>(record)].owner;
   if (!IsSlot(leader)) return;
   for (int k = 1; k < count; ++k) {
-    double r = 100.0 * (k / 6 + 1);
+    double r = SquadWingmanRadius(k);
     int slot = PlaceFighter(x + r * std::cos(1.047 * k), y + r * std::sin(1.047 * k), heading, objective, -1);
     if (slot < 0) return;
     Unit& u = At(slot);

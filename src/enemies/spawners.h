@@ -32,6 +32,10 @@ int SpawnManOWar(double speed, double x, double y, double heading);
 int SpawnFrigate(int objective, double speed, int flag, double x, double y, double heading);
 void SpawnEgg(int bonus);
 
+// The distance of squad wingman k (1, 2, ...) from its leader: 100 for 1..5, 200 for 6..11, 300
+// for 12..17 and so on; wingman k stands at angle 1.047 k.
+double SquadWingmanRadius(int k);
+
 // (1 + the alive units linked to leader) / 2.
 int CountFormationSlot(int leader);
 

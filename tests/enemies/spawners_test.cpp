@@ -141,6 +141,15 @@ TEST_F(Spawners, WingmenTakePlacesOneOneTwoAndGroupsPlaceWhatFits) {
   EXPECT_EQ(units[1].formationSlot, 1);
 }
 
+TEST_F(Spawners, ASquadOfEightStandsOnRingsOfOneAndTwoHundred) {
+  std::vector<double> radii;
+  for (int k = 1; k < 8; ++k) radii.push_back(SquadWingmanRadius(k));
+  EXPECT_EQ(radii, (std::vector<double>{100, 100, 100, 100, 100, 200, 200}));
+  EXPECT_EQ(SquadWingmanRadius(11), 200.0);
+  EXPECT_EQ(SquadWingmanRadius(12), 300.0);
+  EXPECT_EQ(SquadWingmanRadius(18), 400.0);
+}
+
 TEST_F(Spawners, PlacersPutOneToThreeUnitsAroundTheirCell) {
   struct Row {
     std::string name;
