@@ -20,15 +20,15 @@ int32_t eventId{};
 uint8_t eventReturnScene{};
 int8_t eventTimer{};
 
-// world/stage_scripts
-void RunStageScript(int, int) {}
-void ResetStage(int, int) {}
-void OnStageKill(int, int, int) {}
-int8_t stagePhase1{};
-int8_t stagePhase5{};
-int8_t stagePhase4{};
-int HitDefendedObject(double, double) { return 0; }
-
+// world/late_stage_scripts
+void SetUpStage5Units() {}
+void SetUpStage6Units() {}
+void SetUpStage7Units() {}
+void RunStage5Script(int) {}
+void RunStage6Script(int) {}
+void RunStage7Script() {}
+void OnStage6Kill(int) {}
+void OnStage7Kill(int, int, int) {}
 
 // world/messages
 void QueueMessage(int, int) {}
@@ -38,6 +38,8 @@ void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
 void LoadFacePortraits() {}
+void QueueMoreShipsMessage() {}
+void QueueSideTunnelMessage() {}
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -54,9 +56,8 @@ void LoadZoneImages() {}
 int zoneMapImage = -1;
 int darkNoiseImage = -1;
 
-// enemies/markers
-void DrawMarkers(double, double) {}
-void AgeMarkers() {}
+void SuspendDarkZones() {}
+void RestoreDarkZones() {}
 
 // enemies/ships
 std::array<HullSection, 40> hullSections{};
@@ -80,27 +81,20 @@ void DrawLimitedTurret(int) {}
 void DrawFrigateGun(int) {}
 void DrawMsslTurret(int) {}
 void DrawMiddleTurretB(int) {}
+int AllocManOWarSections(int) { return -1; }
+int AllocFrigateSections(int) { return -1; }
+int AddManOWarGun(int, int, int) { return -1; }
+int AddFrigateGun(int, int, int) { return -1; }
+void AddDecoration(int) {}
+void FreeOrphanSections() {}
 
 // enemies/shield_bearers
 std::array<ShieldState, 20> shieldStates{};
 void KnockBackBashedUnit(int, int, int, double, double) {}
+int AllocShieldState(int) { return -1; }
 void UpdateShieldRecords() {}
 void ResetShieldState(int) {}
 void AbsorbShieldDamage(int, int, double) {}
-
-// enemies/fighters
-void ApplyPushImpulses() {}
-void PushUnit(int, double) {}
-void UpdateFighter(int) {}
-void UpdateEscortFlyer(int) {}
-void UpdateWingman(int) {}
-void UpdateGunFlyer(int) {}
-void UpdateShieldLeader(int) {}
-void UpdateShieldWingman(int) {}
-void UpdateShieldFighter(int) {}
-void UpdateSentinel(int) {}
-void DrawFlyer(int) {}
-void DrawRollingFighter(int) {}
 
 // enemies/gunners_tanks
 void UpdateTank(int) {}
@@ -109,6 +103,7 @@ void UpdateShieldGunner(int) {}
 void UpdateSpinner(int) {}
 void UpdateShieldGunnerB(int) {}
 void DrawTank(int) {}
+int AllocShieldStateWithMode(int, int) { return -1; }
 
 // enemies/dragon
 void UpdateDragonPart(int) {}
@@ -121,6 +116,7 @@ void UpdateDuelRival(int) {}
 void UpdateRivalShieldBody(int) {}
 void DrawRival(int) {}
 void LoadRivalGraphics() {}
+void SetupMaskRival(int, int) {}
 
 // frontend/results
 void RunStageClearScene() {}

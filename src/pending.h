@@ -8,6 +8,9 @@
 
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
+#include "enemies/spawners.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
 #include "player/shield_units.h"
@@ -15,6 +18,7 @@
 #include "world/hud.h"
 #include "world/items.h"
 #include "world/radar.h"
+#include "world/stage_scripts.h"
 
 namespace game {
 
@@ -25,17 +29,15 @@ extern int32_t eventId;
 extern uint8_t eventReturnScene;
 extern int8_t eventTimer;
 
-// world/stage_scripts
-void RunStageScript(int stage, int tick);
-void ResetStage(int stage, int loadGraphics);
-void OnStageKill(int row, int targetsLeftNow, int victimObjective);
-extern int8_t stagePhase1;
-extern int8_t stagePhase5;
-// Script step of stage 5; below 2 the egg is still a cocoon.
-extern int8_t stagePhase4;
-// 1 when an enemy blast at (x, y) reaches the defended object (which then loses life).
-int HitDefendedObject(double x, double y);
-
+// world/late_stage_scripts
+void SetUpStage5Units();
+void SetUpStage6Units();
+void SetUpStage7Units();
+void RunStage5Script(int tick);
+void RunStage6Script(int tick);
+void RunStage7Script();
+void OnStage6Kill(int row);
+void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
 
 // world/messages
 void QueueMessage(int id, int duration);
@@ -45,6 +47,8 @@ void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
 void LoadFacePortraits();
+void QueueMoreShipsMessage();
+void QueueSideTunnelMessage();
 
 // world/zones
 struct DarkZone {
@@ -74,16 +78,25 @@ void LoadZoneImages();
 extern int zoneMapImage;
 extern int darkNoiseImage;
 
-// enemies/markers
-void DrawMarkers(double camLeft, double camTop);
-void AgeMarkers();
+// Hides every zone (count 0) and keeps the count; RestoreDarkZones brings it back.
+void SuspendDarkZones();
+void RestoreDarkZones();
 
 // enemies/ships
 struct HullSection {
+  int32_t screenX = 0;
+  int32_t screenY = 0;
   int32_t hp = 0;
   double x = 0.0;
   double y = 0.0;
+  uint8_t owner = 0;
+  uint8_t hittable = 0;
+  // 0 free; 9 the egg's shape.
+  uint8_t sectionType = 0;
+  uint8_t sectionVisible = 0;
   uint8_t breakCountdown = 0;
+  uint8_t gunCounter = 0;
+  uint8_t dropCount = 0;
 };
 extern std::array<HullSection, 40> hullSections;
 // The first hittable section whose shape holds the world point, or -1.
@@ -113,6 +126,16 @@ void DrawLimitedTurret(int slot);
 void DrawFrigateGun(int slot);
 void DrawMsslTurret(int slot);
 void DrawMiddleTurretB(int slot);
+// The first of four hull sections laid out for the core, or -1.
+int AllocManOWarSections(int core);
+int AllocFrigateSections(int core);
+// Write gun n of the ship in slot core + n; the slot, or -1 when nothing was written.
+int AddManOWarGun(int core, int n, int drawKind);
+int AddFrigateGun(int core, int n, int drawKind);
+// Appends a mini-turret decoration for the gun in slot.
+void AddDecoration(int slot);
+// Frees every used section whose owner is no longer alive.
+void FreeOrphanSections();
 
 // enemies/shield_bearers
 struct ShieldState {
@@ -145,24 +168,11 @@ struct ShieldState {
 };
 extern std::array<ShieldState, 20> shieldStates;
 void KnockBackBashedUnit(int slot, int flash, int toState4, double angle, double angle2);
+// The first free record, reset and linked to the unit in slot (manoeuvre 1), or -1.
+int AllocShieldState(int slot);
 void UpdateShieldRecords();
 void ResetShieldState(int index);
 void AbsorbShieldDamage(int slot, int amount, double hitAngle);
-
-// enemies/fighters
-void ApplyPushImpulses();
-// Queues a shove of the unit along angle (guns and dragon parts are never shoved).
-void PushUnit(int slot, double angle);
-void UpdateFighter(int slot);
-void UpdateEscortFlyer(int slot);
-void UpdateWingman(int slot);
-void UpdateGunFlyer(int slot);
-void UpdateShieldLeader(int slot);
-void UpdateShieldWingman(int slot);
-void UpdateShieldFighter(int slot);
-void UpdateSentinel(int slot);
-void DrawFlyer(int slot);
-void DrawRollingFighter(int slot);
 
 // enemies/gunners_tanks
 void UpdateTank(int slot);
@@ -171,6 +181,8 @@ void UpdateShieldGunner(int slot);
 void UpdateSpinner(int slot);
 void UpdateShieldGunnerB(int slot);
 void DrawTank(int slot);
+// AllocShieldState with the given manoeuvre instead of 1.
+int AllocShieldStateWithMode(int slot, int manoeuvreState);
 
 // enemies/dragon
 void UpdateDragonPart(int slot);
@@ -183,6 +195,8 @@ void UpdateDuelRival(int slot);
 void UpdateRivalShieldBody(int slot);
 void DrawRival(int slot);
 void LoadRivalGraphics();
+// The masked rival in slot 0 at the 50-pixel cell (gridX, gridY).
+void SetupMaskRival(int gridY, int gridX);
 
 // frontend/results
 void RunStageClearScene();

@@ -68,7 +68,7 @@ void RunDrawer(int slot, int frame, double camLeft, double camTop) {
       break;
     case kDrawTank: DrawTank(slot); break;
     case kDrawFlyer: DrawFlyer(slot); break;
-    case kDrawRollingFighter: DrawRollingFighter(slot); break;
+    case kDrawRollingFighter: DrawRollingFighter(frame, slot); break;
     case kDrawMaskRival:
     case kDrawRedRival:
     case kDrawDuelRival: DrawRival(slot); break;
@@ -127,7 +127,8 @@ int ReviveParkedFrigate() {
       return slot;
     }
   }
-  return kUnitCount;
+  // No parked frigate: -1, which no caller can take for a slot.
+  return -1;
 }
 
 void UpdateUnits() {

@@ -127,7 +127,7 @@ extern int eggImage;
 void ClearUnit(int slot);
 // The first free slot (of the requested class while slotClassLock is set), or -1.
 int FindFreeUnit(int slotClass);
-// The first switched-off frigate core of the set-up, now switched on; 70 when there is none.
+// The first switched-off frigate core of the set-up, now switched on; -1 when there is none.
 int ReviveParkedFrigate();
 
 // Damage. hitAngle 99 means no direction.

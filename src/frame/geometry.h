@@ -11,11 +11,12 @@ inline constexpr double kPi = 3.1415926;
 inline constexpr double kTwoPi = 6.2831852;
 
 // Truncation toward zero as the x86 conversion does it: NaN and values outside the 32-bit range
-// give INT32_MIN instead of undefined behaviour.
-inline int32_t TruncToInt(double v) {
+// give INT32_MIN instead of undefined behaviour. The one helper for every "trunc" of a double.
+inline int32_t TruncToInt32(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
+inline int32_t TruncToInt(double v) { return TruncToInt32(v); }
 
 // 2 HARD (17), 0 EASY (62), 1 for every other difficultyCode.
 int GetDifficultyClass();

@@ -139,14 +139,16 @@ void FireShieldBarrel(double barrelAngle, double offset) {
   UseRound(0);
 }
 
-// The heavy machine gun and the cannon fire from alternate barrels. The phase is stepped first;
-// the phase it steps to picks the barrel: 1 the barrel at +1.5, 0 the barrel at -1.5.
+// The heavy machine gun and the cannon fire from alternate barrels. The phase before the shot
+// picks the barrel (1 the barrel at +1.5, 0 the barrel at -1.5), then it steps: the first shot
+// after a stage start or reload comes from -1.5.
 void FireShieldShotChar0() {
   RecoilShieldUnit(0);
+  uint8_t phase = muzzlePhase;
   muzzlePhase = muzzlePhase == 0 ? 1 : 0;
   double theta = shieldUnits[0].angle;
   double barrel;
-  if (muzzlePhase == 1) {
+  if (phase == 1) {
     barrel = theta + 1.5;
     hmgBarrelFlash[0] = static_cast<uint8_t>(2 * gunFireInterval[0]);
   } else {
@@ -156,12 +158,13 @@ void FireShieldShotChar0() {
   FireShieldBarrel(barrel, 20.0);
 }
 
-// The light machine gun cycles four barrels; as above, the phase stepped to picks the barrel.
+// The light machine gun cycles four barrels; as above, the phase before the shot picks the barrel.
 void FireLightMgShot() {
   RecoilShieldUnit(0);
+  uint8_t phase = muzzlePhase;
   muzzlePhase = static_cast<uint8_t>(muzzlePhase >= 3 ? 0 : muzzlePhase + 1);
   double theta = shieldUnits[0].angle;
-  switch (muzzlePhase) {
+  switch (phase) {
     case 0: FireShieldBarrel(theta + 1.2, 10.0); break;
     case 1: FireShieldBarrel(theta - 1.2, 10.0); break;
     case 2: FireShieldBarrel(theta + 1.5, 20.0); break;
@@ -224,12 +227,28 @@ void FireMainShotPair() {
   UseRound(1);
 }
 
+// A used-up shot is freed field by field; its direction stays.
+void FreeUsedShot(int index) {
+  PlayerShot& s = playerShots[static_cast<size_t>(index)];
+  s.state = 0;
+  s.slot = 0;
+  s.x = 0.0;
+  s.y = 0.0;
+  s.screenX = 0;
+  s.screenY = 0;
+  s.angle = 0.0;
+  s.vx = 0.0;
+  s.vy = 0.0;
+  s.pivotX = 30;
+  s.pivotY = 2;
+}
+
 // A hit uses the shot up: its record is freed on the spot, with its partner's.
 void ConsumeShot(int index) {
   const PlayerShot& s = playerShots[static_cast<size_t>(index)];
   int partner = s.state == 2 ? index + 1 : (s.state == 3 ? index - 1 : -1);
-  if (partner >= 0 && partner < kShotCount) ClearShot(partner);
-  ClearShot(index);
+  if (partner >= 0 && partner < kShotCount) FreeUsedShot(partner);
+  FreeUsedShot(index);
 }
 
 }  // namespace

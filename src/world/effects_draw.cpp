@@ -44,6 +44,13 @@ void DrawSlotImage(const EffectSlot& e, int image, int pivotX, int pivotY, int a
   kit::SetBlendMode(0, 0);
 }
 
+// An additive draw at the slot's stored screen position; an additive value of 0 or below adds
+// nothing, so nothing is drawn.
+void DrawAdditiveSlotImage(const EffectSlot& e, int image, int add, double scale, double angle) {
+  if (add <= 0) return;
+  DrawSlotImage(e, image, 30, 30, add, scale, angle);
+}
+
 void DrawSparkLines(int slot, EffectSlot& e, double camX, double camY) {
   StoreScreenPosition(e, camX, camY);
   kit::SetBlendMode(2, TruncToInt(e.sprite * 0.5));
@@ -83,7 +90,7 @@ void DrawShotImpact(EffectSlot& e, double camX, double camY, int coreCell, int g
 void DrawBigShipExplosion(int slot, double camX, double camY) {
   EffectSlot& e = effects[static_cast<size_t>(slot)];
   StoreScreenPosition(e, camX, camY);
-  DrawSlotImage(e, ImageAt(shipExplosionImages, e.frame), 30, 30, e.sprite, 4.0 * e.scale, e.angle);
+  DrawAdditiveSlotImage(e, ImageAt(shipExplosionImages, e.frame), e.sprite, 4.0 * e.scale, e.angle);
 }
 
 }  // namespace
@@ -156,7 +163,7 @@ void DrawEffects(double camX, double camY) {
         break;
       case 34:
         StoreScreenPosition(e, camX, camY);
-        DrawSlotImage(e, shipExplosionImages[0], 30, 30, e.sprite, 4.0 * e.scale, static_cast<double>(i));
+        DrawAdditiveSlotImage(e, shipExplosionImages[0], e.sprite, 4.0 * e.scale, static_cast<double>(i));
         break;
       default: break;
     }

@@ -130,6 +130,10 @@ void SetUpStage(int difficultyCode, int first) {
   shieldUnits[0].y = info.startY;
 
   stagePhase1 = 0;
+  // Every script byte starts at 0, so that no trigger carries over from the stage before.
+  stagePhase2 = 0;
+  stagePhase3 = 0;
+  stagePhase4 = 0;
   stagePhase5 = 0;
   stageFrame = 0;
   allClearFrame = -1;

@@ -56,7 +56,7 @@ void PlaceBrickFloorRow(int gx, int gy, int dx, int tiles) {
 
 void PlaceStage2Hall(int h) {
   int gx = 80 + (h % 2) * 56;
-  int gy = 52 + (h / 2) * 28;
+  int gy = 56 + (h / 2) * 28;
   PlaceBrickFloorRow(gx, gy, 0, 17);
   PlaceUprightColumn(gx, gy, -40, -50, 6);
   PlaceUprightColumn(gx, gy, 792, -50, 6);

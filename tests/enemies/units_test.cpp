@@ -82,7 +82,7 @@ TEST_F(Units, FindFreeUnitHonoursTheClassLock) {
 }
 
 TEST_F(Units, ReviveParkedFrigateTakesTheFirstSwitchedOffFrigateCore) {
-  EXPECT_EQ(ReviveParkedFrigate(), kUnitCount);
+  EXPECT_EQ(ReviveParkedFrigate(), -1);
   units[10].slotClass = 1;  // no life: not a parked ship
   units[20].slotClass = 1;
   units[20].life = 950;
@@ -96,7 +96,7 @@ TEST_F(Units, ReviveParkedFrigateTakesTheFirstSwitchedOffFrigateCore) {
   EXPECT_EQ(ReviveParkedFrigate(), 45);
   EXPECT_EQ(units[45].alive, 1);
   EXPECT_EQ(ReviveParkedFrigate(), 55);
-  EXPECT_EQ(ReviveParkedFrigate(), kUnitCount);
+  EXPECT_EQ(ReviveParkedFrigate(), -1);
 }
 
 TEST_F(Units, UpdateCountsDownHitFlashForEveryKindAndRaisesOnlyARisingWholeEgg) {

@@ -322,8 +322,9 @@ TEST_F(Guns, AShotHitsATerrainObject) {
 }
 
 TEST_F(Guns, AUsedUpShotGoesOnThroughTheUnitsAndTerrainAtTheOrigin) {
-  // Unit 3 takes the shot; the freed record then stands at (0, 0): unit 7, whose world position
-  // is near there, gets the near-miss warning, and a rock near (0, 0) takes the hit as well.
+  // Unit 3 takes the shot; the freed record then stands at (0, 0) but keeps its direction (+x):
+  // unit 7, near the point 40 px along it, gets the near-miss warning, and a rock near (0, 0)
+  // takes the hit as well.
   PlaceRock(0, 0, 20, 0);
   ASSERT_EQ(mapObjects[0].hp, 250);
   for (int hit = 0; hit < 2; ++hit) {
@@ -351,7 +352,7 @@ TEST_F(Guns, AUsedUpShotGoesOnThroughTheUnitsAndTerrainAtTheOrigin) {
     bystander.shieldIndex = 0;
     bystander.screenX = 600;
     bystander.screenY = 500;
-    bystander.x = 3.0;
+    bystander.x = 43.0;
     bystander.y = 4.0;
     UpdateShotCollisions();
     EXPECT_EQ(playerShots[0].state, hit ? 0 : 2);
@@ -398,6 +399,7 @@ TEST_F(Guns, NearMissWarningAheadOfTheShot) {
 TEST_F(Guns, ShieldShotsAlternateBarrels) {
   SetPilot(0);  // heavy machine gun
   shieldUnits[0].angle = 0.0;
+  hmgBarrelFlash = {0, 0};
   std::vector<int> sides;
   for (int i = 0; i < 4; ++i) {
     gunTimer = {0, 0};
@@ -405,12 +407,39 @@ TEST_F(Guns, ShieldShotsAlternateBarrels) {
     FireGunSlot(0);
     const PlayerShot& s = playerShots[static_cast<size_t>(index)];
     sides.push_back(s.y - s.vy > shieldUnits[0].y ? 1 : -1);
+    // The first shot lights the right column's barrel only.
+    if (i == 0) {
+      EXPECT_EQ(hmgBarrelFlash, (std::array<uint8_t, 2>{0, 12}));
+    }
   }
-  // The first shot after a stage start comes from the barrel at +1.5.
-  EXPECT_EQ(sides, (std::vector<int>{1, -1, 1, -1}));
+  // The first shot after a stage start comes from the barrel at -1.5.
+  EXPECT_EQ(sides, (std::vector<int>{-1, 1, -1, 1}));
   EXPECT_EQ(hmgBarrelFlash[0], 12);
   EXPECT_EQ(hmgBarrelFlash[1], 12);
   EXPECT_EQ(shieldTarget[0].hold, 60);
+}
+
+TEST_F(Guns, LightMachineGunCyclesItsFourBarrelsFromThePhaseBeforeTheShot) {
+  SetPilot(1);
+  shieldShotChoice[1] = 1;
+  SetPilot(1);
+  shieldUnits[0].x = 4000.0;
+  shieldUnits[0].y = 3000.0;
+  shieldUnits[0].angle = 0.0;
+  struct Barrel {
+    double angle, distance;
+  };
+  const Barrel expected[5] = {{1.2, 10.0}, {-1.2, 10.0}, {1.5, 20.0}, {-1.5, 20.0}, {1.2, 10.0}};
+  for (int i = 0; i < 5; ++i) {
+    gunTimer = {0, 0};
+    int index = nextPlayerShot;
+    FireGunSlot(0);
+    const PlayerShot& s = playerShots[static_cast<size_t>(index)];
+    double mx = s.x - s.vx - 4000.0;
+    double my = s.y - s.vy - 3000.0;
+    EXPECT_NEAR(std::atan2(my, mx), expected[i].angle, 1e-9) << i;
+    EXPECT_NEAR(std::hypot(mx, my), expected[i].distance, 1e-9) << i;
+  }
 }
 
 }  // namespace

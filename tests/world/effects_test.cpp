@@ -275,6 +275,37 @@ TEST_F(EffectRing, ExplosionDrawsItsFrameCellOpaqueAtTheCameraRelativePosition) 
   EXPECT_EQ(Pixel(400, 300), 0u);
 }
 
+TEST_F(EffectRing, ShipExplosionsAddTheirSpriteValueAndDrawNothingOnceItIsSpent) {
+  for (size_t i = 0; i < shipExplosionImages.size(); ++i) {
+    shipExplosionImages[i] = testutil::SolidImage(60, 60, kit::MakeColor(255, 255, 255));
+  }
+  struct Row {
+    int type;
+    int sprite;
+    int red;  // at the centre, over black
+  };
+  // Additive at `sprite`: white over black gives `sprite`; at 0 or below nothing is drawn at all.
+  const Row rows[] = {{34, 120, 120}, {34, 0, 0}, {34, -10, 0}, {44, 90, 90}, {44, 0, 0}, {44, -25, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.type << " " << r.sprite);
+    ResetEffects(0);
+    if (r.type == 34) {
+      SpawnShipExplosion(500.0, 400.0);
+    } else {
+      SpawnBigShipExplosion(500.0, 400.0);
+    }
+    ASSERT_EQ(effects[0].type, r.type);
+    effects[0].sprite = r.sprite;
+    kit::ClearScreen(nullptr);
+    if (r.type == 34) {
+      DrawEffects(100.0, 100.0);
+    } else {
+      DrawEffectsBackLayer(100.0, 100.0);
+    }
+    EXPECT_EQ(Red(Pixel(400, 300)), r.red);
+  }
+}
+
 TEST_F(EffectRing, ImpactSparksDrawAdditiveAndTheCoreRingDarkens) {
   effectImages[19] = testutil::SolidImage(32, 32, kit::MakeColor(200, 200, 200));
   SpawnImpactSparks(300.0, 200.0);

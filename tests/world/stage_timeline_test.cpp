@@ -125,6 +125,7 @@ TEST_F(Timeline, ClearDuringPlayReachesTheResultScreen) {
 TEST_F(Timeline, LateClearResetsTheFadeOnItsFirstFrame) {
   StartStage(1);
   RunTo(500);
+  targetsLeft = 0;  // the stage's red tanks are taken as destroyed
   CheckStageClear(-1, 0);
   EXPECT_EQ(allClearFrame, 505);
   RunTo(504);

@@ -314,5 +314,20 @@ TEST_F(Terrain, StageLayoutsPlaceTheirObjects) {
   }
 }
 
+TEST_F(Terrain, StageTwoBrickRuinsLieInsideTheirArea) {
+  BuildStage2Layout();
+  int pieces = 0;
+  for (int i = 0; i < mapObjectCount; ++i) {
+    const auto& o = mapObjects[static_cast<size_t>(i)];
+    if (o.kind != 12 && o.kind != 13 && o.kind != 15 && o.kind != 16) continue;
+    ++pieces;
+    EXPECT_GE(o.x, 3900) << i;
+    EXPECT_LE(o.x, 9626) << i;
+    EXPECT_GE(o.y, 2500) << i;
+    EXPECT_LE(o.y, 8350) << i;
+  }
+  EXPECT_EQ(pieces, 144 + 19 + 109 + 27);
+}
+
 }  // namespace
 }  // namespace game
