@@ -48,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> stored = ReadSettingsFile();
   if (stored != std::vector<uint8_t>(expected.begin(), expected.end())) std::abort();
 
+  // The stored mode is the one held before saving (saving may switch an unknown mode off).
+  const uint8_t frameSkip = game::frameSkipMode;
   game::SaveSettings();
   expected[1] = game::bgmVolume;
   expected[2] = game::seVolume;
   for (size_t i = 0; i < game::keyBindings.size(); ++i) expected[5 + i] = game::keyBindings[i];
   expected[23] = game::crosshairDensity;
-  expected[24] = game::frameSkipMode;
+  expected[24] = frameSkip;
   expected[25] = game::mouseConfine;
   stored = ReadSettingsFile();
   if (stored != std::vector<uint8_t>(expected.begin(), expected.end())) std::abort();

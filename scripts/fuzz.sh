@@ -12,8 +12,10 @@ jobs=${2:-$(nproc)}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target fuzz_all
 
-corpus=build-fuzz/corpus
-mkdir -p "$corpus" build-fuzz/crashes
+# Absolute paths: the targets that read the game's files work in a folder of their own.
+corpus=$PWD/build-fuzz/corpus
+crashes=$PWD/build-fuzz/crashes
+mkdir -p "$corpus" "$crashes"
 tvlpack=build/bin/tvlpack
 archive=build/game/RES.tvl
 
@@ -44,8 +46,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
   echo "== fuzz_$name: ${seconds}s"
-  build-fuzz/fuzz/fuzz_"$name" "$corpus/$name" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 \
-    -timeout=30 -artifact_prefix=build-fuzz/crashes/"$name"- -print_final_stats=1 2>&1 |
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==ERROR|SUMMARY|.*runtime error)' || true
-  test "${PIPESTATUS[0]}" -eq 0 || { echo "fuzz_$name failed"; exit 1; }
+  log=build-fuzz/fuzz_$name.log
+  status=0
+  build-fuzz/bin/fuzz_"$name" "$corpus/$name" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 \
+    -timeout=30 -artifact_prefix="$crashes/$name"- -print_final_stats=1 >"$log" 2>&1 || status=$?
+  grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$log" || true
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log"
+    echo "fuzz_$name failed (status $status); the input is in $crashes"
+    exit 1
+  fi
 done
