@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the sanitizer build (ASan + UBSan) runs every suite that reads files or drives the play
-#     frame, and every suite named "Robust" (the whole suite under ASan, about five times slower
-#     than the optimised one, would take CI past its 30 minutes on 2 cores; ZUVO_ASAN_ALL=1 runs it);
+#  1. the sanitizer build (ASan + UBSan) runs the whole suite but the real-window tests under
+#     Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so LeakSanitizer cannot name, nor
+#     be told to pass over, what those keep for good);
 #  2. the optimised build runs the whole suite;
 #  3. every libFuzzer target (clang, scripts/fuzz.sh) runs for a few seconds on its seeds, so each
 #     stays buildable and green.
@@ -12,14 +12,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-asan_tests='Robust|^(Archive[A-Za-z]*|Tvlpack|PlainFiles|KitFiles|GameFolder|DataSet|SettingsFile|HighScore[A-Za-z]*|Replay[A-Za-z]*|Launcher|LauncherFiles|BonusText|StoredFiles|PngDecoder|WavDecoder|OggDecoder|PlayFrame|PlayRun|Timeline|StageStart|TitleRun|MainLoop|StartGame)\.'
-if [ "${ZUVO_ASAN_ALL:-0}" = "1" ]; then asan_tests='.'; fi
 
 if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -R "$asan_tests"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb
 fi
 
 cmake --preset ci >/dev/null

@@ -212,8 +212,11 @@ class KitDemoUnderXvfb : public testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     // In the sanitizer build: the desktop bus library (which SDL loads) keeps buffers to the end
-    // of the process.
-    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    // of the process, and so do the libraries of tests/lsan.supp (fontconfig).
+    std::ofstream supp(dir_ / "lsan.supp");
+    supp << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    supp << std::ifstream(std::string(ZUVO_SOURCE_DIR) + "/tests/lsan.supp").rdbuf();
+    supp.close();
     ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
   }
 
