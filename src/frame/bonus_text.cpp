@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kit/file_replace.h"
 #include "kit/files.h"
 #include "win32/win32.h"
 
@@ -29,15 +30,9 @@ int CopyBonusText() {
   kit::CloseFileHandle(handle);
   if (read != 0) return 0;
 
-  FILE* file = std::fopen(kBonusTextName, "a+b");
-  if (file == nullptr) return 0;
-  size_t written = size > 0 ? std::fwrite(buffer.data(), 1, buffer.size(), file) : 0;
-  bool closed = std::fclose(file) == 0;
-  if (written != buffer.size() || !closed) {
-    // A write that failed part way leaves no partial file behind.
-    std::remove(kBonusTextName);
-    return 0;
-  }
+  // Written beside its place and put there once whole: a write that fails leaves no partial
+  // file behind.
+  if (!kit::ReplaceFileContents(kBonusTextName, buffer)) return 0;
   return 1;
 }
 

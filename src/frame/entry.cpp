@@ -43,7 +43,16 @@ void CreateLauncherControls(HWND window) {
   SendMessageA(fullScreenButton, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
 }
 
+// Set once a fatal start-up error was reported; the program then ends with a failure status.
+bool fatalStartErrorShown = false;
+
 }  // namespace
+
+void ReportFatalStartError(const char* text, const char* caption) {
+  kit::ChangeWindowMode(1);
+  MessageBoxA(nullptr, text, caption, MB_OK);
+  fatalStartErrorShown = true;
+}
 
 LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -147,9 +156,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   kit::ChangeWindowMode(screenModeChoice == 'z' ? 1 : 0);
   kit::SetScreenMode(800, 600, 32, 60);
   kit::SetMultiThreadDevice(1);
+  fatalStartErrorShown = false;
   if (kit::InitKit() == -1) {
-    kit::ChangeWindowMode(1);
-    MessageBoxA(nullptr, "ゲームの初期化に失敗しました。", "initialize failed", MB_OK);
+    ReportFatalStartError("ゲームの初期化に失敗しました。", "initialize failed");
     return -1;
   }
 
@@ -170,7 +179,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   FreeShieldModels();
   std::remove("Replay/Ttemp");
   kit::ShutdownKit();
-  return 0;
+  // A start that ended on missing data is a failure, not a normal end.
+  return fatalStartErrorShown ? kExitDataLoadFailed : 0;
 }
 
 }  // namespace game

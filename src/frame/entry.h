@@ -6,8 +6,15 @@
 
 namespace game {
 
-// 0 after a normal end, -1 when the library fails to start, the launcher's quit code when the
-// launcher is closed without OK. The command line is ignored.
+inline constexpr int kExitDataLoadFailed = 1;
+
+// A fatal start-up error: window mode on (so the message can be seen), the message box (its text
+// also goes to stderr), and the program's exit status becomes a failure.
+void ReportFatalStartError(const char* text, const char* caption);
+
+// 0 after a normal end, -1 when the library fails to start, kExitDataLoadFailed when the game's
+// data was found missing at start-up, the launcher's quit code when the launcher is closed
+// without OK. The command line is ignored.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 // The launcher window's procedure.
 LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

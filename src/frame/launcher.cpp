@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/settings.h"
+#include "kit/file_replace.h"
 #include "kit/files.h"
 #include "win32/win32.h"
 
@@ -64,28 +65,27 @@ int ParseDemoIdleSeconds(const char* line, size_t bufferSize) {
 }
 
 void PrepareSettingsFile() {
-  FILE* file = nullptr;
-  if (!FileAttributesFound(kSettingsFileName)) {
-    file = std::fopen(kSettingsFileName, "a+b");
-    if (file == nullptr) return;  // cannot be made: the game goes on with the defaults
+  // A settings file shorter than its 30 bytes counts as missing: it is made again from the
+  // defaults, never appended to.
+  if (!FileAttributesFound(kSettingsFileName) || kit::StoredFileSize(kSettingsFileName) < kSettingsFileSize) {
     auto defaults = DefaultSettingsBytes();
-    std::fwrite(defaults.data(), 1, defaults.size(), file);
-  } else {
-    file = std::fopen(kSettingsFileName, "rb");
-    if (file == nullptr) return;  // cannot be read: the game goes on with the defaults
-    uint8_t mode = 0;
-    if (std::fread(&mode, 1, 1, file) == 1) launcherWindowMode = mode;
+    // Cannot be made: the game goes on with the defaults.
+    kit::ReplaceFileContents(kSettingsFileName, defaults.data(), defaults.size());
+    return;
   }
+  FILE* file = std::fopen(kSettingsFileName, "rb");
+  if (file == nullptr) return;  // cannot be read: the game goes on with the defaults
+  uint8_t mode = 0;
+  if (std::fread(&mode, 1, 1, file) == 1) launcherWindowMode = mode;
   std::fclose(file);
 }
 
 void PrepareScoreFile() {
-  if (FileAttributesFound(kScoreFileName)) return;
-  FILE* file = std::fopen(kScoreFileName, "w+b");
-  if (file == nullptr) return;  // cannot be made: the game goes on without it
+  // A score file shorter than its 364 bytes counts as missing and is made again from the defaults.
+  if (FileAttributesFound(kScoreFileName) && kit::StoredFileSize(kScoreFileName) >= kScoreFileSize) return;
   auto bytes = DefaultScoreFileBytes();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  // Cannot be made: the game goes on without it.
+  kit::ReplaceFileContents(kScoreFileName, bytes.data(), bytes.size());
 }
 
 void ReadDemoTiming() {
@@ -102,10 +102,11 @@ void ReadDemoTiming() {
 void StoreScreenModeChoice() {
   // With no radio button chosen the game runs full screen, so that is what OK stores.
   uint8_t mode = screenModeChoice == 'z' ? 0 : 1;
-  FILE* file = std::fopen(kSettingsFileName, "r+b");
-  if (file == nullptr) return;
-  std::fwrite(&mode, 1, 1, file);
-  std::fclose(file);
+  std::array<uint8_t, kSettingsFileSize> record{};
+  const auto defaults = DefaultSettingsBytes();
+  kit::ReadRecordOverDefaults(kSettingsFileName, record.data(), defaults.data(), record.size());
+  record[0] = mode;
+  kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size());
 }
 
 }  // namespace game

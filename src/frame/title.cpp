@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/entry.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -55,8 +56,7 @@ void RunTitleMenuScene() {
 // Leaving the data check: the user is told in window mode and the program ends at its next
 // message check.
 void FailDataLoad(const char* text) {
-  kit::ChangeWindowMode(1);
-  MessageBoxA(nullptr, text, "データロード失敗", MB_OK);
+  ReportFatalStartError(text, "データロード失敗");
   PostQuitMessage(0);
 }
 

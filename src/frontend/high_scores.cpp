@@ -8,6 +8,7 @@
 #include "frame/globals.h"
 #include "frame/launcher.h"
 #include "frontend/settings.h"
+#include "kit/file_replace.h"
 #include "kit/system.h"
 #include "pending.h"
 
@@ -47,32 +48,27 @@ void EncodeHeader(uint8_t* out) {
   out[3] = 0;
 }
 
-// Writes the whole file from memory. Used when the file is gone or shorter than its size, so a
-// block written on its own never leaves a hole of zeros or a file the next start reads short.
-void RewriteWholeFile() {
+// The whole file as the table in memory holds it.
+std::array<uint8_t, kScoreFileSize> EncodeWholeFile() {
   std::array<uint8_t, kScoreFileSize> bytes{};
   EncodeHeader(bytes.data());
   for (int d = 0; d < 3; ++d) EncodeBlock(d, bytes.data() + 4 + kHighScoreBlockBytes * d);
-  FILE* file = std::fopen(kScoreFileName, "wb");
-  if (file == nullptr) return;  // nowhere to keep it: the table lives on in memory
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  return bytes;
 }
 
-// Writes `size` bytes at `offset` of the file in place; a missing or short file is rewritten
-// whole from memory instead.
-void WriteInPlace(long offset, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(kScoreFileName, "r+b");
-  if (file != nullptr) {
-    const bool full = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) >= kScoreFileSize;
-    if (full && std::fseek(file, offset, SEEK_SET) == 0) {
-      std::fwrite(data, 1, size, file);
-      std::fclose(file);
-      return;
-    }
-    std::fclose(file);
+// Writes `size` bytes at `offset` of the score file. The file is rewritten whole through a
+// temporary file, so a write that fails (a full disk) leaves the old file as it was and the table
+// lives on in memory. A file that has gone missing or was cut short is written whole from memory
+// (what was read at start-up, with the changes since), never patched past its end.
+void StoreBytesAt(size_t offset, const uint8_t* data, size_t size) {
+  std::array<uint8_t, kScoreFileSize> record = EncodeWholeFile();
+  const std::array<uint8_t, kScoreFileSize> fromMemory = record;
+  if (kit::ReadRecordOverDefaults(kScoreFileName, record.data(), fromMemory.data(), record.size()) < record.size()) {
+    record = fromMemory;
   }
-  RewriteWholeFile();
+  if (offset > record.size() || size > record.size() - offset) return;
+  std::memcpy(record.data() + offset, data, size);
+  kit::ReplaceFileContents(kScoreFileName, record.data(), record.size());
 }
 
 uint8_t ChoiceBit(uint8_t choice) { return choice != 0 ? 1 : 0; }
@@ -163,7 +159,7 @@ void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded,
 
   std::array<uint8_t, kHighScoreBlockBytes> block{};
   EncodeBlock(d, block.data());
-  WriteInPlace(4 + kHighScoreBlockBytes * d, block.data(), block.size());
+  StoreBytesAt(4 + kHighScoreBlockBytes * d, block.data(), block.size());
 }
 
 void InsertHighScore(int32_t score, int stage) {
@@ -181,7 +177,7 @@ void SaveStageProgress(int stage) {
   progress = static_cast<uint8_t>(stage);
   std::array<uint8_t, 4> header{};
   EncodeHeader(header.data());
-  WriteInPlace(0, header.data(), header.size());
+  StoreBytesAt(0, header.data(), header.size());
 }
 
 int FormatPath64(char (&buffer)[64], const char* format, ...) {

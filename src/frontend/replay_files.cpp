@@ -10,6 +10,7 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/cp932.h"
+#include "kit/file_replace.h"
 #include "kit/files.h"
 #include "pending.h"
 #include "win32/win32.h"
@@ -136,9 +137,11 @@ std::array<char, 32> ReplayFileName(int fileNumber) {
 void SaveReplay(int fileNumber) {
   // Only the twenty replay slots are saved into.
   if (fileNumber < 1 || fileNumber > kReplaySlotCount) return;
-  FILE* file = std::fopen(ReplayFileName(fileNumber).data(), "wb");
+  // The file is written beside the old one and put in place once whole: a save that fails (a full
+  // disk) keeps whatever the slot held before.
+  kit::FileReplacement file;
   // A replay file that cannot be created is not saved; the run's recording stays as it was.
-  if (file == nullptr) return;
+  if (!file.Open(ReplayFileName(fileNumber).data())) return;
 
   ReplayHeader h;
   h.version = gameVersion;
@@ -162,16 +165,13 @@ void SaveReplay(int fileNumber) {
     h.chips[n] = static_cast<int16_t>(replayStageChips[n]);
   }
   std::array<uint8_t, kReplayHeaderSize> bytes = EncodeReplayHeader(h);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  file.Write(bytes.data(), bytes.size());
 
   FlushReplayFrames(replayLastStage + 1);
 
   std::vector<uint8_t> body;
-  if (ReadWholeFile(kReplayTempFileName, body) && !body.empty()) {
-    std::fseek(file, kReplayHeaderSize, SEEK_SET);
-    std::fwrite(body.data(), 1, body.size(), file);
-  }
-  std::fclose(file);
+  if (ReadWholeFile(kReplayTempFileName, body) && !body.empty()) file.Write(body.data(), body.size());
+  file.Commit();
 }
 
 void ClearReplayListEntry(int index) {
@@ -211,12 +211,8 @@ void ScanReplayFiles() {
       std::vector<uint8_t> demo;
       // A stale copy left behind would put the demo behind old bytes: start it afresh.
       std::remove(kDemoCopyName);
-      if (ReadWholeFile(kBuiltInDemoName, demo)) {
-        if (FILE* copy = std::fopen(kDemoCopyName, "a+b")) {
-          if (!demo.empty()) std::fwrite(demo.data(), 1, demo.size(), copy);
-          std::fclose(copy);
-        }
-      }
+      // A copy that cannot be written whole is not made at all.
+      if (ReadWholeFile(kBuiltInDemoName, demo)) kit::ReplaceFileContents(kDemoCopyName, demo);
       std::snprintf(path.data(), path.size(), "%s", kDemoCopyName);
     }
 

@@ -6,6 +6,7 @@
 #include "frame/globals.h"
 #include "frame/sound_table.h"
 #include "frontend/high_scores.h"
+#include "kit/file_replace.h"
 #include "kit/sound.h"
 #include "pending.h"
 
@@ -59,32 +60,21 @@ constexpr KeyName kKeyNames[] = {
     {243, "マウスボタン3"}, {244, "マウスボタン4"},
 };
 
-// Reads the whole record; bytes the file does not hold keep the defaults.
-bool ReadSettingsRecord(std::array<uint8_t, kSettingsFileSize>& record) {
-  record = DefaultSettingsBytes();
-  FILE* file = std::fopen(kSettingsFileName, "rb");
-  if (file == nullptr) return false;
-  size_t got = std::fread(record.data(), 1, record.size(), file);
-  (void)got;
-  std::fclose(file);
-  return true;
+using SettingsRecord = std::array<uint8_t, kSettingsFileSize>;
+
+// The stored record: the file's bytes, the defaults in the bytes a missing or short file does not
+// hold.
+SettingsRecord StoredSettingsRecord() {
+  SettingsRecord record;
+  const SettingsRecord defaults = DefaultSettingsBytes();
+  kit::ReadRecordOverDefaults(kSettingsFileName, record.data(), defaults.data(), record.size());
+  return record;
 }
 
-// Opens the settings file for writing in place. A settings file that has gone missing is made
-// again from the defaults, so the changes being saved are not lost.
-FILE* OpenSettingsForUpdate() {
-  FILE* file = std::fopen(kSettingsFileName, "r+b");
-  if (file != nullptr) return file;
-  file = std::fopen(kSettingsFileName, "w+b");
-  if (file == nullptr) return nullptr;
-  auto defaults = DefaultSettingsBytes();
-  std::fwrite(defaults.data(), 1, defaults.size(), file);
-  return file;
-}
-
-void WriteAt(FILE* file, long offset, const uint8_t* bytes, size_t count) {
-  std::fseek(file, offset, SEEK_SET);
-  std::fwrite(bytes, 1, count, file);
+// Stores the record whole. A settings file that has gone missing or was cut short is made whole
+// again, never patched past its end; a write that fails keeps the old file as it was.
+void StoreSettingsRecord(const SettingsRecord& record) {
+  kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size());
 }
 
 void RefreshKeyBindingNames() {
@@ -139,8 +129,7 @@ uint8_t PackLoadoutBits() {
 
 void LoadSettings() {
   // A settings file that cannot be read loads as the defaults.
-  std::array<uint8_t, kSettingsFileSize> record;
-  ReadSettingsRecord(record);
+  const SettingsRecord record = StoredSettingsRecord();
 
   bgmVolume = record[1];
   seVolume = record[2];
@@ -166,27 +155,24 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-  FILE* file = OpenSettingsForUpdate();
-  const uint8_t volumes[2] = {bgmVolume, seVolume};
-  if (file != nullptr) WriteAt(file, 1, volumes, 2);
+  SettingsRecord record = StoredSettingsRecord();
+  record[1] = bgmVolume;
+  record[2] = seVolume;
   ApplySoundEffectVolume(seVolume);
-  if (file != nullptr) {
-    WriteAt(file, 5, keyBindings.data(), keyBindings.size());
-    const uint8_t tail[3] = {crosshairDensity, frameSkipMode, mouseConfine};
-    WriteAt(file, 23, tail, 3);
-  }
+  for (size_t i = 0; i < keyBindings.size(); ++i) record[5 + i] = keyBindings[i];
+  record[23] = crosshairDensity;
+  record[24] = frameSkipMode;
+  record[25] = mouseConfine;
   SetFrameSkipMode(frameSkipMode);
-  if (file != nullptr) std::fclose(file);
+  StoreSettingsRecord(record);
 }
 
 void SaveLoadoutSettings() {
   loadoutBits = PackLoadoutBits();
-  FILE* file = OpenSettingsForUpdate();
-  if (file != nullptr) {
-    const uint8_t loadout[2] = {character, loadoutBits};
-    WriteAt(file, 3, loadout, 2);
-    std::fclose(file);
-  }
+  SettingsRecord record = StoredSettingsRecord();
+  record[3] = character;
+  record[4] = loadoutBits;
+  StoreSettingsRecord(record);
   UnpackLoadoutBits(loadoutBits);
 }
 

@@ -1,5 +1,5 @@
 // The settings file "setting.ini": 30 bytes in the working folder, read once at start-up and
-// updated in place by the configuration screen, the mode screen and the replay start. Also the
+// rewritten whole by the configuration screen, the mode screen and the replay start. Also the
 // packing of the loadout choices and the display names of key codes.
 #pragma once
 

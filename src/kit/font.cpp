@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -136,6 +137,13 @@ FT_Face LoadFace(FaceSlot& slot) {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
   }
   slot.face = OpenFace(FindFontFile(slot.family.c_str()));
+  if (slot.face == nullptr) {
+    // Said once per face: without it every text of that font stays invisible.
+    std::fprintf(stderr,
+                 "kit: no font found for the face \"%s\" (nor any face covering Japanese): texts in it are not "
+                 "drawn; install a Japanese font such as fonts-ipafont-gothic (scripts/setup.sh does)\n",
+                 slot.family.c_str());
+  }
   return slot.face;
 }
 

@@ -34,6 +34,7 @@ struct HeadlessState {
   std::vector<MessageBoxRecord> messageBoxes;
   DateRecord date = kDefaultDate;
   bool launcherScripted = false;
+  bool startFails = false;
   std::deque<LauncherStep> launcherSteps;
 };
 
@@ -91,6 +92,9 @@ void RecordMessageBox(const char* text, const char* caption) {
 }
 
 void SetLocalDateTime(const DateRecord& when) { State().date = when; }
+
+void SetKitStartFails(bool fails) { State().startFails = fails; }
+bool KitStartFails() { return State().startFails; }
 const DateRecord& LocalDateTime() { return State().date; }
 
 void SetLauncherScript(const std::vector<LauncherStep>& steps) {

@@ -20,7 +20,7 @@ namespace headless {
 
 // Back to the state of a fresh process: script, keys, buttons, pointer, text fields and typed
 // characters, pump and present counts, the last presented frame, message boxes, posted quit and
-// closed window, the launcher script and the date (2004-04-01 12:00:00).
+// closed window, the launcher script, a failing kit start and the date (2004-04-01 12:00:00).
 void ResetHeadless();
 
 // Pumps done since the last reset; NextPump() = PumpCount() + 1.
@@ -60,6 +60,11 @@ void RecordMessageBox(const char* text, const char* caption);
 
 // What GetLocalDateTime reports.
 void SetLocalDateTime(const DateRecord& when);
+
+// InitKit fails (returns -1) while this is set, as it does on a real display that cannot open
+// the game window.
+void SetKitStartFails(bool fails);
+bool KitStartFails();
 
 // The launcher window's user: each step the launcher's message loop waits for is taken from this
 // script. Click(id) clicks the control with that id (0 window, 1 full screen, 2 OK); Key(vk)

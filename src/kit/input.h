@@ -25,8 +25,9 @@ int SetMousePosition(int x, int y);
 
 // The kit's own feed of the input state (the SDL event pump and the headless script).
 namespace input_feed {
-// Called first by every pump: releases that waited for it take effect (a key or button pressed
-// and released within one pump reads as down for that pump).
+// Called first by every pump: releases that waited for it take effect. A key or button pressed
+// and released before it was read reads as down once: its release waits for the first pump
+// after a read of it (GetAllKeys, IsKeyDown, GetMouseButtons), however many pumps come between.
 void BeginPump();
 // A key went down (repeat: auto-repeat of a held key, which only text entry sees) or up.
 void KeyDown(int code, bool repeat = false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/bmp_codec.h"
+#include "kit/file_replace.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/raster.h"
@@ -39,11 +40,8 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int typ
   EncodeBmp24(BackBuffer() + static_cast<std::ptrdiff_t>(y1) * kScreenWidth + x1, x2 - x1, y2 - y1, kScreenWidth, bytes);
   std::string name(fileName);
   std::replace(name.begin(), name.end(), '\\', '/');
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (f == nullptr) return -1;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 0 : -1;
+  // A picture that cannot be written whole leaves no partial file under its name.
+  return ReplaceFileContents(name.c_str(), bytes) ? 0 : -1;
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/system.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ int SetMultiThreadDevice(int) { return 0; }
 int InitKit() {
   if (started) return 0;
   if (GetBackend() == Backend::Sdl && !window_internal::Open(windowTitle.c_str(), windowed)) return -1;
+  if (GetBackend() == Backend::Headless && headless::KitStartFails()) return -1;
   // No audio device is not a failure: the kit goes silent.
   InitSound();
   // The archive layer (when one is registered) starts and installs its stream table.
@@ -74,6 +76,18 @@ int ShutdownKit() {
 }
 
 bool IsKitStarted() { return started; }
+
+int CheckDisplay() {
+  if (GetBackend() != Backend::Sdl) return 0;
+  static bool held = false;
+  if (held) return 0;
+  if (!window_internal::StartVideo()) return -1;
+  // The display stays connected for the whole run (the windows to come open on it), and is let go
+  // at exit.
+  held = true;
+  std::atexit(window_internal::StopVideo);
+  return 0;
+}
 
 int ProcessWindowMessages() {
   input_feed::BeginPump();

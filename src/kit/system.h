@@ -55,6 +55,11 @@ int SetUseDirectInput(int flag);
 // The local date and time now (headless: the date set by the tests). 0.
 int GetLocalDateTime(DateRecord* record);
 
+// Before anything opens a window: 0 when the SDL backend reaches a display that shows windows to
+// a person (x11 or wayland); -1, with "no display: set DISPLAY or WAYLAND_DISPLAY" on stderr,
+// when it does not. Always 0 on the headless backend.
+int CheckDisplay();
+
 // Quit requests: PostQuit records one (code kept); the next ProcessWindowMessages and every one
 // after it return nonzero. A message loop that runs before the game (the launcher) takes its own
 // quit with TakePostedQuit, after which the request is gone.

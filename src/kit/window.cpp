@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "kit/input.h"
 #include "kit/keymap.h"
@@ -81,16 +82,32 @@ void ReleaseEverything() {
 
 }  // namespace
 
+bool StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "no display: set DISPLAY or WAYLAND_DISPLAY (%s)\n", SDL_GetError());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  if (name != "x11" && name != "wayland") {
+    // A driver without a screen (offscreen, dummy, ...) would run the game where nobody sees it.
+    std::fprintf(stderr, "no display: set DISPLAY or WAYLAND_DISPLAY (SDL video driver \"%s\" shows nothing)\n",
+                 name.c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
 bool Open(const char* title, bool windowed) {
   if (window != nullptr) return true;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "kit: no video: %s\n", SDL_GetError());
-    return false;
-  }
+  if (!StartVideo()) return false;
   videoUp = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
   window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

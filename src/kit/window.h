@@ -7,6 +7,11 @@
 
 namespace kit::window_internal {
 
+// Starts SDL video (counted: pair it with StopVideo) on a driver that shows windows to a person
+// (x11 or wayland); false, with "no display: set DISPLAY or WAYLAND_DISPLAY" on stderr, when
+// SDL finds no such display and would fall back to one nobody sees.
+bool StartVideo();
+void StopVideo();
 // Opens the window (and SDL video); false when it cannot be made.
 bool Open(const char* title, bool windowed);
 void Close();

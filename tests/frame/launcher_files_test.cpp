@@ -85,13 +85,25 @@ TEST(LauncherFiles, PrepareWritesMissingFilesOnly) {
   // Existing files: the settings give byte 0, the score file is left alone.
   std::vector<unsigned char> own(30, 9);
   own[0] = 1;
+  std::vector<unsigned char> ownScores(364, 7);
   WriteBytes("setting.ini", own);
-  WriteBytes("TVscore.dat", {1, 2, 3});
+  WriteBytes("TVscore.dat", ownScores);
   PrepareSettingsFile();
   PrepareScoreFile();
   EXPECT_EQ(launcherWindowMode, 1);
   EXPECT_EQ(ReadBytes("setting.ini"), own);
-  EXPECT_EQ(ReadBytes("TVscore.dat"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes("TVscore.dat"), ownScores);
+
+  // Files shorter than their formats count as missing: made again from the defaults, and the
+  // settings' byte 0 is not read from them.
+  launcherWindowMode = 0;
+  WriteBytes("setting.ini", {1, 2, 3});
+  WriteBytes("TVscore.dat", {1, 2, 3});
+  PrepareSettingsFile();
+  PrepareScoreFile();
+  EXPECT_EQ(launcherWindowMode, 0);
+  EXPECT_EQ(ReadBytes("setting.ini"), std::vector<unsigned char>(settings.begin(), settings.end()));
+  EXPECT_EQ(ReadBytes("TVscore.dat"), std::vector<unsigned char>(scores.begin(), scores.end()));
 }
 
 TEST(LauncherFilesRobust, UnwritableFilesAreSkipped) {

@@ -178,6 +178,32 @@ TEST_F(TitleRun, EachItemLeadsToItsScene) {
   }
 }
 
+// A click whose press and release arrive together (a touchpad tap) at either pump of a frame:
+// the first item starts story mode, and the click counts exactly once.
+TEST_F(TitleRun, AClickPressedAndReleasedInOnePumpStartsStoryModeOnce) {
+  for (int pumpOfFrame : {0, 1}) {  // 0 the loop's check before the frame, 1 the frame's end
+    SCOPED_TRACE(pumpOfFrame);
+    Frames(2);
+    MoveTo(ItemX(1), ItemY(1));
+    Frame();
+    const int at = kit::headless::NextPump() + pumpOfFrame;
+    kit::headless::ButtonDownAt(at, 1);
+    kit::headless::ButtonUpAt(at, 1);
+    Frame();
+    if (pumpOfFrame == 1) {
+      EXPECT_EQ(nextScene, 130) << "the click comes after this frame's poll";
+      Frame();
+    }
+    EXPECT_EQ(storyMode, 1);
+    EXPECT_EQ(nextScene, 131);
+    EXPECT_EQ(actionKeys.leftClick, 1);
+    Frame();
+    EXPECT_EQ(actionKeys.leftClick, 0);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(TitleRun, QuitEndsTheMainLoop) {
   kit::headless::MouseMoveAt(1, ItemX(6), ItemY(6));
   kit::headless::ClickAt(5, 1);
@@ -296,7 +322,8 @@ TEST_F(TitleDataRobust, MissingTitlePictureOrPlainFolderEndsTheProgramWithAMessa
     kit::headless::SetLauncherScript({kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
     kit::headless::CloseWindowAt(50);
     char commandLine[] = "";
-    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), 0);
+    // Missing data ends the program with a failure status.
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), kExitDataLoadFailed);
     const auto& boxes = kit::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), c.texts.size());
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -309,6 +336,23 @@ TEST_F(TitleDataRobust, MissingTitlePictureOrPlainFolderEndsTheProgramWithAMessa
     kit::RegisterArchiveLayer(nullptr, nullptr, nullptr);
     kit::SetStreamTable(kit::PlainStreamTable());
   }
+}
+
+TEST_F(TitleDataRobust, AKitThatCannotStartEndsTheProgramWithAFailureStatus) {
+  testutil::TempWorkDir folder;
+  testutil::LayOutGameFolder(true, true);
+  testutil::ResetProcessGlobals();
+  kit::headless::SetLauncherScript({kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
+  kit::headless::SetKitStartFails(true);
+  char commandLine[] = "";
+  EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), -1);
+  const auto& boxes = kit::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ゲームの初期化に失敗しました。");
+  EXPECT_EQ(boxes[0].caption, "initialize failed");
+  EXPECT_EQ(kit::IsWindowed(), 1);
+  EXPECT_EQ(kit::headless::PresentCount(), 0);
+  kit::headless::SetKitStartFails(false);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "kit/font.h"
@@ -50,6 +54,46 @@ TEST_F(Fonts, MissingFamilyFallsBackToAFaceCoveringJapanese) {
     ASSERT_FALSE(file.empty()) << family;
     EXPECT_TRUE(Inspect(file).japanese) << family << " -> " << file;
   }
+}
+
+// With no usable font at all (an empty fontconfig configuration) texts cannot be drawn: that is
+// said once per face on stderr, naming the face and what to install.
+TEST_F(Fonts, NoInstalledFaceIsReportedOncePerFace) {
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                       ("zuvo_empty_fonts_" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  const char* previous = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = previous != nullptr ? previous : "";
+  ::setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  kit::ShutdownFonts();
+
+  testing::internal::CaptureStderr();
+  const kit::FontSpec proportional{kit::ResolveFace("HGPｺﾞｼｯｸE"), 16, 1};
+  const kit::FontSpec fixed{kit::ResolveFace("ＭＳ ゴシック"), 20, 1};
+  EXPECT_EQ(kit::GetStrike(proportional, 1.0, 1.0), nullptr);
+  EXPECT_EQ(kit::GetStrike(proportional, 2.0, 1.0), nullptr);
+  EXPECT_EQ(kit::GetStrike(fixed, 1.0, 1.0), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  if (previous != nullptr) {
+    ::setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  } else {
+    ::unsetenv("FONTCONFIG_FILE");
+  }
+  kit::ShutdownFonts();
+  std::filesystem::remove(config);
+
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\"IPAPGothic\""), 1u) << said;
+  EXPECT_EQ(count("\"IPAGothic\""), 1u) << said;
+  EXPECT_EQ(count("fonts-ipafont-gothic"), 2u) << said;
+  // Fonts come back once the configuration has them again.
+  const kit::FontSpec again{kit::ResolveFace("HGPｺﾞｼｯｸE"), 16, 1};
+  EXPECT_NE(kit::GetStrike(again, 1.0, 1.0), nullptr);
 }
 
 TEST_F(Fonts, FaceNamesOfTheGameResolveByOurTable) {

@@ -89,6 +89,46 @@ TEST_F(HeadlessInput, TapsLastOnePumpAndLateEventsApplyAtTheNextPump) {
   EXPECT_EQ(kit::IsKeyDown(57), 0);
 }
 
+// A frame pumps twice (the loop's check and the end of the frame): a tap whose press and release
+// arrive in one pump must still read as down once, at the first read after it, however many
+// pumps come between; only a read lets its release through.
+TEST_F(HeadlessInput, ATapWaitsForItsFirstReadAcrossPumps) {
+  for (int pumpsBeforeRead : {1, 2, 3}) {
+    SCOPED_TRACE(pumpsBeforeRead);
+    hl::ResetHeadless();
+    int at = hl::NextPump();
+    hl::KeyDownAt(at, 57);
+    hl::KeyUpAt(at, 57);
+    hl::KeyDownAt(at, 30);
+    hl::KeyUpAt(at, 30);
+    hl::ButtonDownAt(at, kit::kMouseLeft);
+    hl::ButtonUpAt(at, kit::kMouseLeft);
+    for (int i = 0; i < pumpsBeforeRead; ++i) Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), kit::kMouseLeft);
+    EXPECT_EQ(kit::IsKeyDown(57), 1);
+    Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), 0) << "read once, released at the next pump";
+    EXPECT_EQ(kit::IsKeyDown(57), 0);
+    // Key 30 was not read yet: its tap is still there for the whole-keyboard read.
+    Pump();
+    auto keys = Keys();
+    EXPECT_EQ(keys[30], 1);
+    EXPECT_EQ(keys[57], 0);
+    Pump();
+    EXPECT_EQ(Keys()[30], 0);
+  }
+  // A key held across reads is released at the pump its release comes, read or not.
+  hl::ResetHeadless();
+  hl::KeyDownAt(hl::NextPump(), 57);
+  Pump();
+  EXPECT_EQ(kit::IsKeyDown(57), 1);
+  Pump();
+  hl::KeyUpAt(hl::NextPump(), 57);
+  Pump();
+  Pump();
+  EXPECT_EQ(kit::IsKeyDown(57), 0);
+}
+
 TEST_F(HeadlessInput, MouseCodesAndOutOfRangeCodesNeverShowAsKeys) {
   for (int code : {0, 240, 241, 242, 255, 256, -1, 1000}) hl::KeyDownAt(1, code);
   Pump();

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "frame/title_menu.h"
 #include "kit/window_geometry.h"
 
 namespace {
@@ -74,10 +75,11 @@ struct Image {
   }
 };
 
-// A child process with a log file.
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log) {
+// A child process with a log file (in the given working folder, when one is given).
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log, const fs::path& folder = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
     int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       ::dup2(fd, 1);
@@ -210,8 +212,11 @@ class KitDemoUnderXvfb : public testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     // In the sanitizer build: the desktop bus library (which SDL loads) keeps buffers to the end
-    // of the process.
-    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    // of the process, and so do the libraries of tests/lsan.supp (fontconfig).
+    std::ofstream supp(dir_ / "lsan.supp");
+    supp << "leak:libdbus-1.so\nleak:libubsan.so\n";
+    supp << std::ifstream(std::string(ZUVO_SOURCE_DIR) + "/tests/lsan.supp").rdbuf();
+    supp.close();
     ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
   }
 
@@ -400,6 +405,48 @@ TEST_F(KitDemoUnderXvfb, ClosingTheLauncherStartsNothing) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_EQ(text.str().find("could not"), std::string::npos);
+}
+
+// The game itself in a game folder of its own: the launcher taken with Return (window mode), then
+// a click whose press and release arrive together (xdotool's click, like a touchpad tap) on the
+// title menu's QUIT item must end the program: the tap is seen by the menu.
+TEST_F(KitDemoUnderXvfb, AnInstantClickOnTheTitleMenuIsSeen) {
+  const fs::path built = fs::path(ZUVO_BINARY_DIR) / "game";
+  const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
+  ASSERT_TRUE(fs::exists(built / "RES.tvl")) << "the build lays out the game folder";
+  ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+  const fs::path folder = dir_ / "game";
+  fs::create_directories(folder / "Replay");
+  fs::create_directories(folder / "TD" / "porigon");
+  fs::copy_file(built / "RES.tvl", folder / "RES.tvl");
+  fs::copy(built / "UDT", folder / "UDT", fs::copy_options::recursive);
+  demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
+  ASSERT_GT(demoPid_, 0);
+
+  unsigned long launcher = FindWindow("Zuvo T.Velmora");
+  ASSERT_NE(launcher, 0u) << "no launcher";
+  ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
+  Shell("xdotool windowfocus --sync " + std::to_string(launcher));
+  Shell("xdotool key Return");
+  unsigned long game = FindWindow("Zuvo T.Velmora ver1.04h", 30s);
+  ASSERT_NE(game, 0u) << "OK did not start the game window";
+  const std::string id = std::to_string(game);
+  // The title is up once the window shows more than black.
+  Image title = ScreenshotWhen(game, [](const Image& i) {
+    size_t lit = 0;
+    for (uint8_t v : i.rgb) lit += v > 40 ? 1 : 0;
+    return i.w == 800 && lit > i.rgb.size() / 20;
+  });
+  ASSERT_EQ(title.w, 800) << "the title did not show";
+  std::this_thread::sleep_for(1s);
+  const int x = game::TitleMenuItemX(6) + game::TitleMenuItemWidth(6) / 2;
+  const int y = game::TitleMenuItemY(6) + 12;
+  Shell("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y));
+  std::this_thread::sleep_for(1500ms);  // the menu sees the cursor on the item
+  Shell("xdotool click 1");
+  std::optional<int> status = WaitExit(demoPid_, 15s);
+  ASSERT_TRUE(status.has_value()) << "the instant click on QUIT was not seen";
+  EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

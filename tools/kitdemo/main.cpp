@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--launcher") == 0) launcher = true;
   }
   kit::SetBackend(kit::Backend::Sdl);
+  if (kit::CheckDisplay() != 0) return 1;
   launcherChoice = fullScreen ? 1 : 0;
   if (launcher) {
     if (!RunLauncher()) {

@@ -1,0 +1,31 @@
+// Fuzz target for the CP932 conversions: any bytes, as CP932 or as UTF-8, convert without
+// touching memory outside the texts, and the promised relations hold: byte counts agree with the
+// converted length, a cut never exceeds its limit nor splits a character, converted text is
+// valid UTF-8.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "kit/cp932.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const size_t limit = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const std::string utf8 = kit::Cp932ToUtf8(text);
+  if (!kit::IsValidUtf8(utf8)) std::abort();
+  const std::string cp932 = kit::Utf8ToCp932(text);
+  if (kit::Cp932Length(text) != cp932.size()) std::abort();
+
+  const std::string_view cut = kit::CutAtCp932Bytes(text, limit);
+  if (cut.size() > text.size() || text.substr(0, cut.size()) != cut) std::abort();
+  if (kit::Cp932Length(cut) > limit) std::abort();
+
+  std::string strict;
+  if (kit::Cp932ToUtf8(text, strict) && !kit::IsValidUtf8(strict)) std::abort();
+  std::string back;
+  kit::Utf8ToCp932(text, back);
+  return 0;
+}

@@ -1,0 +1,219 @@
+// The stored files (settings, score file, replay files) against short files and failing writes:
+// a short file is made whole with the defaults in the bytes it did not have, never patched past
+// its end, and a write that fails part-way (a full disk) leaves the old file byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/file_size_limit.h"
+#include "frame/frame_pacing.h"
+#include "frame/globals.h"
+#include "frame/launcher.h"
+#include "frame/temp_dir.h"
+#include "frontend/high_scores.h"
+#include "frontend/replay_files.h"
+#include "frontend/replay_record.h"
+#include "frontend/settings.h"
+#include "kit/headless.h"
+#include "pending.h"
+
+namespace game {
+namespace {
+
+using testutil::ReadBytes;
+using testutil::WriteBytes;
+using Bytes = std::vector<unsigned char>;
+
+Bytes SettingsDefaults() {
+  auto d = DefaultSettingsBytes();
+  return Bytes(d.begin(), d.end());
+}
+
+Bytes ScoreDefaults() {
+  auto d = DefaultScoreFileBytes();
+  return Bytes(d.begin(), d.end());
+}
+
+// Bytes that are neither zero nor any default: 0xC0, 0xC1, ...
+Bytes Marked(size_t size) {
+  Bytes b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<unsigned char>(0xC0 + i % 0x30);
+  return b;
+}
+
+// The names in the working folder and its Replay folder (a temporary file left behind shows up).
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+    names.push_back(e.path().lexically_relative(".").string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class StoredFilesRobust : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::headless::ResetHeadless();
+    difficultyCode = 0;  // NORMAL
+    character = 0;
+    mainShotChoice = {1, 0};
+    shieldShotChoice = {0, 1};
+    missileChoice = {1, 1};
+    missilesEvaded = 3;
+    missilesShotDown = 4;
+    progress = 0;
+    bgmVolume = 11;
+    seVolume = 12;
+    keyBindings.fill(45);
+    crosshairDensity = 13;
+    frameSkipMode = 0;
+    mouseConfine = 1;
+  }
+  testutil::TempWorkDir dir_;
+};
+
+// A start (the launcher's files, OK in window mode, the loads) and a game (loadout saved, a stage
+// cleared, a score entered) on short files: every byte the files did not have holds its default.
+TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
+  for (size_t settingsSize : {0u, 1u, 29u}) {
+    for (size_t scoreSize : {0u, 100u}) {
+      SCOPED_TRACE("settings " + std::to_string(settingsSize) + " bytes, score file " + std::to_string(scoreSize));
+      WriteBytes(kSettingsFileName, Marked(settingsSize));
+      WriteBytes(kScoreFileName, Marked(scoreSize));
+      SetUp();
+      PrepareSettingsFile();
+      PrepareScoreFile();
+      screenModeChoice = 'z';
+      StoreScreenModeChoice();
+      LoadHighScores();
+      LoadSettings();
+      EXPECT_EQ(bgmVolume, 74);
+      EXPECT_EQ(seVolume, 74);
+      EXPECT_EQ(highScores[1][0].score, 5000);
+
+      character = 0;
+      SaveLoadoutSettings();
+      SaveStageProgress(2);
+      InsertHighScore(4500, 2);
+
+      Bytes settings = SettingsDefaults();
+      settings[3] = 0;
+      settings[4] = PackLoadoutBits();
+      EXPECT_EQ(ReadBytes(kSettingsFileName), settings);
+      Bytes scores = ReadBytes(kScoreFileName);
+      ASSERT_EQ(scores.size(), static_cast<size_t>(kScoreFileSize));
+      Bytes expected = ScoreDefaults();
+      expected[0] = expected[2] = 2;
+      // NORMAL's block: 5000, then the new 4500, then the rest one row down.
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(scores[4 + 4 * i], expected[4 + 4 * i]) << "EASY score " << i;
+        EXPECT_EQ(scores[244 + 4 * i], expected[244 + 4 * i]) << "HARD score " << i;
+      }
+      EXPECT_EQ(Bytes(scores.begin(), scores.begin() + 4), Bytes(expected.begin(), expected.begin() + 4));
+      EXPECT_EQ(Bytes(scores.begin() + 4, scores.begin() + 124), Bytes(expected.begin() + 4, expected.begin() + 124));
+      EXPECT_EQ(Bytes(scores.begin() + 244, scores.end()), Bytes(expected.begin() + 244, expected.end()));
+      LoadHighScores();
+      EXPECT_EQ(highScores[1][0].score, 5000);
+      EXPECT_EQ(highScores[1][1].score, 4500);
+      EXPECT_EQ(highScores[1][2].score, 4000);
+      EXPECT_EQ(highScores[0][4].score, 1000);
+    }
+  }
+}
+
+// Without the launcher (a file cut short while the game runs): the writers store the file whole,
+// the bytes it held kept, the defaults in the others.
+TEST_F(StoredFilesRobust, WritersMakeAShortFileWholeInsteadOfPatchingPastItsEnd) {
+  // The 1-byte file that used to become 00 00 00 01 00 (volumes 0 at the next start).
+  WriteBytes(kSettingsFileName, {1});
+  character = 1;
+  UnpackLoadoutBits(0);
+  SaveLoadoutSettings();
+  Bytes settings = SettingsDefaults();
+  settings[0] = 1;
+  settings[3] = 1;
+  settings[4] = 0;
+  EXPECT_EQ(ReadBytes(kSettingsFileName), settings);
+
+  WriteBytes(kSettingsFileName, Marked(29));
+  SaveSettings();
+  Bytes stored = ReadBytes(kSettingsFileName);
+  ASSERT_EQ(stored.size(), 30u);
+  EXPECT_EQ(stored[0], 0xC0);
+  EXPECT_EQ(stored[1], 11);
+  EXPECT_EQ(stored[5], 45);
+  EXPECT_EQ(stored[25], 1);
+  EXPECT_EQ(stored[28], 0xC0 + 28);
+  EXPECT_EQ(stored[29], 1);  // the default of the byte the file did not have
+
+  // A score file cut short: written whole from the table as it was read and changed since.
+  Bytes shortScores = ScoreDefaults();
+  shortScores.resize(100);
+  WriteBytes(kScoreFileName, shortScores);
+  LoadHighScores();
+  const auto table = highScores;
+  progress = 0;
+  SaveStageProgress(3);
+  ASSERT_EQ(ReadBytes(kScoreFileName).size(), static_cast<size_t>(kScoreFileSize));
+  progress = 0;
+  LoadHighScores();
+  LoadSettings();
+  EXPECT_EQ(progress, 3);
+  for (int d = 0; d < 3; ++d) {
+    for (int r = 0; r < 10; ++r) {
+      EXPECT_EQ(highScores[d][r].score, table[d][r].score) << d << "/" << r;
+      EXPECT_EQ(highScores[d][r].packed, table[d][r].packed) << d << "/" << r;
+      EXPECT_EQ(highScores[d][r].missiles, table[d][r].missiles) << d << "/" << r;
+    }
+  }
+  EXPECT_EQ(highScores[0][1].score, 4000);  // read from the short file
+}
+
+// Each writer under a file-size limit below its file's size: the write fails part-way, the old
+// file stays byte for byte and no temporary file is left beside it.
+TEST_F(StoredFilesRobust, AFailedWriteLeavesTheOldFileWhole) {
+  std::filesystem::create_directory("Replay");
+  const struct {
+    const char* name;
+    const char* file;
+    size_t oldSize;
+    size_t limit;
+    std::function<void()> write;
+  } cases[] = {
+      {"SaveSettings", kSettingsFileName, 30, 16, [] { SaveSettings(); }},
+      {"SaveLoadoutSettings", kSettingsFileName, 30, 16, [] { SaveLoadoutSettings(); }},
+      {"launcher OK", kSettingsFileName, 30, 16, [] { screenModeChoice = 'y'; StoreScreenModeChoice(); }},
+      {"launcher, short settings", kSettingsFileName, 7, 16, [] { PrepareSettingsFile(); }},
+      {"InsertHighScore", kScoreFileName, 364, 200, [] { InsertHighScore(999999, 8); }},
+      {"SaveStageProgress", kScoreFileName, 364, 2, [] { SaveStageProgress(5); }},
+      {"launcher, short score file", kScoreFileName, 100, 200, [] { PrepareScoreFile(); }},
+      {"SaveReplay", "Replay/Tre07.rpl", 300, 150, [] { SaveReplay(7); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::filesystem::remove(kReplayTempFileName);
+    BeginReplayRecording();
+    LoadHighScores();
+    const Bytes old = Marked(c.oldSize);
+    WriteBytes(c.file, old);
+    const std::vector<std::string> before = FolderNames();
+    {
+      testutil::FileSizeLimit full(c.limit);
+      ASSERT_TRUE(full.ok());
+      c.write();
+    }
+    EXPECT_EQ(ReadBytes(c.file), old);
+    std::filesystem::remove(kReplayTempFileName);  // the recorder's own file may have grown
+    std::vector<std::string> after = FolderNames();
+    EXPECT_EQ(after, before);
+  }
+}
+
+}  // namespace
+}  // namespace game
