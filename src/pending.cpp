@@ -17,6 +17,7 @@ void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
 int8_t stagePhase4{};
+int8_t stagePhase2{};
 
 
 // world/items
@@ -34,6 +35,8 @@ void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
+void QueueStageClearMessage(int) {}
+void SkipMessages() {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -203,21 +206,9 @@ void UpdateRivalShieldBody(int) {}
 void DrawRival(int) {}
 void LoadRivalGraphics() {}
 
-// frontend/results
-void RunStageClearScene() {}
-void AddStageClearBonus() {}
-
 // frontend/ending
 void RunEndingScene() {}
-
-// frontend/replay_playback
-void RunReplayScene() {}
-uint8_t replaySkipRequest{};
-int LoadReplay(int, int, int) { return 0; }
-void StartDemoPlay() {}
-void RunReplayPlayMenu() {}
-int8_t replaySlot{};
-uint8_t demoPlaying{};
+void StartEnding() {}
 
 // frontend/high_scores
 void RunHighScoreScreen() {}
@@ -230,13 +221,6 @@ void LoadConfigImages() {}
 void UpdateConfigScreen() {}
 void DrawConfigScreen() {}
 uint8_t screenIntroCounter{};
-
-// frontend/replay_save
-void RunReplaySavePrompt() {}
-int32_t savePromptLeaving{};
-int32_t savePromptCounter{};
-int32_t replaySaveDone{};
-int32_t replayTitleEntryOpen{};
 
 // player/hud_panels
 void LoadHudPanelGraphics() {}

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/replay_playback.h"
+#include "frontend/replay_save.h"
+#include "frontend/results.h"
+
 namespace game {
 
 // world/events
@@ -23,6 +27,8 @@ extern int8_t stagePhase1;
 extern int8_t stagePhase5;
 // Script step of stage 5; below 2 the egg is still a cocoon.
 extern int8_t stagePhase4;
+// A script flag of stage 2; 0 at a clear restores the life the stage started with.
+extern int8_t stagePhase2;
 
 
 // world/items
@@ -40,6 +46,9 @@ void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
+void QueueStageClearMessage(int stage);
+// A fresh left click cuts a long message short and is then consumed.
+void SkipMessages();
 
 // world/hud
 extern int32_t missilesEvaded;
@@ -300,22 +309,9 @@ void UpdateRivalShieldBody(int slot);
 void DrawRival(int slot);
 void LoadRivalGraphics();
 
-// frontend/results
-void RunStageClearScene();
-void AddStageClearBonus();
-
 // frontend/ending
 void RunEndingScene();
-
-// frontend/replay_playback
-void RunReplayScene();
-extern uint8_t replaySkipRequest;
-// 1 loaded, 0 failed.
-int LoadReplay(int slot, int startStage, int story);
-void StartDemoPlay();
-void RunReplayPlayMenu();
-extern int8_t replaySlot;
-extern uint8_t demoPlaying;
+void StartEnding();
 
 // frontend/high_scores
 void RunHighScoreScreen();
@@ -328,13 +324,6 @@ void LoadConfigImages();
 void UpdateConfigScreen();
 void DrawConfigScreen();
 extern uint8_t screenIntroCounter;
-
-// frontend/replay_save
-void RunReplaySavePrompt();
-extern int32_t savePromptLeaving;
-extern int32_t savePromptCounter;
-extern int32_t replaySaveDone;
-extern int32_t replayTitleEntryOpen;
 
 // player/hud_panels
 void LoadHudPanelGraphics();

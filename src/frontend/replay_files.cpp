@@ -133,12 +133,12 @@ std::array<char, 32> ReplayFileName(int fileNumber) {
   return name;
 }
 
-void SaveReplay(int fileNumber) {
+int SaveReplay(int fileNumber) {
   // Only the twenty replay slots are saved into.
-  if (fileNumber < 1 || fileNumber > kReplaySlotCount) return;
+  if (fileNumber < 1 || fileNumber > kReplaySlotCount) return 0;
   FILE* file = std::fopen(ReplayFileName(fileNumber).data(), "wb");
   // A replay file that cannot be created is not saved; the run's recording stays as it was.
-  if (file == nullptr) return;
+  if (file == nullptr) return 0;
 
   ReplayHeader h;
   h.version = gameVersion;
@@ -172,6 +172,7 @@ void SaveReplay(int fileNumber) {
     std::fwrite(body.data(), 1, body.size(), file);
   }
   std::fclose(file);
+  return 1;
 }
 
 void ClearReplayListEntry(int index) {
