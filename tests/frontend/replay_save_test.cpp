@@ -35,6 +35,11 @@ class SaveMenu : public testutil::TitleRun {
  protected:
   // A run has just returned to the title: its stage is recorded and waiting in the buffer.
   void EnterQuestion() {
+    // The state the title side's fade leaves behind.
+    savePromptCounter = 0;
+    savePromptLeaving = 0;
+    replayTitleEntryOpen = 0;
+    replaySaveDone = 0;
     BeginReplayRecording();
     stageNumber = 4;
     storyMode = 0;
@@ -93,6 +98,7 @@ TEST_F(SaveMenu, RightClicksStepBackOneLevel) {
   Frame();
   EXPECT_EQ(replayTitleEntryOpen, 0);  // back to the slot list
   EXPECT_GT(savePromptCounter, 20);
+  Frame();  // the button is up again
   RightClick();
   Frame();
   EXPECT_EQ(savePromptCounter, 0);  // back to the question

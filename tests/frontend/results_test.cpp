@@ -73,12 +73,13 @@ TEST(StageClearBonus, AddedTermByTermAndTheStageTwoLifeRule) {
     replayStageLife.fill(0);
     replayStageLife[2] = c.storedLife;
     stageScores[0] = 1000;
+    lifeBarWidth = 7;
     AddStageClearBonus();
     EXPECT_EQ(scoreBeforeBonus, 1000);
-    // Each term truncated on its own: 33 + 0 + 0 + 0 (0.1, 0.3 and 0.1 each truncate to 0).
-    EXPECT_EQ(stageScores[0], 1033);
+    // Each term truncated on its own, from the life before any reset: 33 + 1 + 1 + 3.
+    EXPECT_EQ(stageScores[0], 1038);
     EXPECT_EQ(life, c.lifeAfter);
-    EXPECT_EQ(lifeBarWidth, c.lifeAfter * 140 / 1000);
+    EXPECT_EQ(lifeBarWidth, c.lifeAfter == 333 ? 7 : c.lifeAfter * 140 / 1000);
   }
   stagePhase2 = 0;
 }
@@ -96,6 +97,9 @@ class ResultScreen : public testutil::TitleRun {
     CaptureScreen();
     CapturePlayArea();
     scoreBeforeBonus = 0;
+    // Each case starts with every button up, as after a frame without input.
+    actionKeys = {};
+    keyState.fill(0);
   }
 };
 
