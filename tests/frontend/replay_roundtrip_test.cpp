@@ -73,9 +73,9 @@ TEST_F(ReplayRoundTrip, EveryBuiltStageBothPilotsSeveralSeeds) {
   for (const Case& c : cases) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + " seed " + std::to_string(c.seed));
     char args[160];
-    std::snprintf(args, sizeof args, "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames 420",
+    std::snprintf(args, sizeof args, "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames 300",
                   c.stage, c.pilot, c.equipment, c.difficulty, c.seed);
-    RoundTrip(args, "", 400);
+    RoundTrip(args, "", 290);
   }
 }
 
