@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the sanitizer build (ASan + UBSan) runs the whole suite but the real-window tests under
+#  1. the sanitizer build (clang, ASan + UBSan) runs the whole suite but the real-window tests under
 #     Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so LeakSanitizer cannot name, nor
 #     be told to pass over, what those keep for good);
 #  2. the optimised build runs the whole suite;
 #  3. every libFuzzer target (clang, scripts/fuzz.sh) runs for a few seconds on its seeds, so each
-#     stays buildable and green.
+#     stays buildable and green;
+#  4. replays recorded by one compiler's build play back to the same digests in the other's.
 # ZUVO_SKIP_ASAN=1 / ZUVO_SKIP_FUZZ=1 leave a step out; ZUVO_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,4 +27,30 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 if [ "${ZUVO_SKIP_FUZZ:-0}" != "1" ]; then
   bash scripts/fuzz.sh "${ZUVO_FUZZ_SECONDS:-3}" "$jobs"
+fi
+
+# --- Replays across compilers --------------------------------------------------------------------
+# The same input must replay to the same state whatever compiled the game: runs recorded by the
+# optimised gcc build are played by the clang sanitizer build (and one the other way), and the
+# simulation digest of every frame must agree. Both read the gcc build's game folder.
+if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
+  replays=$(mktemp -d)
+  trap 'rm -rf "$replays"' EXIT
+  data="$PWD/build/game"
+  check_replay() {  # recorder player stage pilot equipment difficulty seed
+    local rec=$1 play=$2 name="$replays/s$3-$7"
+    "$rec/bin/replaytool" record --stage "$3" --pilot "$4" --equipment "$5" --difficulty "$6" --seed "$7" \
+      --frames 300 --every-frame --data "$data" "$name.rpl" > "$name.recorded"
+    "$play/bin/replaytool" play "$name.rpl" --every-frame --data "$data" > "$name.played"
+    if ! cmp -s "$name.recorded" "$name.played"; then
+      echo "replay of stage $3 (seed $7) differs between $rec and $play:" >&2
+      diff "$name.recorded" "$name.played" | head -5 >&2
+      exit 1
+    fi
+  }
+  check_replay build build-asan 1 0 0 1 101
+  check_replay build build-asan 3 1 63 2 102
+  check_replay build build-asan 6 0 21 0 103
+  check_replay build-asan build 2 1 42 1 104
+  echo "replays agree between gcc and clang builds"
 fi

@@ -40,6 +40,8 @@ void QueueDefenceLostMessage() {}
 void LoadFacePortraits() {}
 void QueueMoreShipsMessage() {}
 void QueueSideTunnelMessage() {}
+void QueueStageClearMessage(int) {}
+void SkipMessages() {}
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -118,21 +120,9 @@ void DrawRival(int) {}
 void LoadRivalGraphics() {}
 void SetupMaskRival(int, int) {}
 
-// frontend/results
-void RunStageClearScene() {}
-void AddStageClearBonus() {}
-
 // frontend/ending
 void RunEndingScene() {}
-
-// frontend/replay_playback
-void RunReplayScene() {}
-uint8_t replaySkipRequest{};
-int LoadReplay(int, int, int) { return 0; }
-void StartDemoPlay() {}
-void RunReplayPlayMenu() {}
-int8_t replaySlot{};
-uint8_t demoPlaying{};
+void StartEnding() {}
 
 // frontend/high_scores
 void RunHighScoreScreen() {}
@@ -145,13 +135,6 @@ void LoadConfigImages() {}
 void UpdateConfigScreen() {}
 void DrawConfigScreen() {}
 uint8_t screenIntroCounter{};
-
-// frontend/replay_save
-void RunReplaySavePrompt() {}
-int32_t savePromptLeaving{};
-int32_t savePromptCounter{};
-int32_t replaySaveDone{};
-int32_t replayTitleEntryOpen{};
 
 // player/hud_panels
 void LoadHudPanelGraphics() {}

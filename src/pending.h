@@ -11,6 +11,9 @@
 #include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/spawners.h"
+#include "frontend/replay_playback.h"
+#include "frontend/replay_save.h"
+#include "frontend/results.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
 #include "player/shield_units.h"
@@ -49,6 +52,9 @@ void QueueDefenceLostMessage();
 void LoadFacePortraits();
 void QueueMoreShipsMessage();
 void QueueSideTunnelMessage();
+void QueueStageClearMessage(int stage);
+// A fresh left click cuts a long message short and is then consumed.
+void SkipMessages();
 
 // world/zones
 struct DarkZone {
@@ -198,22 +204,9 @@ void LoadRivalGraphics();
 // The masked rival in slot 0 at the 50-pixel cell (gridX, gridY).
 void SetupMaskRival(int gridY, int gridX);
 
-// frontend/results
-void RunStageClearScene();
-void AddStageClearBonus();
-
 // frontend/ending
 void RunEndingScene();
-
-// frontend/replay_playback
-void RunReplayScene();
-extern uint8_t replaySkipRequest;
-// 1 loaded, 0 failed.
-int LoadReplay(int slot, int startStage, int story);
-void StartDemoPlay();
-void RunReplayPlayMenu();
-extern int8_t replaySlot;
-extern uint8_t demoPlaying;
+void StartEnding();
 
 // frontend/high_scores
 void RunHighScoreScreen();
@@ -226,13 +219,6 @@ void LoadConfigImages();
 void UpdateConfigScreen();
 void DrawConfigScreen();
 extern uint8_t screenIntroCounter;
-
-// frontend/replay_save
-void RunReplaySavePrompt();
-extern int32_t savePromptLeaving;
-extern int32_t savePromptCounter;
-extern int32_t replaySaveDone;
-extern int32_t replayTitleEntryOpen;
 
 // player/hud_panels
 void LoadHudPanelGraphics();

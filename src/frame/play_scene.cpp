@@ -111,7 +111,9 @@ void RunPlayScene() {
   OpenPauseDialog();
   double originX = cameraX - 400;
   double originY = cameraY - 300;
+  bool updated = false;
   if (!pauseOpen) {
+    updated = true;
     if (mouseConfineActive) {
       Step("SetMousePosition");
       kit::SetMousePosition(mouseX, mouseY);
@@ -134,8 +136,13 @@ void RunPlayScene() {
       ResetMessageSlots();
     }
   }
+  // The pause is not recorded, so a paused frame's drawing must leave the random numbers of the
+  // stage as they were.
+  kit::RandomState beforeDraw{};
+  if (!updated) kit::SaveRandomState(&beforeDraw);
   Step("DrawGameScreen");
   DrawGameScreen(TruncToInt(originX), TruncToInt(originY), actionKeys.fullMap);
+  if (!updated) kit::RestoreRandomState(beforeDraw);
   Step("DrawReticleCursor");
   DrawReticleCursor(mouseX, mouseY, reticleLineAlpha);
 }
@@ -373,6 +380,11 @@ void InitStage(int difficultyCode, int first) {
   }
   Step("ResetMelee");
   ResetMelee();
+  // Counters that run on from stage to stage start again with every stage, so that a replay of a
+  // later stage starts from the state the recorded stage started from.
+  cursorFar = 0;
+  cursorSteadyFrames = 0;
+  radarRefreshCountdown = 0;
   Step("SeedRandom");
   kit::SeedRandom(1);
   if (stageNumber == 0) {

@@ -134,14 +134,14 @@ std::array<char, 32> ReplayFileName(int fileNumber) {
   return name;
 }
 
-void SaveReplay(int fileNumber) {
+int SaveReplay(int fileNumber) {
   // Only the twenty replay slots are saved into.
-  if (fileNumber < 1 || fileNumber > kReplaySlotCount) return;
+  if (fileNumber < 1 || fileNumber > kReplaySlotCount) return 0;
   // The file is written beside the old one and put in place once whole: a save that fails (a full
   // disk) keeps whatever the slot held before.
   kit::FileReplacement file;
   // A replay file that cannot be created is not saved; the run's recording stays as it was.
-  if (!file.Open(ReplayFileName(fileNumber).data())) return;
+  if (!file.Open(ReplayFileName(fileNumber).data())) return 0;
 
   ReplayHeader h;
   h.version = gameVersion;
@@ -171,7 +171,8 @@ void SaveReplay(int fileNumber) {
 
   std::vector<uint8_t> body;
   if (ReadWholeFile(kReplayTempFileName, body) && !body.empty()) file.Write(body.data(), body.size());
-  file.Commit();
+  // A save that could not be completed reports failure and leaves the old slot file.
+  return file.Commit() ? 1 : 0;
 }
 
 void ClearReplayListEntry(int index) {

@@ -76,7 +76,8 @@ std::array<char, 32> ReplayFileName(int fileNumber);
 
 // Saves the run into replay file k (1..20): the header, the last stage's frames appended to the
 // temporary file, then the temporary file's contents from offset 200.
-void SaveReplay(int fileNumber);
+// 1 when the file was written, 0 when it could not be created (nothing is saved then).
+int SaveReplay(int fileNumber);
 
 void ClearReplayListEntry(int index);
 void DecodeReplayLoadoutBits(uint8_t bits, int index);

@@ -103,26 +103,24 @@ void RecordStageResult(int32_t frames, int noHighScore, int stageOffset) {
 }
 
 void FlushReplayFrames(int nextStage) {
-  FILE* file = std::fopen(kReplayTempFileName, "a+b");
-  if (file == nullptr) return;  // the frames stay in the buffer
-  bool marked = false;
-  for (const ReplayFrame& frame : replayFrames) {
-    if (frame.x < 0) {
-      auto m = static_cast<int16_t>(-nextStage);
-      WriteFrame(file, {m, m, -nextStage});
-      marked = true;
-      break;
-    }
-    WriteFrame(file, frame);
-  }
-  std::fclose(file);
-  // The start tables hold stages 0..9; a marker for a later number stores no start values.
-  if (marked && nextStage >= 0 && nextStage < 10) {
+  // The start values of the next stage are kept whether or not the file can be written (the
+  // start tables hold stages 0..9).
+  if (nextStage >= 0 && nextStage < 10) {
     auto n = static_cast<size_t>(nextStage);
     replayStageMissiles[n] = missileStock;
     replayStageChips[n] = chips;
     replayStageLife[n] = life;
   }
+  FILE* file = std::fopen(kReplayTempFileName, "a+b");
+  if (file == nullptr) return;  // the frames stay in the buffer
+  for (const ReplayFrame& frame : replayFrames) {
+    if (frame.x < 0) break;
+    WriteFrame(file, frame);
+  }
+  // Every stage's frames end with the next stage's marker, also when they fill the buffer.
+  auto m = static_cast<int16_t>(-nextStage);
+  WriteFrame(file, {m, m, -nextStage});
+  std::fclose(file);
   ClearReplayFrames();
 }
 

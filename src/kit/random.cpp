@@ -61,11 +61,25 @@ int GetRandom(int max) {
   return static_cast<int>((static_cast<uint64_t>(draw) * (static_cast<uint64_t>(max) + 1)) >> 32);
 }
 
+void SaveRandomState(RandomState* out) {
+  if (out == nullptr) return;
+  out->words = mt;
+  out->index = mti;
+}
+
+void RestoreRandomState(const RandomState& state) {
+  mt = state.words;
+  // An index outside the generator's range reads as "not seeded yet".
+  mti = state.index >= 0 && state.index <= kN ? state.index : kN + 1;
+}
+
 int CrtRand() {
   crtState = crtState * 214013u + 2531011u;
   return static_cast<int>((crtState >> 16) & 0x7fff);
 }
 
 void SetCrtRandState(uint32_t state) { crtState = state; }
+
+uint32_t GetCrtRandState() { return crtState; }
 
 }  // namespace kit

@@ -43,10 +43,11 @@ TEST_F(TitleRun, IdleCountStartsTheDemoAfterTheConfiguredSecondsAndAClickResetsI
   EXPECT_EQ(scene, 130);
   Frames(598);
   EXPECT_EQ(titleIdleFrames, 600);
-  Frame();  // the first frame past 10 s x 60: the demo starts and the count begins again
+  Frame();  // the first frame past 10 s x 60: the count begins again and the demo starts
   EXPECT_EQ(titleIdleFrames, 0);
-  Frame();
-  EXPECT_EQ(titleIdleFrames, 1);
+  EXPECT_EQ(scene, 22);
+  EXPECT_EQ(demoPlaying, 1);
+  EXPECT_EQ(stageNumber, 2);  // the built-in demo starts at stage 2
 }
 
 TEST_F(TitleRun, BrightnessFollowsTheFadeAndTheSceneSwitchesAtSixty) {

@@ -177,12 +177,14 @@ TEST_F(ReplayRecordTest, StageResultStoresCountAndScore) {
   }
 }
 
-TEST_F(ReplayRecordTest, FullBufferWritesNoMarker) {
+TEST_F(ReplayRecordTest, FullBufferStillWritesItsMarkerAndStartValues) {
   for (int f = 0; f < kReplayFrameCapacity; ++f) replayFrames[static_cast<size_t>(f)] = {100, 200, 5};
   life = 50;
   FlushReplayFrames(4);
-  EXPECT_EQ(ReadBytes(kReplayTempFileName).size(), 8u * kReplayFrameCapacity);
-  EXPECT_EQ(replayStageLife[4], 0);
+  std::vector<unsigned char> bytes = ReadBytes(kReplayTempFileName);
+  ASSERT_EQ(bytes.size(), 8u * (kReplayFrameCapacity + 1));
+  EXPECT_EQ(static_cast<int8_t>(bytes[8u * kReplayFrameCapacity]), -4);
+  EXPECT_EQ(replayStageLife[4], 50);
   EXPECT_EQ(replayFrames[0].x, -1);
 }
 
@@ -230,7 +232,8 @@ TEST(ReplayRecordRobust, TemporaryFileThatCannotBeOpenedKeepsTheBuffer) {
   life = 400;
   FlushReplayFrames(2);
   EXPECT_EQ(replayFrames[0].x, 11);
-  EXPECT_EQ(replayStageLife[2], 0);
+  // The next stage's start values do not depend on the file.
+  EXPECT_EQ(replayStageLife[2], 400);
 }
 
 }  // namespace

@@ -1,0 +1,269 @@
+#include "frame/sim_digest.h"
+
+#include <cstring>
+
+#include "enemies/units.h"
+#include "frame/globals.h"
+#include "frame/input.h"
+#include "frame/play_scene.h"
+#include "frontend/difficulty.h"
+#include "frontend/settings.h"
+#include "kit/random.h"
+#include "pending.h"
+#include "player/aim.h"
+#include "player/guns.h"
+#include "player/machine.h"
+#include "world/camera.h"
+#include "world/effects.h"
+#include "world/stage.h"
+#include "world/stage_clock.h"
+#include "world/terrain.h"
+#include "world/vitals.h"
+
+namespace game {
+
+void DigestWriter::Byte(uint8_t v) {
+  hash_ ^= v;
+  hash_ *= 1099511628211ull;
+}
+
+void DigestWriter::U16(uint16_t v) {
+  Byte(static_cast<uint8_t>(v & 0xFF));
+  Byte(static_cast<uint8_t>(v >> 8));
+}
+
+void DigestWriter::U32(uint32_t v) {
+  for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+}
+
+void DigestWriter::U64(uint64_t v) {
+  for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
+}
+
+void DigestWriter::F64(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  U64(bits);
+}
+
+namespace {
+
+// The stage, its counters, its clock and the run's difficulty and pilot.
+void FeedStage(DigestWriter& w) {
+  w.I32(stageNumber);
+  w.I32(stageFrame);
+  w.Byte(tick6);
+  w.Byte(tickPhase);
+  w.Byte(tickPhaseSlow);
+  w.Byte(tickToggle);
+  w.Byte(frameCycle12);
+  w.Byte(invulnerableTicks);
+  w.Byte(playActive);
+  w.Byte(hudVisible);
+  w.Byte(difficultyCode);
+  w.Byte(character);
+  w.Byte(storyMode);
+  w.F64(enemyShotSpeed);
+  w.I32(fireDelay);
+  w.Byte(dodgeSkill);
+  w.F64(lifeRegenFactor);
+  w.Byte(objectiveType);
+  w.Byte(targetsLeft);
+  w.I32(allClearFrame);
+  w.I16(gameOverTimer);
+  w.Byte(failReason);
+  w.I16(timeLeft);
+  w.I8(clockFrames);
+  w.Byte(clockRunning);
+  w.I8(darkness);
+  w.Byte(eventRequest);
+  w.I32(eventId);
+}
+
+// The input the frame was updated with: the game cursor and the nine recorded counters.
+void FeedInput(DigestWriter& w) {
+  w.I16(mouseX);
+  w.I16(mouseY);
+  for (uint8_t v : {actionKeys.mainShot, actionKeys.shieldShot, actionKeys.shieldBash, actionKeys.missile,
+                    actionKeys.dash, actionKeys.rollLeft, actionKeys.rollRight, actionKeys.reload, actionKeys.aim}) {
+    w.Byte(v);
+  }
+}
+
+void FeedCamera(DigestWriter& w) {
+  w.F64(cameraX);
+  w.F64(cameraY);
+  w.F64(viewZoom);
+}
+
+void FeedPlayer(DigestWriter& w) {
+  for (double v : {playerX, playerY, playerScreenExactX, playerScreenExactY, playerAngle, playerPrevX, playerPrevY,
+                   playerPrevAngle, playerMotionX, playerMotionY, playerLeadX, playerLeadY, driftAngle, scrollVelX,
+                   scrollVelY, scrollSpeed, turnRate, knockbackVelX, knockbackVelY, zoomCopy, wakeSpreadAngle,
+                   playerLean}) {
+    w.F64(v);
+  }
+  // playerSpriteFrame is an image handle: its number depends on what was loaded before, not on play.
+  for (int32_t v : {playerScreenX, playerScreenY, rollTimer, rollRamp, flipTick, boosterCounter, boosterFrame}) {
+    w.I32(v);
+  }
+  for (uint8_t v : {knockbackFrames, boostLevel, boostHoldCounter, boostDecayToggle, dashTimer, aimMode,
+                    zoomOutFrames, idleFrames, playerIdle, outOfAreaFrames, playerMoving, playerVisible,
+                    turnAroundFrames, playerFrameGroup, reticleLineAlpha}) {
+    w.Byte(v);
+  }
+  w.I16(speedCount);
+  w.I8(playerSide);
+  w.I8(poseFrame);
+}
+
+void FeedAim(DigestWriter& w) {
+  for (int32_t v : {reticleX, reticleY, reticleSpin, lockedUnit, lockTime, lockMarkerX, lockMarkerY}) w.I32(v);
+  for (double v : {dashReticleX, dashReticleY, lockCone, lockTargetX, lockTargetY, lockTargetMotionX,
+                   lockTargetMotionY, lockTargetLeadX, lockTargetLeadY}) {
+    w.F64(v);
+  }
+  w.Byte(lockLineShown);
+  w.Byte(lockLineFade);
+}
+
+void FeedGuns(DigestWriter& w) {
+  for (size_t g = 0; g < 2; ++g) {
+    w.Byte(gunSpeed[g]);
+    w.Byte(gunDamage[g]);
+    w.Byte(gunFireInterval[g]);
+    w.Byte(gunMagazine[g]);
+    w.Byte(gunRounds[g]);
+    w.Byte(gunReloading[g]);
+    w.I16(gunTimer[g]);
+    w.I16(gunReloadTime[g]);
+    w.Byte(gunBlastRadius[g]);
+    w.Byte(hmgBarrelFlash[g]);
+  }
+  // Free slots count by their state only: what an earlier stage left in them cannot come back in a
+  // replay that starts at a later stage.
+  for (const PlayerShot& s : playerShots) {
+    w.Byte(s.state);
+    if (s.state == 0) continue;
+    for (double v : {s.x, s.y, s.angle, s.vx, s.vy, s.dirX, s.dirY}) w.F64(v);
+    w.I32(s.screenX);
+    w.I32(s.screenY);
+    w.Byte(s.slot);
+  }
+  w.I32(nextPlayerShot);
+  for (const ShotTrail& t : shotTrails) {
+    w.Byte(t.active);
+    if (t.active == 0) continue;
+    w.Byte(t.timer);
+    w.Byte(t.fade);
+    for (double v : {t.cornerAX, t.cornerAY, t.cornerBX, t.cornerBY, t.tipX, t.tipY, t.dirX, t.dirY}) w.F64(v);
+  }
+  w.Byte(muzzlePhase);
+  w.Byte(cursorFar);
+  w.Byte(cursorSteadyFrames);
+}
+
+void FeedUnits(DigestWriter& w) {
+  for (const Unit& u : units) {
+    for (int32_t v : {u.timer, u.hitRadius, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY}) w.I32(v);
+    w.I16(u.life);
+    for (int8_t v : {u.slotClass, u.liveMissiles, u.route, u.routePoint, u.dropCount, u.shieldIndex, u.dodgeCounter,
+                     u.formationSlot, u.link}) {
+      w.I8(v);
+    }
+    for (double v : {u.x, u.y, u.heading, u.turnRate, u.speed, u.targetX, u.targetY, u.vx, u.vy, u.aimAngle, u.glow,
+                     u.tilt}) {
+      w.F64(v);
+    }
+    for (uint8_t v : {u.visible, u.alive, u.deadState, u.drawKind, u.behaviour, u.state, u.hitFlash, u.category,
+                      u.objective, u.bashFlash, u.onScreen}) {
+      w.Byte(v);
+    }
+  }
+  w.Byte(slotClassLock);
+}
+
+// The effect ring: blasts and impacts hurt what they reach.
+void FeedEffects(DigestWriter& w) {
+  for (const EffectSlot& e : effects) {
+    for (int32_t v : {e.screenX, e.screenY, e.timer, e.velX, e.velY, e.frame}) w.I32(v);
+    for (double v : {e.angle, e.scale, e.x, e.y}) w.F64(v);
+    w.I16(e.sprite);
+    w.Byte(e.type);
+  }
+  w.I32(effectRingIndex);
+  w.I8(flashIntensity);
+  w.Byte(flashFade);
+  w.U32(flashColor);
+}
+
+void FeedTerrain(DigestWriter& w) {
+  w.I16(mapObjectCount);
+  for (int i = 0; i < mapObjectCount && i < kMapObjectCapacity; ++i) {
+    const MapObject& o = mapObjects[static_cast<size_t>(i)];
+    w.Byte(o.intact);
+    w.Byte(o.active);
+    w.I32(o.kind);
+    w.I32(o.replacementKind);
+    w.I16(o.screenX);
+    w.I16(o.screenY);
+    w.I16(o.hp);
+    w.Byte(o.swordCooldown);
+    w.I8(o.drop);
+    w.I32(o.x);
+    w.I32(o.y);
+  }
+  w.Byte(objectBreakSoundCooldown);
+}
+
+void FeedVitals(DigestWriter& w) {
+  for (int32_t v : {life, maxLife, shield, maxShield, shieldBreakTimer, magic, maxMagic, screenShake, deathTimer,
+                    shieldBreakCount}) {
+    w.I32(v);
+  }
+  w.Byte(lifeBarWidth);
+  w.Byte(damageCooldown);
+  w.Byte(chipCombo);
+}
+
+// Score, chips and the missile counters.
+void FeedScore(DigestWriter& w) {
+  // The running score; the per-stage results are bookkeeping that playback loads from the file.
+  w.I32(stageScores[0]);
+  w.I32(chips);
+  w.I32(missilesEvaded);
+  w.I32(missilesShotDown);
+  w.Byte(missileStock);
+  w.Byte(missileReloadTimer);
+  w.Byte(missileReloadAccumulator);
+  w.Byte(missileReloadStep);
+  w.Byte(radarRefreshCountdown);
+}
+
+// The generator every random draw comes from.
+void FeedRandom(DigestWriter& w) {
+  kit::RandomState state{};
+  kit::SaveRandomState(&state);
+  for (uint32_t word : state.words) w.U32(word);
+  w.I32(state.index);
+}
+
+// Every area, in the order it is fed. A new area of the game adds one entry here.
+constexpr DigestAreaEntry kDigestAreas[] = {
+    {"stage", FeedStage},   {"input", FeedInput},     {"camera", FeedCamera}, {"player", FeedPlayer},
+    {"aim", FeedAim},       {"guns", FeedGuns},       {"units", FeedUnits},   {"effects", FeedEffects},
+    {"terrain", FeedTerrain}, {"vitals", FeedVitals}, {"score", FeedScore},   {"random", FeedRandom},
+};
+
+}  // namespace
+
+const DigestAreaEntry* DigestAreas() { return kDigestAreas; }
+int DigestAreaCount() { return static_cast<int>(sizeof kDigestAreas / sizeof kDigestAreas[0]); }
+
+uint64_t SimulationDigest() {
+  DigestWriter w;
+  for (const DigestAreaEntry& area : kDigestAreas) area.feed(w);
+  return w.Value();
+}
+
+}  // namespace game

@@ -1,0 +1,120 @@
+// Replays recorded by the replay tool with the real game code and played back the way the game
+// plays them: the simulation digest of every updated frame must come out the same.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Tool() { return fs::path(ZUVO_BINARY_DIR) / "bin" / "replaytool"; }
+fs::path GameFolder() { return fs::path(ZUVO_BINARY_DIR) / "game"; }
+
+struct ToolRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+  ToolRun run;
+  std::string command = Tool().string() + " " + arguments + " --data " + GameFolder().string() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    run.lines.push_back(text);
+  }
+  run.status = pclose(pipe);
+  return run;
+}
+
+class ReplayRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Tool())) << "the build makes the replay tool";
+    ASSERT_TRUE(fs::exists(GameFolder() / "RES.tvl")) << "the build lays out the game folder";
+  }
+  // Records, plays back, and checks that both give one digest per frame and the same ones.
+  void RoundTrip(const std::string& recordArgs, const std::string& playArgs, size_t minimumFrames) {
+    std::string file = (dir_.path() / "run.rpl").string();
+    ToolRun recorded = RunTool("record " + recordArgs + " --every-frame " + file);
+    ASSERT_EQ(recorded.status, 0) << (recorded.lines.empty() ? "" : recorded.lines.back());
+    ToolRun played = RunTool("play " + file + " " + playArgs + " --every-frame");
+    ASSERT_EQ(played.status, 0) << (played.lines.empty() ? "" : played.lines.back());
+    ASSERT_GE(recorded.lines.size(), minimumFrames + 1);
+    ASSERT_EQ(played.lines.size(), recorded.lines.size());
+    for (size_t i = 0; i < recorded.lines.size(); ++i) {
+      ASSERT_EQ(played.lines[i], recorded.lines[i]) << "first difference at line " << i;
+    }
+    // The digests do change from frame to frame: the run really plays.
+    EXPECT_NE(recorded.lines[0], recorded.lines[recorded.lines.size() - 2]);
+  }
+
+  testutil::TempWorkDir dir_;
+};
+
+TEST_F(ReplayRoundTrip, EveryBuiltStageBothPilotsSeveralSeeds) {
+  struct Case {
+    int stage, pilot, equipment, difficulty, seed;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 1, 11}, {1, 1, 63, 2, 12}, {2, 0, 5, 0, 13}, {2, 1, 42, 1, 14}, {3, 0, 63, 2, 15},
+      {4, 1, 0, 1, 16}, {5, 0, 21, 0, 17}, {6, 1, 7, 1, 18},  {7, 0, 56, 2, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + " seed " + std::to_string(c.seed));
+    char args[160];
+    std::snprintf(args, sizeof args, "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames 300",
+                  c.stage, c.pilot, c.equipment, c.difficulty, c.seed);
+    RoundTrip(args, "", 290);
+  }
+}
+
+TEST_F(ReplayRoundTrip, StoryReplayStartedFromStageThree) {
+  // Stages 1 and 2 are recorded and left; playback starts at stage 3 from its marker, with the
+  // stored score, life, chips and missiles of the stage's start.
+  RoundTrip("--story --stage 3 --pilot 1 --equipment 9 --difficulty 1 --seed 21 --frames 300", "--stage 3", 290);
+}
+
+TEST_F(ReplayRoundTrip, DifferentSeedsPlayDifferently) {
+  std::string a = (dir_.path() / "a.rpl").string();
+  std::string b = (dir_.path() / "b.rpl").string();
+  ToolRun first = RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 1 --frames 300 " + a);
+  ToolRun second = RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 2 --frames 300 " + b);
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(second.status, 0);
+  EXPECT_NE(first.lines.back(), second.lines.back());
+}
+
+TEST_F(ReplayRoundTrip, BuiltInDemoPlaysToItsRecordedEndState) {
+  std::ifstream in(fs::path(ZUVO_BINARY_DIR) / "gamedata" / "demo.digest");
+  std::string recorded;
+  ASSERT_TRUE(std::getline(in, recorded)) << "the build records the demo";
+  ToolRun played = RunTool("play --demo");
+  ASSERT_EQ(played.status, 0);
+  ASSERT_FALSE(played.lines.empty());
+  EXPECT_EQ(played.lines.back(), recorded);
+}
+
+TEST(ReplayToolRobust, BadArgumentsAndFilesFail) {
+  testutil::TempWorkDir dir;
+  testutil::WriteBytes("junk.rpl", std::vector<unsigned char>(50, 0xAB));
+  for (const char* args : {"", "fly", "record --stage 9 x.rpl", "record --frames 0 x.rpl", "play missing.rpl",
+                           "play junk.rpl"}) {
+    SCOPED_TRACE(args);
+    std::string command = Tool().string() + " " + args + " --data " + GameFolder().string() + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_NE(status, 0);
+  }
+}
+
+}  // namespace
