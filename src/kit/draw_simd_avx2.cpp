@@ -333,10 +333,75 @@ KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t d
   }
 }
 
+// Rows in 16-bit lanes. Where every pixel of a group of eight is blended with one weight k in
+// 0..255 (the texel's alpha when the parameter is 255, or the parameter where the texels are
+// opaque, or either when the image has no alpha) the blends reduce to rounded divisions by 255
+// of sums below 65026, which fit 16-bit lanes, sixteen channels a vector:
+//   d + round((s - d) * k / 255) = round((s * k + d * (255 - k)) / 255)   (none, alpha, inverted)
+//   round(s * k * 255 / 65025) = round(s * k / 255)                       (additive, subtractive)
+// (255 is odd: no quotient is ever a half, so both sides round alike), with the additive and
+// subtractive clamps as saturating byte sums. The back buffer's top byte is always 0, and these
+// writes keep it so.
+template <int M>
+constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendAdd || M == kBlendSub ||
+                             M == kBlendInvertedAlpha;
+
+// round(x / 255) for x in 0..65025, per 16-bit lane (MulDiv255's steps).
+KIT_AVX2_INLINE V Div255x16(V x) {
+  const V t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Blends the eight texels c onto the eight pixels d with weight k: the texel alpha (PerTexel) or
+// the 16-bit lanes of `weight`. `bright` holds (b, g, r, 0) per pixel in 16-bit lanes.
+template <int M, bool B, bool PerTexel>
+KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
+  const V zero = _mm256_setzero_si256();
+  V slo = _mm256_unpacklo_epi8(c, zero), shi = _mm256_unpackhi_epi8(c, zero);  // 4 pixels each
+  V klo = weight, khi = weight;
+  if constexpr (PerTexel) {
+    const V alphaLanes = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,  //
+                                          6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    klo = _mm256_shuffle_epi8(slo, alphaLanes);
+    khi = _mm256_shuffle_epi8(shi, alphaLanes);
+  }
+  if constexpr (!B) {
+    slo = Div255x16(_mm256_mullo_epi16(slo, bright));
+    shi = Div255x16(_mm256_mullo_epi16(shi, bright));
+  }
+  V out;
+  if constexpr (M == kBlendAdd || M == kBlendSub) {
+    const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)), Div255x16(_mm256_mullo_epi16(shi, khi)));
+    out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
+  } else {
+    const V m255 = _mm256_set1_epi16(255);
+    if constexpr (M == kBlendInvertedAlpha) {
+      slo = _mm256_sub_epi16(m255, slo);
+      shi = _mm256_sub_epi16(m255, shi);
+    }
+    const V dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    const V xlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, klo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(m255, klo)));
+    const V xhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, khi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(m255, khi)));
+    out = _mm256_packus_epi16(Div255x16(xlo), Div255x16(xhi));
+  }
+  return And(out, Set1(0x00ffffff));
+}
+
 template <int M, bool B, bool Trans, bool Mirror>
 KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const V all = Set1(-1);
+  // Weight per texel: its alpha at full parameter; otherwise the parameter, for groups of opaque
+  // texels (and every texel without the transparency flag).
+  const bool perTexel = Trans && setup.param == 255;
+  const V weight = _mm256_set1_epi16(static_cast<int16_t>(setup.param));
+  const V bright = _mm256_setr_epi16(static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0,
+                                     static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
+  const V alphaBits = Set1(static_cast<int>(0xff000000u));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     V c;
@@ -345,6 +410,23 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
       c = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     } else {
       c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
+    }
+    V* out = reinterpret_cast<V*>(dst + i);
+    if constexpr (kBlendsIn16<M>) {
+      if (!Trans) {
+        _mm256_storeu_si256(out, Blend16<M, B, false>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      if (perTexel) {
+        _mm256_storeu_si256(out, Blend16<M, B, true>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      const V a = And(c, alphaBits);
+      if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
+        _mm256_storeu_si256(out, Blend16<M, B, false>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
     }
     Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), all, true);
   }
