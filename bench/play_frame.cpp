@@ -6,13 +6,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <vector>
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/main_loop.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "kit/backend.h"
@@ -21,6 +25,8 @@
 #include "kit/system.h"
 #include "pending.h"
 #include "player/machine.h"
+#include "world/effects.h"
+#include "world/particles.h"
 
 namespace {
 
@@ -76,6 +82,98 @@ void BM_PlayFrame(benchmark::State& state) {
   game::TerminateArchiveLayer();
 }
 
+// Busy frames: every effect and particle pool kept full around the machine while the main gun
+// fires at a cursor far from it. Before each frame (outside the timing) an eighth of every ring is
+// spawned anew at points in view, so the pools stay full with a spread of ages. Counters give the
+// median, 99th percentile and longest frame in milliseconds.
+uint32_t benchSeed = 12345u;
+double InView(double centre, double half) {
+  benchSeed = benchSeed * 1664525u + 1013904223u;
+  return centre - half + (benchSeed >> 8) % static_cast<uint32_t>(2 * half);
+}
+
+void FillPools(int count) {
+  for (int i = 0; i < count; ++i) {
+    const double x = InView(game::playerX, 380), y = InView(game::playerY, 280), angle = i * 0.7;
+    if (i < game::kEffectRingSize / 8 || count > 100) {
+      switch (i % 8) {
+        case 0: game::SpawnExplosion(x, y, angle); break;
+        case 1: game::SpawnShotHitEffect(0, x - 30, y, x, y); break;
+        case 2: game::SpawnSmokeEffect(x, y); break;
+        case 3: game::SpawnDashRing(x, y, angle); break;
+        case 4: game::SpawnFlashBurst(x, y, 2); break;
+        case 5: game::SpawnImpactSparks(x, y); break;
+        case 6: game::SpawnBurningDebris(30, x, y, angle); break;
+        default: game::SpawnShotImpactBig(x, y, angle); break;
+      }
+    }
+    if (i < 1250 / 16) game::SpawnSmokePuff(x, y, 20 + i % 30);  // two puffs a call
+    if (i < 210 / 8) game::SpawnSpark(x, y, 20);
+    if (i < 300 / 8) game::SpawnLaserImpact(x, y);
+    if (i < 40 / 8) {
+      game::SpawnFragmentFan(x, y, angle);
+      game::SpawnSpeedStreak(3);
+    }
+    if (i < 20 / 8 + 1) {
+      game::SpawnSparkBurst(x, y);
+      game::SpawnDebris(static_cast<int>(x), static_cast<int>(y));
+    }
+    if (i < 2) game::SpawnHitSpark(2, x, y, angle);
+  }
+}
+
+void BM_BusyPlayFrame(benchmark::State& state) {
+  std::filesystem::current_path(GameFolder());
+  kit::SetBackend(kit::Backend::Headless);
+  kit::headless::ResetHeadless();
+  kit::SetTextureFilter(1);
+  game::UseArchive(1);
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  game::InitArchiveLayer();
+  game::InstallStreamTable(nullptr);
+  game::keyBindings = {240, 242, 241, 47, 17, 31, 32, 30, 57, 19, 1};
+  game::bgmVolume = 100;
+  game::difficultyCode = 111;
+  const int stage = static_cast<int>(state.range(0));
+  game::stageNumber = stage;
+  game::LoadPlayAssets();
+  game::InitStage(game::difficultyCode, 1);
+  StartStage(stage);
+  game::scrollVelX = 1.5;
+  game::scrollVelY = 0.5;
+  // The main gun's button held, the cursor well away from the machine.
+  kit::headless::MouseMoveAt(kit::headless::NextPump(), 700, 120);
+  kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
+  game::SetGameCursor(700, 120);
+  FillPools(1250);
+  std::vector<double> frameMs;
+  frameMs.reserve(1 << 16);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillPools(100);
+    game::SetGameCursor(700, 120);
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    PlayFrame();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (game::stageFrame > 20000 || game::scene != 0) {
+      state.PauseTiming();
+      StartStage(stage);
+      kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
+      state.ResumeTiming();
+    }
+  }
+  if (!frameMs.empty()) {
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+    state.counters["max_ms"] = frameMs.back();
+  }
+  game::TerminateArchiveLayer();
+}
+
 }  // namespace
 
+BENCHMARK(BM_BusyPlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
