@@ -113,6 +113,12 @@ KIT_AVX2_INLINE V Low32(V lo, V hi) {
   return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// round((s * a + d * ia) / 255) for s * a + d * ia in 0..65025 (MulDiv255's steps).
+KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
+  const V t = Add(Add(Mul(s, a), Mul(d, ia)), Set1(128));
+  return _mm256_srli_epi32(Add(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
 struct Blender {
   V param, brightR, brightG, brightB;
   const BlendSetup* setup;
@@ -135,9 +141,12 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
   const V m255 = Set1(255);
   V nr, ng, nb;
   if constexpr (M == kBlendNone) {
-    nr = Add(dr, RoundDiv<255>(Mul(Sub(r, dr), a)));
-    ng = Add(dg, RoundDiv<255>(Mul(Sub(g, dg), a)));
-    nb = Add(db, RoundDiv<255>(Mul(Sub(b, db), a)));
+    // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
+    // divided as MulDiv255 does.
+    const V ia = Sub(m255, a);
+    nr = Mix255(r, dr, a, ia);
+    ng = Mix255(g, dg, a, ia);
+    nb = Mix255(b, db, a, ia);
   } else {
     const V t = Mul(a, bl.param);
     if constexpr (M == kBlendAlpha) {
@@ -412,6 +421,17 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
       c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
     }
     V* out = reinterpret_cast<V*>(dst + i);
+    if constexpr (M == kBlendNone && !Trans) {
+      // Opaque texels replace the pixel: only the brightness is applied, the pixel is not read.
+      if constexpr (!B) {
+        const V zero = _mm256_setzero_si256();
+        const V lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright));
+        const V hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright));
+        c = _mm256_packus_epi16(lo, hi);
+      }
+      _mm256_storeu_si256(out, And(c, Set1(0x00ffffff)));
+      continue;
+    }
     if constexpr (kBlendsIn16<M>) {
       if (!Trans) {
         _mm256_storeu_si256(out, Blend16<M, B, false>(_mm256_loadu_si256(out), c, weight, bright));
