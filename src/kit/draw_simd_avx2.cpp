@@ -361,14 +361,37 @@ KIT_AVX2_INLINE V Div255x16(V x) {
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
+// round(s * a * p / 65025) per 16-bit lane for s, a, p in 0..255, the additive and subtractive
+// amount: q1 = round(s * a / 255) and q2 = round(q1 * p / 255) leave the remainders e1 = s * a -
+// 255 * q1 and e2 = q1 * p - 255 * q2 (both within +-127), and s * a * p / 65025 = q2 +
+// (255 * e2 + e1 * p) / 65025, whose second term lies strictly between -1 and 1 and rounds to
+// -1, 0 or 1 by its numerator against +-32512 (a saturating sum: only the side of the bound counts).
+KIT_AVX2_INLINE V ScaleByAlphaAndParam16(V s, V a, V p) {
+  const V m255 = _mm256_set1_epi16(255);
+  const V sa = _mm256_mullo_epi16(s, a);
+  const V q1 = Div255x16(sa);
+  const V e1 = _mm256_sub_epi16(sa, _mm256_mullo_epi16(q1, m255));
+  const V q1p = _mm256_mullo_epi16(q1, p);
+  const V q2 = Div255x16(q1p);
+  const V e2 = _mm256_sub_epi16(q1p, _mm256_mullo_epi16(q2, m255));
+  const V m = _mm256_adds_epi16(_mm256_mullo_epi16(e2, m255), _mm256_mullo_epi16(e1, p));
+  const V up = _mm256_cmpgt_epi16(m, _mm256_set1_epi16(32512));
+  const V down = _mm256_cmpgt_epi16(_mm256_set1_epi16(-32512), m);
+  return _mm256_add_epi16(_mm256_sub_epi16(q2, up), down);
+}
+
+// How a group of eight texels is weighed.
+enum class Weigh16 { kUniform, kTexelAlpha, kTexelAlphaAndParam };
+
 // Blends the eight texels c onto the eight pixels d with weight k: the texel alpha (PerTexel) or
 // the 16-bit lanes of `weight`. `bright` holds (b, g, r, 0) per pixel in 16-bit lanes.
-template <int M, bool B, bool PerTexel>
+// (kTexelAlphaAndParam: additive and subtractive only, the texel alpha and the parameter in `weight`).
+template <int M, bool B, Weigh16 W>
 KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
   const V zero = _mm256_setzero_si256();
   V slo = _mm256_unpacklo_epi8(c, zero), shi = _mm256_unpackhi_epi8(c, zero);  // 4 pixels each
   V klo = weight, khi = weight;
-  if constexpr (PerTexel) {
+  if constexpr (W != Weigh16::kUniform) {
     const V alphaLanes = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,  //
                                           6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
     klo = _mm256_shuffle_epi8(slo, alphaLanes);
@@ -379,7 +402,11 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
     shi = Div255x16(_mm256_mullo_epi16(shi, bright));
   }
   V out;
-  if constexpr (M == kBlendAdd || M == kBlendSub) {
+  if constexpr (W == Weigh16::kTexelAlphaAndParam) {
+    static_assert(M == kBlendAdd || M == kBlendSub);
+    const V q = _mm256_packus_epi16(ScaleByAlphaAndParam16(slo, klo, weight), ScaleByAlphaAndParam16(shi, khi, weight));
+    out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
+  } else if constexpr (M == kBlendAdd || M == kBlendSub) {
     const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)), Div255x16(_mm256_mullo_epi16(shi, khi)));
     out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
   } else {
@@ -434,17 +461,21 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
     }
     if constexpr (kBlendsIn16<M>) {
       if (!Trans) {
-        _mm256_storeu_si256(out, Blend16<M, B, false>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
       if (perTexel) {
-        _mm256_storeu_si256(out, Blend16<M, B, true>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
       const V a = And(c, alphaBits);
       if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
-        _mm256_storeu_si256(out, Blend16<M, B, false>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      if constexpr (M == kBlendAdd || M == kBlendSub) {
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kTexelAlphaAndParam>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
     }
@@ -485,6 +516,15 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
     const uint32_t c = src[static_cast<std::ptrdiff_t>(i) * srcStride];
     PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c, Trans ? static_cast<int>(c >> 24) : 255,
                    setup);
+  }
+}
+
+KIT_AVX2 void ScaleAvx2(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
+  for (int i = 0; i + 16 <= n; i += 16) {
+    const V r = ScaleByAlphaAndParam16(_mm256_loadu_si256(reinterpret_cast<const V*>(s + i)),
+                                       _mm256_loadu_si256(reinterpret_cast<const V*>(a + i)),
+                                       _mm256_set1_epi16(static_cast<int16_t>(p)));
+    _mm256_storeu_si256(reinterpret_cast<V*>(q + i), r);
   }
 }
 
@@ -554,6 +594,12 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
   return true;
 }
 
+bool ScaleByAlphaAndParam(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
+  if (!Active() || n % 16 != 0) return false;
+  ScaleAvx2(s, a, p, q, n);
+  return true;
+}
+
 bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n) {
   if (!Active()) return false;
   DivideMultiplyAvx2(x, q, n);
@@ -567,6 +613,7 @@ RowFn PickBlitRow(const BlendSetup&, bool, bool) { return nullptr; }
 ColumnFn PickBlitColumn(const BlendSetup&, bool) { return nullptr; }
 bool DivideRounded(const int32_t*, int32_t*, int, int) { return false; }
 bool DivideRoundedMultiply(const uint32_t*, int32_t*, int) { return false; }
+bool ScaleByAlphaAndParam(const uint16_t*, const uint16_t*, int, uint16_t*, int) { return false; }
 
 #endif
 

@@ -50,6 +50,22 @@ TEST_F(DrawVector, RoundedDivisionsAreExactOverTheirWholeRange) {
   }
 }
 
+// The additive and subtractive amount of a texel of partial alpha at a partial parameter, for every
+// colour, alpha and parameter, against the scalar blend's own division.
+TEST_F(DrawVector, AlphaAndParamScalingIsExactForEveryInput) {
+  std::vector<uint16_t> s(65536), a(65536), q(65536);
+  for (int i = 0; i < 65536; ++i) {
+    s[i] = static_cast<uint16_t>(i & 255);
+    a[i] = static_cast<uint16_t>(i >> 8);
+  }
+  for (int p = 0; p < 256; ++p) {
+    ASSERT_TRUE(kit::simd::ScaleByAlphaAndParam(s.data(), a.data(), p, q.data(), 65536));
+    for (int i = 0; i < 65536; ++i) {
+      ASSERT_EQ(q[i], (s[i] * a[i] * p + 32512) / 65025) << "s " << s[i] << " a " << a[i] << " p " << p;
+    }
+  }
+}
+
 // The multiply blend divides numerators up to 255^4 by 255 * 65025. Its float estimate can only be
 // wrong within about 800 of a rounding boundary (a half step), so every numerator within 4096
 // of each boundary and each multiple is checked, and a million others at random.
