@@ -11,6 +11,7 @@
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -361,31 +362,46 @@ KIT_AVX2_INLINE V Div255x16(V x) {
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-// round(s * a * p / 65025) per 16-bit lane for s, a, p in 0..255, the additive and subtractive
-// amount: q1 = round(s * a / 255) and q2 = round(q1 * p / 255) leave the remainders e1 = s * a -
-// 255 * q1 and e2 = q1 * p - 255 * q2 (both within +-127), and s * a * p / 65025 = q2 +
-// (255 * e2 + e1 * p) / 65025, whose second term lies strictly between -1 and 1 and rounds to
-// -1, 0 or 1 by its numerator against +-32512 (a saturating sum: only the side of the bound counts).
-KIT_AVX2_INLINE V ScaleByAlphaAndParam16(V s, V a, V p) {
-  const V m255 = _mm256_set1_epi16(255);
-  const V sa = _mm256_mullo_epi16(s, a);
-  const V q1 = Div255x16(sa);
-  const V e1 = _mm256_sub_epi16(sa, _mm256_mullo_epi16(q1, m255));
-  const V q1p = _mm256_mullo_epi16(q1, p);
-  const V q2 = Div255x16(q1p);
-  const V e2 = _mm256_sub_epi16(q1p, _mm256_mullo_epi16(q2, m255));
-  const V m = _mm256_adds_epi16(_mm256_mullo_epi16(e2, m255), _mm256_mullo_epi16(e1, p));
-  const V up = _mm256_cmpgt_epi16(m, _mm256_set1_epi16(32512));
-  const V down = _mm256_cmpgt_epi16(_mm256_set1_epi16(-32512), m);
-  return _mm256_add_epi16(_mm256_sub_epi16(q2, up), down);
+// The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
+// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
+// kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
+// (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
+// whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
+// stays below 2^32.
+constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
+
+struct ScaleTable {
+  std::array<uint32_t, 256 * 256> m{};
+  ScaleTable() {
+    for (uint64_t p = 0; p < 256; ++p) {
+      for (uint64_t a = 0; a < 256; ++a) m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
+    }
+  }
+};
+
+// The 256 multipliers of parameter p, by alpha (made once, at the first use).
+const uint32_t* ScaleMultipliers(int p) {
+  static const ScaleTable table;
+  return table.m.data() + static_cast<size_t>(p) * 256;
+}
+
+// The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
+// pixels.
+KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
+  return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
+}
+
+KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
+  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers), _mm256_srli_epi32(c, 24), 4);
+  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m), b = ScaleChannel(Channel(cb, 0), m);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
 }
 
 // How a group of eight texels is weighed.
-enum class Weigh16 { kUniform, kTexelAlpha, kTexelAlphaAndParam };
+enum class Weigh16 { kUniform, kTexelAlpha };
 
 // Blends the eight texels c onto the eight pixels d with weight k: the texel alpha (PerTexel) or
 // the 16-bit lanes of `weight`. `bright` holds (b, g, r, 0) per pixel in 16-bit lanes.
-// (kTexelAlphaAndParam: additive and subtractive only, the texel alpha and the parameter in `weight`).
 template <int M, bool B, Weigh16 W>
 KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
   const V zero = _mm256_setzero_si256();
@@ -402,11 +418,7 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
     shi = Div255x16(_mm256_mullo_epi16(shi, bright));
   }
   V out;
-  if constexpr (W == Weigh16::kTexelAlphaAndParam) {
-    static_assert(M == kBlendAdd || M == kBlendSub);
-    const V q = _mm256_packus_epi16(ScaleByAlphaAndParam16(slo, klo, weight), ScaleByAlphaAndParam16(shi, khi, weight));
-    out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
-  } else if constexpr (M == kBlendAdd || M == kBlendSub) {
+  if constexpr (M == kBlendAdd || M == kBlendSub) {
     const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)), Div255x16(_mm256_mullo_epi16(shi, khi)));
     out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
   } else {
@@ -438,6 +450,7 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
                                      static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
                                      static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
   const V alphaBits = Set1(static_cast<int>(0xff000000u));
+  const uint32_t* multipliers = ((M == kBlendAdd || M == kBlendSub) && Trans && !perTexel) ? ScaleMultipliers(setup.param) : nullptr;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     V c;
@@ -475,7 +488,16 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
         continue;
       }
       if constexpr (M == kBlendAdd || M == kBlendSub) {
-        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kTexelAlphaAndParam>(_mm256_loadu_si256(out), c, weight, bright));
+        // Partial alphas at a partial parameter: the amounts from the multiplier table.
+        V cb = c;
+        if constexpr (!B) {
+          const V zero = _mm256_setzero_si256();
+          cb = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
+                                   Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
+        }
+        const V q = ScaledAmounts(c, cb, multipliers);
+        const V d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff)));
         continue;
       }
     }
@@ -520,11 +542,16 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
 }
 
 KIT_AVX2 void ScaleAvx2(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
-  for (int i = 0; i + 16 <= n; i += 16) {
-    const V r = ScaleByAlphaAndParam16(_mm256_loadu_si256(reinterpret_cast<const V*>(s + i)),
-                                       _mm256_loadu_si256(reinterpret_cast<const V*>(a + i)),
-                                       _mm256_set1_epi16(static_cast<int16_t>(p)));
-    _mm256_storeu_si256(reinterpret_cast<V*>(q + i), r);
+  const uint32_t* multipliers = ScaleMultipliers(p);
+  for (int i = 0; i + 8 <= n; i += 8) {
+    const V s32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    const V a32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
+    // Texels of colour (s, 0, 0) and alpha a: the red amount.
+    const V c = _mm256_or_si256(_mm256_slli_epi32(a32, 24), _mm256_slli_epi32(s32, 16));
+    const V r = Channel(ScaledAmounts(c, c, multipliers), 16);
+    alignas(32) int32_t out[8];
+    _mm256_store_si256(reinterpret_cast<V*>(out), r);
+    for (int k = 0; k < 8; ++k) q[i + k] = static_cast<uint16_t>(out[k]);
   }
 }
 
