@@ -114,6 +114,41 @@ KIT_AVX2_INLINE V Low32(V lo, V hi) {
   return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
+// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
+// kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
+// (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
+// whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
+// stays below 2^32.
+constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
+
+struct ScaleTable {
+  std::array<uint32_t, 256 * 256> m{};
+  ScaleTable() {
+    for (uint64_t p = 0; p < 256; ++p) {
+      for (uint64_t a = 0; a < 256; ++a) m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
+    }
+  }
+};
+
+// The 256 multipliers of parameter p, by alpha (made once, at the first use).
+const uint32_t* ScaleMultipliers(int p) {
+  static const ScaleTable table;
+  return table.m.data() + static_cast<size_t>(p) * 256;
+}
+
+// The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
+// pixels.
+KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
+  return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
+}
+
+KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
+  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers), _mm256_srli_epi32(c, 24), 4);
+  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m), b = ScaleChannel(Channel(cb, 0), m);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+}
+
 // round((s * a + d * ia) / 255) for s * a + d * ia in 0..65025 (MulDiv255's steps).
 KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
   const V t = Add(Add(Mul(s, a), Mul(d, ia)), Set1(128));
@@ -123,10 +158,13 @@ KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
 struct Blender {
   V param, brightR, brightG, brightB;
   const BlendSetup* setup;
+  const uint32_t* multipliers;  // additive and subtractive: ScaleMultipliers(param)
 };
 
 KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
-  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
+  const bool scales = bs.mode == kBlendAdd || bs.mode == kBlendSub;
+  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs,
+                 scales ? ScaleMultipliers(bs.param) : nullptr};
 }
 
 // BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
@@ -155,14 +193,16 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
       nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
     } else if constexpr (M == kBlendAdd) {
-      nr = _mm256_min_epi32(m255, Add(dr, RoundDiv<65025>(Mul(r, t))));
-      ng = _mm256_min_epi32(m255, Add(dg, RoundDiv<65025>(Mul(g, t))));
-      nb = _mm256_min_epi32(m255, Add(db, RoundDiv<65025>(Mul(b, t))));
+      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
+      ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
+      nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendSub) {
       const V zero = _mm256_setzero_si256();
-      nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
-      ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
-      nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
+      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
+      ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
+      nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendMultiplyAlpha) {
       // d - d * (255 - s) * a * p / (255 * 65025)
       nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
@@ -360,41 +400,6 @@ constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendA
 KIT_AVX2_INLINE V Div255x16(V x) {
   const V t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-// The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
-// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
-// kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
-// (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
-// whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
-// stays below 2^32.
-constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
-
-struct ScaleTable {
-  std::array<uint32_t, 256 * 256> m{};
-  ScaleTable() {
-    for (uint64_t p = 0; p < 256; ++p) {
-      for (uint64_t a = 0; a < 256; ++a) m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
-    }
-  }
-};
-
-// The 256 multipliers of parameter p, by alpha (made once, at the first use).
-const uint32_t* ScaleMultipliers(int p) {
-  static const ScaleTable table;
-  return table.m.data() + static_cast<size_t>(p) * 256;
-}
-
-// The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
-// pixels.
-KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
-  return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
-}
-
-KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
-  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers), _mm256_srli_epi32(c, 24), 4);
-  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m), b = ScaleChannel(Channel(cb, 0), m);
-  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
 }
 
 // How a group of eight texels is weighed.
