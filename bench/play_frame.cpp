@@ -4,12 +4,14 @@
 // folder (build/bin/.. /game).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "archive/archive_files.h"
@@ -85,8 +87,14 @@ void BM_PlayFrame(benchmark::State& state) {
 // Busy frames: every effect and particle pool kept full around the machine while the main gun
 // fires at a cursor far from it. Before each frame (outside the timing) an eighth of every ring is
 // spawned anew at points in view, so the pools stay full with a spread of ages. Counters give the
-// median, 99th percentile and longest frame in milliseconds.
+// median, 99th percentile and longest frame in milliseconds, by the wall clock and by the thread's
+// own processor time (the figure to read on a machine busy with other work).
 uint32_t benchSeed = 12345u;
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 double InView(double centre, double half) {
   benchSeed = benchSeed * 1664525u + 1013904223u;
   return centre - half + (benchSeed >> 8) % static_cast<uint32_t>(2 * half);
@@ -147,16 +155,19 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   game::SetGameCursor(700, 120);
   FillPools(1250);
-  std::vector<double> frameMs;
+  std::vector<double> frameMs, cpuMs;
   frameMs.reserve(1 << 16);
+  cpuMs.reserve(1 << 16);
   for (auto _ : state) {
     state.PauseTiming();
     FillPools(100);
     game::SetGameCursor(700, 120);
     state.ResumeTiming();
+    const double c0 = ThreadCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     PlayFrame();
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpuMs.push_back(ThreadCpuMs() - c0);
     if (game::stageFrame > 20000 || game::scene != 0) {
       state.PauseTiming();
       StartStage(stage);
@@ -164,12 +175,15 @@ void BM_BusyPlayFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  if (!frameMs.empty()) {
-    std::sort(frameMs.begin(), frameMs.end());
-    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
-    state.counters["max_ms"] = frameMs.back();
-  }
+  auto report = [&state](std::vector<double>& ms, const std::string& prefix) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters[prefix + "max_ms"] = ms.back();
+  };
+  report(frameMs, "");
+  report(cpuMs, "cpu_");
   game::TerminateArchiveLayer();
 }
 
