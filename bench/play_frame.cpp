@@ -4,15 +4,21 @@
 // folder (build/bin/.. /game).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/main_loop.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "kit/backend.h"
@@ -23,6 +29,8 @@
 #include "enemies/units.h"
 #include "pending.h"
 #include "player/machine.h"
+#include "world/effects.h"
+#include "world/particles.h"
 
 namespace {
 
@@ -116,7 +124,111 @@ void BM_PlayFrameFullUnitTable(benchmark::State& state) {
   state.counters["alive"] = alive;
 }
 
+// Busy frames: every effect and particle pool kept full around the machine while the main gun
+// fires at a cursor far from it. Before each frame (outside the timing) an eighth of every ring is
+// spawned anew at points in view, so the pools stay full with a spread of ages. Counters give the
+// median, 99th percentile and longest frame in milliseconds, by the wall clock and by the thread's
+// own processor time (the figure to read on a machine busy with other work).
+uint32_t benchSeed = 12345u;
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double InView(double centre, double half) {
+  benchSeed = benchSeed * 1664525u + 1013904223u;
+  return centre - half + (benchSeed >> 8) % static_cast<uint32_t>(2 * half);
+}
+
+void FillPools(int count) {
+  for (int i = 0; i < count; ++i) {
+    const double x = InView(game::playerX, 380), y = InView(game::playerY, 280), angle = i * 0.7;
+    if (i < game::kEffectRingSize / 8 || count > 100) {
+      switch (i % 8) {
+        case 0: game::SpawnExplosion(x, y, angle); break;
+        case 1: game::SpawnShotHitEffect(0, x - 30, y, x, y); break;
+        case 2: game::SpawnSmokeEffect(x, y); break;
+        case 3: game::SpawnDashRing(x, y, angle); break;
+        case 4: game::SpawnFlashBurst(x, y, 2); break;
+        case 5: game::SpawnImpactSparks(x, y); break;
+        case 6: game::SpawnBurningDebris(30, x, y, angle); break;
+        default: game::SpawnShotImpactBig(x, y, angle); break;
+      }
+    }
+    if (i < 1250 / 16) game::SpawnSmokePuff(x, y, 20 + i % 30);  // two puffs a call
+    if (i < 210 / 8) game::SpawnSpark(x, y, 20);
+    if (i < 300 / 8) game::SpawnLaserImpact(x, y);
+    if (i < 40 / 8) {
+      game::SpawnFragmentFan(x, y, angle);
+      game::SpawnSpeedStreak(3);
+    }
+    if (i < 20 / 8 + 1) {
+      game::SpawnSparkBurst(x, y);
+      game::SpawnDebris(static_cast<int>(x), static_cast<int>(y));
+    }
+    if (i < 2) game::SpawnHitSpark(2, x, y, angle);
+  }
+}
+
+void BM_BusyPlayFrame(benchmark::State& state) {
+  std::filesystem::current_path(GameFolder());
+  kit::SetBackend(kit::Backend::Headless);
+  kit::headless::ResetHeadless();
+  kit::SetTextureFilter(1);
+  game::UseArchive(1);
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  game::InitArchiveLayer();
+  game::InstallStreamTable(nullptr);
+  game::keyBindings = {240, 242, 241, 47, 17, 31, 32, 30, 57, 19, 1};
+  game::bgmVolume = 100;
+  game::difficultyCode = 111;
+  const int stage = static_cast<int>(state.range(0));
+  game::stageNumber = stage;
+  game::LoadPlayAssets();
+  game::InitStage(game::difficultyCode, 1);
+  StartStage(stage);
+  game::scrollVelX = 1.5;
+  game::scrollVelY = 0.5;
+  // The main gun's button held, the cursor well away from the machine.
+  kit::headless::MouseMoveAt(kit::headless::NextPump(), 700, 120);
+  kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
+  game::SetGameCursor(700, 120);
+  FillPools(1250);
+  std::vector<double> frameMs, cpuMs;
+  frameMs.reserve(1 << 16);
+  cpuMs.reserve(1 << 16);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillPools(100);
+    game::SetGameCursor(700, 120);
+    state.ResumeTiming();
+    const double c0 = ThreadCpuMs();
+    auto t0 = std::chrono::steady_clock::now();
+    PlayFrame();
+    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpuMs.push_back(ThreadCpuMs() - c0);
+    if (game::stageFrame > 20000 || game::scene != 0) {
+      state.PauseTiming();
+      StartStage(stage);
+      kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
+      state.ResumeTiming();
+    }
+  }
+  auto report = [&state](std::vector<double>& ms, const std::string& prefix) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters[prefix + "max_ms"] = ms.back();
+  };
+  report(frameMs, "");
+  report(cpuMs, "cpu_");
+  game::TerminateArchiveLayer();
+}
+
 }  // namespace
 
+BENCHMARK(BM_BusyPlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrameFullUnitTable)->Unit(benchmark::kMillisecond);

@@ -158,3 +158,192 @@ void BM_ImageFromMemoryPerFrame(benchmark::State& state) {
 BENCHMARK(BM_ImageFromMemoryPerFrame);
 
 }  // namespace
+
+// Side by side with pixman: each iteration draws one workload with the kit onto its back buffer
+// and the same workload with pixman onto an 800 x 600 frame of its own, timed apart. The
+// counters give each side's time per iteration and "kit_speed" = pixman's time / the kit's (above
+// 1: the kit is faster). The opaque copy is also set against a memcpy of the frame (the floor).
+#if KIT_BENCH_PIXMAN
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The MakeImage pixels, premultiplied for pixman (the kit weighs by alpha as it blends).
+std::vector<uint32_t> Premultiplied(int w, int h, bool roundAlpha) {
+  int image = MakeImage(w, h, roundAlpha);
+  const kit::ImageView* v = kit::FindImage(image);
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = v->Row(y)[x];
+      uint32_t a = c >> 24;
+      auto mul = [a](uint32_t ch) { return (ch * a + 127) / 255; };
+      px[static_cast<size_t>(y) * w + x] =
+          (a << 24) | (mul((c >> 16) & 255) << 16) | (mul((c >> 8) & 255) << 8) | mul(c & 255);
+    }
+  }
+  kit::DeleteImage(image);
+  return px;
+}
+
+struct PixmanSide {
+  std::vector<uint32_t> frame = std::vector<uint32_t>(800 * 600, 0);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, frame.data(), 800 * 4);
+  ~PixmanSide() { pixman_image_unref(dst); }
+};
+
+// A solid mask of alpha p (0..255), or of one weight per channel (component alpha).
+pixman_image_t* SolidMask(int p, int r = -1, int g = -1, int b = -1) {
+  auto w = [](int v) { return static_cast<uint16_t>(v * 257); };
+  if (r < 0) {
+    pixman_color_t c = {0, 0, 0, w(p)};
+    return pixman_image_create_solid_fill(&c);
+  }
+  pixman_color_t c = {w(r * p / 255), w(g * p / 255), w(b * p / 255), w(p)};
+  pixman_image_t* m = pixman_image_create_solid_fill(&c);
+  pixman_image_set_component_alpha(m, 1);
+  return m;
+}
+
+struct SideBySide {
+  double kitNs = 0, otherNs = 0;
+  template <class F>
+  void TimeKit(F&& f) {
+    auto t0 = Clock::now();
+    f();
+    benchmark::ClobberMemory();
+    kitNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  }
+  template <class F>
+  void TimeOther(F&& f) {
+    auto t0 = Clock::now();
+    f();
+    benchmark::ClobberMemory();
+    otherNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  }
+  void Report(benchmark::State& state, const char* other) {
+    double n = static_cast<double>(state.iterations());
+    state.counters["kit_us"] = kitNs / n / 1000.0;
+    state.counters[std::string(other) + "_us"] = otherNs / n / 1000.0;
+    state.counters["kit_speed"] = kitNs > 0 ? otherNs / kitNs : 0.0;
+  }
+};
+
+void BM_VsPixman_OpaqueCopy(benchmark::State& state) {
+  Reset();
+  int image = MakeImage(800, 600, false);
+  const kit::ImageView* v = kit::FindImage(image);
+  std::vector<uint32_t> src(v->Row(0), v->Row(0) + 800 * 600);
+  pixman_image_t* psrc = pixman_image_create_bits(PIXMAN_x8r8g8b8, 800, 600, src.data(), 800 * 4);
+  PixmanSide px;
+  SideBySide s;
+  for (auto _ : state) {
+    s.TimeKit([&] { kit::DrawImage(0, 0, image, 0); });
+    s.TimeOther([&] { pixman_image_composite32(PIXMAN_OP_SRC, psrc, nullptr, px.dst, 0, 0, 0, 0, 0, 0, 800, 600); });
+  }
+  s.Report(state, "pixman");
+  pixman_image_unref(psrc);
+  kit::DeleteAllImages();
+}
+BENCHMARK(BM_VsPixman_OpaqueCopy);
+
+void BM_VsMemcpy_OpaqueCopy(benchmark::State& state) {
+  Reset();
+  int image = MakeImage(800, 600, false);
+  const kit::ImageView* v = kit::FindImage(image);
+  std::vector<uint32_t> src(v->Row(0), v->Row(0) + 800 * 600), dst(800 * 600);
+  SideBySide s;
+  for (auto _ : state) {
+    s.TimeKit([&] { kit::DrawImage(0, 0, image, 0); });
+    s.TimeOther([&] { std::memcpy(dst.data(), src.data(), src.size() * 4); });
+  }
+  s.Report(state, "memcpy");
+  kit::DeleteAllImages();
+}
+BENCHMARK(BM_VsMemcpy_OpaqueCopy);
+
+// 200 rotated 64 x 64 sprites, bilinear, blended at 200/255 (pixman: OVER through a solid mask).
+void BM_VsPixman_RotatedBilinearAlphaSprites(benchmark::State& state) {
+  Reset();
+  int image = MakeImage(64, 64, true);
+  std::vector<uint32_t> pm = Premultiplied(64, 64, true);
+  pixman_image_t* psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pm.data(), 64 * 4);
+  pixman_image_set_filter(psrc, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_t* mask = SolidMask(200);
+  PixmanSide px;
+  kit::SetTextureFilter(1);
+  kit::SetBlendMode(1, 200);
+  SideBySide s;
+  const int n = 200;
+  for (auto _ : state) {
+    s.TimeKit([&] {
+      for (int i = 0; i < n; ++i) {
+        kit::DrawImageRotated(60 + (i * 37) % 680, 60 + (i * 53) % 480, 1.0, 0.1 + i * 0.37, image, 1, 0);
+      }
+    });
+    s.TimeOther([&] {
+      for (int i = 0; i < n; ++i) {
+        double cx = 60 + (i * 37) % 680, cy = 60 + (i * 53) % 480, a = 0.1 + i * 0.37;
+        double c = std::cos(a), sn = std::sin(a);
+        // Destination point to source point: rotate back about the sprite's centre.
+        pixman_f_transform f = {{{c, sn, 32 - c * cx - sn * cy}, {-sn, c, 32 + sn * cx - c * cy}, {0, 0, 1}}};
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(psrc, &t);
+        int half = static_cast<int>(std::ceil(32 * (std::fabs(c) + std::fabs(sn)))) + 1;
+        int x = static_cast<int>(cx) - half, y = static_cast<int>(cy) - half;
+        pixman_image_composite32(PIXMAN_OP_OVER, psrc, mask, px.dst, x, y, 0, 0, x, y, 2 * half, 2 * half);
+      }
+    });
+  }
+  s.Report(state, "pixman");
+  pixman_image_unref(mask);
+  pixman_image_unref(psrc);
+  kit::DeleteAllImages();
+}
+BENCHMARK(BM_VsPixman_RotatedBilinearAlphaSprites);
+
+// 200 unrotated 64 x 64 additive sprites (pixman: ADD, through a solid mask below full weight,
+// a component-alpha mask for brightness).
+void AdditiveVsPixman(benchmark::State& state, int param, int br, int bg, int bb) {
+  Reset();
+  int image = MakeImage(64, 64, true);
+  std::vector<uint32_t> pm = Premultiplied(64, 64, true);
+  pixman_image_t* psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pm.data(), 64 * 4);
+  const bool bright = br != 255 || bg != 255 || bb != 255;
+  pixman_image_t* mask = bright ? SolidMask(param, br, bg, bb) : param < 255 ? SolidMask(param) : nullptr;
+  PixmanSide px;
+  kit::SetBlendMode(2, param);
+  kit::SetDrawBrightness(br, bg, bb);
+  SideBySide s;
+  for (auto _ : state) {
+    s.TimeKit([&] {
+      for (int i = 0; i < 200; ++i) kit::DrawImage((i * 37) % 736, (i * 53) % 536, image, 1);
+    });
+    s.TimeOther([&] {
+      for (int i = 0; i < 200; ++i) {
+        int x = (i * 37) % 736, y = (i * 53) % 536;
+        pixman_image_composite32(PIXMAN_OP_ADD, psrc, mask, px.dst, 0, 0, 0, 0, x, y, 64, 64);
+      }
+    });
+  }
+  s.Report(state, "pixman");
+  if (mask != nullptr) pixman_image_unref(mask);
+  pixman_image_unref(psrc);
+  kit::DeleteAllImages();
+}
+void BM_VsPixman_AdditiveSprites(benchmark::State& state) { AdditiveVsPixman(state, 144, 255, 255, 255); }
+BENCHMARK(BM_VsPixman_AdditiveSprites);
+void BM_VsPixman_AdditiveSpritesFullWeight(benchmark::State& state) { AdditiveVsPixman(state, 255, 255, 255, 255); }
+BENCHMARK(BM_VsPixman_AdditiveSpritesFullWeight);
+void BM_VsPixman_AdditiveSpritesBrightness(benchmark::State& state) { AdditiveVsPixman(state, 144, 255, 160, 96); }
+BENCHMARK(BM_VsPixman_AdditiveSpritesBrightness);
+
+}  // namespace
+#endif  // KIT_BENCH_PIXMAN

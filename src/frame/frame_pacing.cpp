@@ -6,6 +6,7 @@
 #include "frame/ui_draw.h"
 #include "kit/graphics.h"
 #include "kit/clock.h"
+#include "win32/win32.h"
 
 namespace game {
 
@@ -64,6 +65,24 @@ int ShouldSkipFrame(int32_t frameStartMs) {
   if (kind == -1) return 0;
   AdvanceSlot();
   return 0;
+}
+
+int32_t SleepTowardsFrameEnd(int32_t frameStartMs) {
+  // The sleep is measured from the frame's start, so every frame gives the processor back all but
+  // its last millisecond instead of busy-waiting once the sleeps have shrunk to nothing.
+  int32_t sleepMs = frameSleepMs - ElapsedMs(kit::GetTimeMs(), frameStartMs);
+  if (sleepMs > 0) {
+    Sleep(static_cast<DWORD>(sleepMs));
+  } else {
+    sleepMs = 0;
+  }
+  lastSleepEndMs = kit::GetTimeMs();
+  return sleepMs;
+}
+
+void BusyWaitFrameEnd(int32_t frameStartMs) {
+  while (ElapsedMs(kit::GetTimeMs(), frameStartMs) < frameLengthMs) {
+  }
 }
 
 void ApplyFrameStretch() {

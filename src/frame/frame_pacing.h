@@ -44,6 +44,11 @@ inline int32_t ElapsedMs(int32_t now, int32_t since) {
 void SetFrameSkipMode(int mode);
 // 1 when this frame's flip is to be skipped (reads the clock).
 int ShouldSkipFrame(int32_t frameStartMs);
+// The sleep step: sleeps frameSleepMs less the time the frame has run since frameStartMs, when
+// that is positive, then records lastSleepEndMs. Returns the milliseconds asked of Sleep (0: none).
+int32_t SleepTowardsFrameEnd(int32_t frameStartMs);
+// The busy-wait: reads the clock until frameLengthMs have passed since frameStartMs.
+void BusyWaitFrameEnd(int32_t frameStartMs);
 // The stretch step at the end of a frame.
 void ApplyFrameStretch();
 // The slot of frameCounter in the 60 frame periods (never negative, also after the counter wraps).

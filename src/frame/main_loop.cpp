@@ -80,14 +80,11 @@ void RunFrame() {
   }
   fastForwardFlip = 0;
 
-  int32_t sleepMs = frameSleepMs - ElapsedMs(kit::GetTimeMs(), lastSleepEndMs);
-  if (sleepMs > 0) Sleep(static_cast<DWORD>(sleepMs));
-  lastSleepEndMs = kit::GetTimeMs();
+  SleepTowardsFrameEnd(frameStart);
 
   SaveScreenshotOnF11();
 
-  while (ElapsedMs(kit::GetTimeMs(), frameStart) < frameLengthMs) {
-  }
+  BusyWaitFrameEnd(frameStart);
 
   ApplyFrameStretch();
   kit::ProcessWindowMessages();

@@ -9,6 +9,7 @@ namespace kit {
 
 namespace {
 int64_t virtualMs = 0;
+int64_t waitedMs = 0;
 
 int64_t RealMs() {
   using namespace std::chrono;
@@ -26,7 +27,10 @@ int GetTimeMs() {
 
 int WaitMs(int ms) {
   if (IsHeadless()) {
-    if (ms > 0) virtualMs += ms;
+    if (ms > 0) {
+      virtualMs += ms;
+      waitedMs += ms;
+    }
     return 0;
   }
   if (ms > 0) {
@@ -40,6 +44,7 @@ int WaitMs(int ms) {
 namespace headless {
 void SetClockMs(int64_t ms) { virtualMs = ms; }
 void AdvanceClockMs(int64_t ms) { virtualMs += ms; }
+int64_t WaitedMs() { return waitedMs; }
 }  // namespace headless
 
 }  // namespace kit

@@ -19,6 +19,9 @@ int64_t NowMs();
 namespace headless {
 void SetClockMs(int64_t ms);
 void AdvanceClockMs(int64_t ms);
+// Milliseconds the virtual clock has moved in WaitMs since the program started (tests take
+// differences: how long a step slept).
+int64_t WaitedMs();
 }  // namespace headless
 
 }  // namespace kit

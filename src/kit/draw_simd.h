@@ -49,5 +49,10 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor);
 // The same for the multiply blend: q[i] = x[i] / (255 * 65025) rounded, for x[i] <= 255^4.
 bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n);
 
+// q[i] = round(s[i] * a[i] * p / 65025) for s, a, p in 0..255, as the vector additive and subtractive
+// blends weigh a texel of alpha a at parameter p; n a multiple of 16. False when
+// the vector loops are not in use. For the exhaustive test.
+bool ScaleByAlphaAndParam(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n);
+
 }  // namespace simd
 }  // namespace kit

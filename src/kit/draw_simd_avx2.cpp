@@ -11,6 +11,7 @@
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -113,13 +114,57 @@ KIT_AVX2_INLINE V Low32(V lo, V hi) {
   return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
+// The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
+// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
+// kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
+// (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
+// whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
+// stays below 2^32.
+constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
+
+struct ScaleTable {
+  std::array<uint32_t, 256 * 256> m{};
+  ScaleTable() {
+    for (uint64_t p = 0; p < 256; ++p) {
+      for (uint64_t a = 0; a < 256; ++a) m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
+    }
+  }
+};
+
+// The 256 multipliers of parameter p, by alpha (made once, at the first use).
+const uint32_t* ScaleMultipliers(int p) {
+  static const ScaleTable table;
+  return table.m.data() + static_cast<size_t>(p) * 256;
+}
+
+// The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
+// pixels.
+KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
+  return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
+}
+
+KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
+  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers), _mm256_srli_epi32(c, 24), 4);
+  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m), b = ScaleChannel(Channel(cb, 0), m);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+}
+
+// round((s * a + d * ia) / 255) for s * a + d * ia in 0..65025 (MulDiv255's steps).
+KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
+  const V t = Add(Add(Mul(s, a), Mul(d, ia)), Set1(128));
+  return _mm256_srli_epi32(Add(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
 struct Blender {
   V param, brightR, brightG, brightB;
   const BlendSetup* setup;
+  const uint32_t* multipliers;  // additive and subtractive: ScaleMultipliers(param)
 };
 
 KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
-  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
+  const bool scales = bs.mode == kBlendAdd || bs.mode == kBlendSub;
+  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs,
+                 scales ? ScaleMultipliers(bs.param) : nullptr};
 }
 
 // BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
@@ -135,9 +180,12 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
   const V m255 = Set1(255);
   V nr, ng, nb;
   if constexpr (M == kBlendNone) {
-    nr = Add(dr, RoundDiv<255>(Mul(Sub(r, dr), a)));
-    ng = Add(dg, RoundDiv<255>(Mul(Sub(g, dg), a)));
-    nb = Add(db, RoundDiv<255>(Mul(Sub(b, db), a)));
+    // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
+    // divided as MulDiv255 does.
+    const V ia = Sub(m255, a);
+    nr = Mix255(r, dr, a, ia);
+    ng = Mix255(g, dg, a, ia);
+    nb = Mix255(b, db, a, ia);
   } else {
     const V t = Mul(a, bl.param);
     if constexpr (M == kBlendAlpha) {
@@ -145,14 +193,16 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
       nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
     } else if constexpr (M == kBlendAdd) {
-      nr = _mm256_min_epi32(m255, Add(dr, RoundDiv<65025>(Mul(r, t))));
-      ng = _mm256_min_epi32(m255, Add(dg, RoundDiv<65025>(Mul(g, t))));
-      nb = _mm256_min_epi32(m255, Add(db, RoundDiv<65025>(Mul(b, t))));
+      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
+      ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
+      nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendSub) {
       const V zero = _mm256_setzero_si256();
-      nr = _mm256_max_epi32(zero, Sub(dr, RoundDiv<65025>(Mul(r, t))));
-      ng = _mm256_max_epi32(zero, Sub(dg, RoundDiv<65025>(Mul(g, t))));
-      nb = _mm256_max_epi32(zero, Sub(db, RoundDiv<65025>(Mul(b, t))));
+      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
+      ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
+      nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendMultiplyAlpha) {
       // d - d * (255 - s) * a * p / (255 * 65025)
       nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
@@ -333,10 +383,79 @@ KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t d
   }
 }
 
+// Rows in 16-bit lanes. Where every pixel of a group of eight is blended with one weight k in
+// 0..255 (the texel's alpha when the parameter is 255, or the parameter where the texels are
+// opaque, or either when the image has no alpha) the blends reduce to rounded divisions by 255
+// of sums below 65026, which fit 16-bit lanes, sixteen channels a vector:
+//   d + round((s - d) * k / 255) = round((s * k + d * (255 - k)) / 255)   (none, alpha, inverted)
+//   round(s * k * 255 / 65025) = round(s * k / 255)                       (additive, subtractive)
+// (255 is odd: no quotient is ever a half, so both sides round alike), with the additive and
+// subtractive clamps as saturating byte sums. The back buffer's top byte is always 0, and these
+// writes keep it so.
+template <int M>
+constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendAdd || M == kBlendSub ||
+                             M == kBlendInvertedAlpha;
+
+// round(x / 255) for x in 0..65025, per 16-bit lane (MulDiv255's steps).
+KIT_AVX2_INLINE V Div255x16(V x) {
+  const V t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// How a group of eight texels is weighed.
+enum class Weigh16 { kUniform, kTexelAlpha };
+
+// Blends the eight texels c onto the eight pixels d with weight k: the texel alpha (PerTexel) or
+// the 16-bit lanes of `weight`. `bright` holds (b, g, r, 0) per pixel in 16-bit lanes.
+template <int M, bool B, Weigh16 W>
+KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
+  const V zero = _mm256_setzero_si256();
+  V slo = _mm256_unpacklo_epi8(c, zero), shi = _mm256_unpackhi_epi8(c, zero);  // 4 pixels each
+  V klo = weight, khi = weight;
+  if constexpr (W != Weigh16::kUniform) {
+    const V alphaLanes = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,  //
+                                          6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    klo = _mm256_shuffle_epi8(slo, alphaLanes);
+    khi = _mm256_shuffle_epi8(shi, alphaLanes);
+  }
+  if constexpr (!B) {
+    slo = Div255x16(_mm256_mullo_epi16(slo, bright));
+    shi = Div255x16(_mm256_mullo_epi16(shi, bright));
+  }
+  V out;
+  if constexpr (M == kBlendAdd || M == kBlendSub) {
+    const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)), Div255x16(_mm256_mullo_epi16(shi, khi)));
+    out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
+  } else {
+    const V m255 = _mm256_set1_epi16(255);
+    if constexpr (M == kBlendInvertedAlpha) {
+      slo = _mm256_sub_epi16(m255, slo);
+      shi = _mm256_sub_epi16(m255, shi);
+    }
+    const V dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+    const V xlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, klo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(m255, klo)));
+    const V xhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, khi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(m255, khi)));
+    out = _mm256_packus_epi16(Div255x16(xlo), Div255x16(xhi));
+  }
+  return And(out, Set1(0x00ffffff));
+}
+
 template <int M, bool B, bool Trans, bool Mirror>
 KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const V all = Set1(-1);
+  // Weight per texel: its alpha at full parameter; otherwise the parameter, for groups of opaque
+  // texels (and every texel without the transparency flag).
+  const bool perTexel = Trans && setup.param == 255;
+  const V weight = _mm256_set1_epi16(static_cast<int16_t>(setup.param));
+  const V bright = _mm256_setr_epi16(static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0,
+                                     static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
+  const V alphaBits = Set1(static_cast<int>(0xff000000u));
+  const uint32_t* multipliers = ((M == kBlendAdd || M == kBlendSub) && Trans && !perTexel) ? ScaleMultipliers(setup.param) : nullptr;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     V c;
@@ -345,6 +464,47 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
       c = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
     } else {
       c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
+    }
+    V* out = reinterpret_cast<V*>(dst + i);
+    if constexpr (M == kBlendNone && !Trans) {
+      // Opaque texels replace the pixel: only the brightness is applied, the pixel is not read.
+      if constexpr (!B) {
+        const V zero = _mm256_setzero_si256();
+        const V lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright));
+        const V hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright));
+        c = _mm256_packus_epi16(lo, hi);
+      }
+      _mm256_storeu_si256(out, And(c, Set1(0x00ffffff)));
+      continue;
+    }
+    if constexpr (kBlendsIn16<M>) {
+      if (!Trans) {
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      if (perTexel) {
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      const V a = And(c, alphaBits);
+      if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
+        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+        continue;
+      }
+      if constexpr (M == kBlendAdd || M == kBlendSub) {
+        // Partial alphas at a partial parameter: the amounts from the multiplier table.
+        V cb = c;
+        if constexpr (!B) {
+          const V zero = _mm256_setzero_si256();
+          cb = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
+                                   Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
+        }
+        const V q = ScaledAmounts(c, cb, multipliers);
+        const V d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff)));
+        continue;
+      }
     }
     Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), all, true);
   }
@@ -383,6 +543,20 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
     const uint32_t c = src[static_cast<std::ptrdiff_t>(i) * srcStride];
     PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c, Trans ? static_cast<int>(c >> 24) : 255,
                    setup);
+  }
+}
+
+KIT_AVX2 void ScaleAvx2(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
+  const uint32_t* multipliers = ScaleMultipliers(p);
+  for (int i = 0; i + 8 <= n; i += 8) {
+    const V s32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    const V a32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
+    // Texels of colour (s, 0, 0) and alpha a: the red amount.
+    const V c = _mm256_or_si256(_mm256_slli_epi32(a32, 24), _mm256_slli_epi32(s32, 16));
+    const V r = Channel(ScaledAmounts(c, c, multipliers), 16);
+    alignas(32) int32_t out[8];
+    _mm256_store_si256(reinterpret_cast<V*>(out), r);
+    for (int k = 0; k < 8; ++k) q[i + k] = static_cast<uint16_t>(out[k]);
   }
 }
 
@@ -452,6 +626,12 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor) {
   return true;
 }
 
+bool ScaleByAlphaAndParam(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
+  if (!Active() || n % 16 != 0) return false;
+  ScaleAvx2(s, a, p, q, n);
+  return true;
+}
+
 bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n) {
   if (!Active()) return false;
   DivideMultiplyAvx2(x, q, n);
@@ -465,6 +645,7 @@ RowFn PickBlitRow(const BlendSetup&, bool, bool) { return nullptr; }
 ColumnFn PickBlitColumn(const BlendSetup&, bool) { return nullptr; }
 bool DivideRounded(const int32_t*, int32_t*, int, int) { return false; }
 bool DivideRoundedMultiply(const uint32_t*, int32_t*, int) { return false; }
+bool ScaleByAlphaAndParam(const uint16_t*, const uint16_t*, int, uint16_t*, int) { return false; }
 
 #endif
 

@@ -98,6 +98,98 @@ TEST(FrameStretch, OneRequestMakesExactlyOneLongFrame) {
   EXPECT_EQ(frameSleepMs, 16);
 }
 
+// The loop's pacing steps around `workMs` of work (scene, meter and flip), on the virtual clock.
+// Each clock reading takes 1 ms there: the frame start's and the sleep's own readings add 1 ms to
+// the work before the sleep, and the two readings after it (the sleep's end and the busy-wait's
+// last) add 2 ms to the frame.
+class Pacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frameLengthMs = 17;
+    frameSleepMs = 16;
+    lastSleepEndMs = 0;
+    frameStretchRequest = 0;
+    kit::headless::SetClockMs(5000);
+  }
+  void TearDown() override {
+    frameLengthMs = 17;
+    frameSleepMs = 16;
+    frameStretchRequest = 0;
+  }
+  struct Frame {
+    int64_t lengthMs;  // start to start
+    int64_t sleptMs;
+    int32_t askedMs;  // what the sleep step returned
+  };
+  Frame Run(int workMs) {
+    int64_t begin = kit::NowMs();
+    int32_t start = kit::GetTimeMs();
+    kit::headless::AdvanceClockMs(workMs);
+    int64_t waited = kit::headless::WaitedMs();
+    int32_t asked = SleepTowardsFrameEnd(start);
+    Frame f{0, kit::headless::WaitedMs() - waited, asked};
+    BusyWaitFrameEnd(start);
+    ApplyFrameStretch();
+    f.lengthMs = kit::NowMs() - begin;
+    return f;
+  }
+};
+
+TEST_F(Pacing, EveryFrameSleepsAllButItsWorkAndLastMillisecond) {
+  struct Case {
+    int lengthMs, sleepMs, workMs;
+    int64_t slept, length;
+  };
+  const Case cases[] = {
+      {17, 16, 0, 15, 19},  {17, 16, 1, 14, 19},  {17, 16, 8, 7, 19},   {17, 16, 14, 1, 19},
+      {17, 16, 15, 0, 19},  {17, 16, 16, 0, 20},  {17, 16, 30, 0, 34},  // late frames: no sleep, no wait
+      {3, 2, 0, 1, 5},      {3, 2, 5, 0, 9},                            // replay fast-forward
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    frameLengthMs = c.lengthMs;
+    frameSleepMs = c.sleepMs;
+    // The sleep must not shrink from frame to frame: 60 frames in a row all take the same.
+    for (int i = 0; i < 60; ++i) {
+      Frame f = Run(c.workMs);
+      ASSERT_EQ(f.sleptMs, c.slept) << "work " << c.workMs << " frame " << i;
+      ASSERT_EQ(f.askedMs, c.slept) << "work " << c.workMs << " frame " << i;
+      ASSERT_EQ(f.lengthMs, c.length) << "work " << c.workMs << " frame " << i;
+      ASSERT_EQ(lastSleepEndMs, static_cast<int32_t>(kit::NowMs() - 2));  // read right after the sleep
+    }
+  }
+}
+
+TEST_F(Pacing, VaryingWorkKeepsTheFrameLength) {
+  const int work[] = {1, 15, 1, 9, 15, 0, 12, 3};
+  for (int round = 0; round < 4; ++round) {
+    for (int w : work) {
+      Frame f = Run(w);
+      EXPECT_EQ(f.lengthMs, 19) << w;
+      EXPECT_EQ(f.sleptMs, 15 - w) << w;
+    }
+  }
+}
+
+TEST_F(Pacing, StretchSleepsThroughTheLongFrame) {
+  EXPECT_EQ(Run(1).lengthMs, 19);
+  frameStretchRequest = 186;  // made during this frame
+  EXPECT_EQ(Run(1).lengthMs, 19);
+  Frame stretched = Run(1);
+  EXPECT_EQ(stretched.lengthMs, 19 + 185);  // 202 instead of 17
+  EXPECT_EQ(stretched.sleptMs, 199);
+  Frame after = Run(1);
+  EXPECT_EQ(after.lengthMs, 19);
+  EXPECT_EQ(after.sleptMs, 14);
+}
+
+TEST_F(Pacing, WrappingClockKeepsPacing) {
+  kit::headless::SetClockMs(int64_t{0xFFFFFFFF} - 5);  // the 32-bit reading wraps inside the frame
+  Frame f = Run(1);
+  EXPECT_EQ(f.sleptMs, 14);
+  EXPECT_EQ(f.lengthMs, 19);
+}
+
 class FpsMeter : public ::testing::Test {
  protected:
   void SetUp() override {

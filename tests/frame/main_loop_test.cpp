@@ -44,6 +44,23 @@ TEST_F(MainLoop, StretchMakesExactlyOneLongFrame) {
   EXPECT_EQ(frameSleepMs, 16);
 }
 
+TEST_F(MainLoop, EveryFrameSleepsMostOfItsLength) {
+  std::vector<int64_t> lengths, slept;
+  for (int i = 0; i < 60; ++i) {
+    int64_t waited = kit::headless::WaitedMs();
+    lengths.push_back(TimedFrame());
+    slept.push_back(kit::headless::WaitedMs() - waited);
+  }
+  // From the second frame on, every frame is as long as the first and sleeps as long: the sleep
+  // does not wear away into a busy-wait.
+  for (size_t i = 1; i < lengths.size(); ++i) {
+    EXPECT_EQ(lengths[i], lengths[0]) << i;
+    EXPECT_EQ(slept[i], slept[0]) << i;
+  }
+  EXPECT_GE(slept[0], 10);
+  EXPECT_LE(lengths[0] - slept[0], 7);  // the frame's own readings and the last millisecond
+}
+
 TEST_F(MainLoop, FastForwardFlipsOnlyEveryFourthStageFrame) {
   std::vector<int> presentedAt;
   for (int f = -5; f < 12; ++f) {

@@ -50,6 +50,22 @@ TEST_F(DrawVector, RoundedDivisionsAreExactOverTheirWholeRange) {
   }
 }
 
+// The additive and subtractive amount of a texel of partial alpha at a partial parameter, for every
+// colour, alpha and parameter, against the scalar blend's own division.
+TEST_F(DrawVector, AlphaAndParamScalingIsExactForEveryInput) {
+  std::vector<uint16_t> s(65536), a(65536), q(65536);
+  for (int i = 0; i < 65536; ++i) {
+    s[i] = static_cast<uint16_t>(i & 255);
+    a[i] = static_cast<uint16_t>(i >> 8);
+  }
+  for (int p = 0; p < 256; ++p) {
+    ASSERT_TRUE(kit::simd::ScaleByAlphaAndParam(s.data(), a.data(), p, q.data(), 65536));
+    for (int i = 0; i < 65536; ++i) {
+      ASSERT_EQ(q[i], (s[i] * a[i] * p + 32512) / 65025) << "s " << s[i] << " a " << a[i] << " p " << p;
+    }
+  }
+}
+
 // The multiply blend divides numerators up to 255^4 by 255 * 65025. Its float estimate can only be
 // wrong within about 800 of a rounding boundary (a half step), so every numerator within 4096
 // of each boundary and each multiple is checked, and a million others at random.
@@ -185,6 +201,91 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
                                   << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
     }
     kit::DeleteAllImages();
+  }
+}
+
+// Unscaled rows whose texels fall in groups of eight that are clear, opaque, mixed or opaque but
+// for one texel, at every width from one to past eight groups and with the groups shifted
+// against the clip: every blend mode, weights around 0 and 255, full and partial brightness,
+// with and without the transparency flag, mirrored or not, over a background holding the
+// saturating values 0 and 255.
+TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
+  uint32_t state = 24681357u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
+  const uint32_t extremes[] = {0x000000, 0xffffff, 0xff00ff, 0x00ff00, 0x808080};
+  for (uint32_t& p : background) p = next() % 3 == 0 ? extremes[next() % 5] : next() & 0xffffff;
+  std::vector<uint32_t> scalar(background.size());
+  uint32_t* bb = kit::BackBuffer();
+
+  // Alpha of texel x in a row of `layout`: per group of eight, by the group's kind.
+  auto alphaAt = [&](int layout, int x, int y) -> uint32_t {
+    const int kind = (layout + x / 8 + y) % 4;
+    switch (kind) {
+      case 0:
+        return 0;
+      case 1:
+        return 255;
+      case 2:
+        return (x * 37 + y * 11) % 3 == 0 ? (x * 53 + y) & 0xff : (x & 1) * 255;
+      default:
+        return x % 8 == (y + layout) % 8 ? 128 : 255;
+    }
+  };
+  const int modes[] = {0, 1, 2, 3, 10, 11};
+  const int params[] = {1, 128, 254, 255};
+  const int brights[][3] = {{255, 255, 255}, {255, 0, 128}, {17, 254, 200}};
+  int images[3];
+  for (int layout = 0; layout < 3; ++layout) {
+    const int w = 70, h = 12;
+    std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) texels[static_cast<size_t>(y) * w + x] = (alphaAt(layout, x, y) << 24) | (next() & 0xffffff);
+    }
+    images[layout] = kit::CreateImageFromPixels(texels.data(), w, h);
+    ASSERT_GT(images[layout], 0);
+  }
+  for (int mode : modes) {
+    for (int param : params) {
+      for (const auto& br : brights) {
+        for (int flags = 0; flags < 4; ++flags) {
+          const int trans = flags & 1, mirror = flags >> 1;
+          std::copy(background.begin(), background.end(), bb);
+          auto drawAll = [&] {
+            std::copy(background.begin(), background.end(), bb);
+            kit::SetBlendMode(mode, param);
+            kit::SetDrawBrightness(br[0], br[1], br[2]);
+            for (int width = 1; width <= 70; width += 3) {
+              const int layout = width % 3, shift = width % 8;
+              const int x = 10 + (width % 9) * 80, y = 20 + (width / 9) * 20 + (width % 2) * 100;
+              // The clip cuts `shift` texels off the left, so the groups start at another texel.
+              kit::SetClipRect(x + shift, 0, x + width, kit::kScreenHeight);
+              kit::DrawImagePart(x, y, 0, 0, width, 12, images[layout], trans);
+              kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);
+              // Mirrored rows read the image from its right edge.
+              kit::DrawImageRotated(x + 35, y + 300, 1.0, 0.0, images[layout], trans, mirror);
+            }
+          };
+          kit::simd::SetEnabled(false);
+          drawAll();
+          std::copy(bb, bb + scalar.size(), scalar.begin());
+          kit::simd::SetEnabled(true);
+          drawAll();
+          for (size_t i = 0; i < scalar.size(); ++i) {
+            ASSERT_EQ(bb[i], scalar[i]) << "mode " << mode << " param " << param << " bright " << br[0] << ","
+                                        << br[1] << "," << br[2] << " trans " << trans << " mirror " << mirror
+                                        << " at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth
+                                        << ": vector " << imagetest::Show(bb[i]) << ", scalar "
+                                        << imagetest::Show(scalar[i]);
+          }
+          // Something was drawn: the screen is not the background.
+          ASSERT_FALSE(std::equal(background.begin(), background.end(), bb)) << "mode " << mode << " param " << param;
+        }
+      }
+    }
   }
 }
 
