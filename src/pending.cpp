@@ -16,6 +16,8 @@ void ResetStage(int, int) {}
 void OnStageKill(int, int, int) {}
 int8_t stagePhase1{};
 int8_t stagePhase5{};
+int8_t stagePhase2{};
+int8_t stagePhase3{};
 int8_t stagePhase4{};
 
 
@@ -34,6 +36,8 @@ void UpdateMessageSlots() {}
 void DrawMessagePanels() {}
 void QueueStageIntroMessage(int) {}
 void QueueDefenceLostMessage() {}
+void QueueRivalFirstBashMessage() {}
+void QueueOutsideRadarMessage() {}
 
 // world/hud
 int32_t missilesEvaded{};
@@ -89,13 +93,16 @@ std::array<uint8_t, 2> shieldFrame{};
 void UpdateShieldUnit(int, int, int, double, double) {}
 void DrawPlayerShieldUnit(double, double) {}
 void ResetShieldUnits() {}
+void SetShieldUnitsSpinning() {}
 
 // player/shield_guard
 void ClearEnemyBashFlags() {}
+int ResolveEnemyBash(int, double, double) { return 0; }
 
 // enemies/markers
 void DrawMarkers(double, double) {}
 void AgeMarkers() {}
+void AddMarker(int, int) {}
 
 // enemies/enemy_weapons
 std::array<LaserBeam, 10> laserBeams{};
@@ -107,6 +114,15 @@ void UpdateEnemyWeapons() {}
 void DrawEnemyWeapons(double, double) {}
 void ClearEnemyProjectiles(int, double, double) {}
 int EstimateInterceptFrames(double, double, double, double, double, double, double) { return 0; }
+double ComputeLeadAngle(int, double, double, double) { return 0.0; }
+double ComputeFlakLeadAngle(int, double, double, double) { return 0.0; }
+void SpawnBullet(int, int, double, double, double) {}
+void SpawnBulletWithSpeed(int, double, double, double, double) {}
+void FireFlakWithSpeed(double, double, double, double) {}
+void FireFlakLead(double, double, double) {}
+double FireFlakAtPlayer(double, double) { return 0.0; }
+void FireLeadShot(double, double, double) {}
+void FireLeadShotTriple(double, double, double) {}
 
 // enemies/enemy_missiles
 std::array<EnemyMissile, 50> enemyMissiles{};
@@ -147,13 +163,6 @@ void DrawFrigateGun(int) {}
 void DrawMsslTurret(int) {}
 void DrawMiddleTurretB(int) {}
 
-// enemies/shield_bearers
-std::array<ShieldState, 20> shieldStates{};
-void KnockBackBashedUnit(int, int, int, double, double) {}
-void UpdateShieldRecords() {}
-void ResetShieldState(int) {}
-void AbsorbShieldDamage(int, int, double) {}
-
 // enemies/fighters
 void ApplyPushImpulses() {}
 void UpdateFighter(int) {}
@@ -167,25 +176,10 @@ void UpdateSentinel(int) {}
 void DrawFlyer(int) {}
 void DrawRollingFighter(int) {}
 
-// enemies/gunners_tanks
-void UpdateTank(int) {}
-void UpdateShieldTank(int) {}
-void UpdateShieldGunner(int) {}
-void UpdateSpinner(int) {}
-void UpdateShieldGunnerB(int) {}
-void DrawTank(int) {}
-
 // enemies/dragon
 void UpdateDragonPart(int) {}
 void DrawDragon(int, double, double) {}
 void LoadDragonGraphics() {}
-
-// enemies/rival
-void UpdateRival(int) {}
-void UpdateDuelRival(int) {}
-void UpdateRivalShieldBody(int) {}
-void DrawRival(int) {}
-void LoadRivalGraphics() {}
 
 // frontend/results
 void RunStageClearScene() {}

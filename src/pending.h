@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "enemies/gunners_tanks.h"
+#include "enemies/rival.h"
+#include "enemies/shield_bearers.h"
 #include "player/missiles.h"
 #include "player/sword.h"
 
@@ -24,6 +27,8 @@ void ResetStage(int stage, int loadGraphics);
 void OnStageKill(int row, int targetsLeftNow, int victimObjective);
 extern int8_t stagePhase1;
 extern int8_t stagePhase5;
+extern int8_t stagePhase2;
+extern int8_t stagePhase3;
 // Script step of stage 5; below 2 the egg is still a cocoon.
 extern int8_t stagePhase4;
 
@@ -43,6 +48,8 @@ void UpdateMessageSlots();
 void DrawMessagePanels();
 void QueueStageIntroMessage(int stage);
 void QueueDefenceLostMessage();
+void QueueRivalFirstBashMessage();
+void QueueOutsideRadarMessage();
 
 // world/hud
 extern int32_t missilesEvaded;
@@ -146,14 +153,19 @@ extern std::array<uint8_t, 2> shieldFrame;
 void UpdateShieldUnit(int unit, int bashKey, int moving, double leadX, double leadY);
 void DrawPlayerShieldUnit(double originX, double originY);
 void ResetShieldUnits();
+// Starts the clash spin of both units.
+void SetShieldUnitsSpinning();
 
 // player/shield_guard
 // bashFlash 0 on every unit.
 void ClearEnemyBashFlags();
+// 0 nothing, 1 the bash hit the player, 2 the player's shield unit blocked it.
+int ResolveEnemyBash(int distance, double x, double y);
 
 // enemies/markers
 void DrawMarkers(double camLeft, double camTop);
 void AgeMarkers();
+void AddMarker(int slot, int graphic);
 
 // enemies/enemy_weapons
 struct LaserBeam {
@@ -175,6 +187,16 @@ void DrawEnemyWeapons(double camLeft, double camTop);
 // Removes enemy bullets, missiles and aimed shots within radius of (x, y).
 void ClearEnemyProjectiles(int radius, double x, double y);
 int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
+double ComputeLeadAngle(int adjust, double x, double y, double speed);
+double ComputeFlakLeadAngle(int adjust, double x, double y, double speed);
+void SpawnBullet(int lifeMode, int leadTicks, double x, double y, double angle);
+void SpawnBulletWithSpeed(int lifeMode, double extraSpeed, double x, double y, double angle);
+void FireFlakWithSpeed(double x, double y, double angle, double speed);
+void FireFlakLead(double x, double y, double angle);
+// The angle of the shell, 0 outside active play.
+double FireFlakAtPlayer(double x, double y);
+void FireLeadShot(double extraSpeed, double x, double y);
+void FireLeadShotTriple(double x, double y, double extraSpeed);
 
 // enemies/enemy_missiles
 struct EnemyMissile {
@@ -233,41 +255,6 @@ void DrawFrigateGun(int slot);
 void DrawMsslTurret(int slot);
 void DrawMiddleTurretB(int slot);
 
-// enemies/shield_bearers
-struct ShieldState {
-  double strafe = 0.0;
-  double effectAngle = 0.0;
-  double effectSpread = 0.0;
-  int8_t dashTimer = 0;
-  uint8_t manoeuvre = 0;
-  uint8_t quickTurnTimer = 0;
-  int8_t blinkFrame = 0;
-  uint8_t bodyFlip = 0;
-  uint8_t blinkHold = 0;
-  uint8_t hitThisFrame = 0;
-  uint8_t effectShown = 0;
-  int8_t turnSign = 1;
-  uint8_t hitFlash = 0;
-  // 1 while the bearer's body bash is live.
-  uint8_t bashArmed = 0;
-  uint8_t trailFrames = 0;
-  uint8_t pursuitDelay = 0;
-  int8_t effectAlpha = 0;
-  // 1: the player's missiles do a quarter of their damage while the shield is down.
-  uint8_t missileArmour = 0;
-  uint8_t effectCounter = 1;
-  int32_t tankTimer = 0;
-  int32_t owner = -1;
-  int32_t ownerLifeLast = 0;
-  // 0 or less: the shield is down.
-  int32_t shieldHP = 0;
-};
-extern std::array<ShieldState, 20> shieldStates;
-void KnockBackBashedUnit(int slot, int flash, int toState4, double angle, double angle2);
-void UpdateShieldRecords();
-void ResetShieldState(int index);
-void AbsorbShieldDamage(int slot, int amount, double hitAngle);
-
 // enemies/fighters
 void ApplyPushImpulses();
 void UpdateFighter(int slot);
@@ -281,25 +268,10 @@ void UpdateSentinel(int slot);
 void DrawFlyer(int slot);
 void DrawRollingFighter(int slot);
 
-// enemies/gunners_tanks
-void UpdateTank(int slot);
-void UpdateShieldTank(int slot);
-void UpdateShieldGunner(int slot);
-void UpdateSpinner(int slot);
-void UpdateShieldGunnerB(int slot);
-void DrawTank(int slot);
-
 // enemies/dragon
 void UpdateDragonPart(int slot);
 void DrawDragon(int frame, double camLeft, double camTop);
 void LoadDragonGraphics();
-
-// enemies/rival
-void UpdateRival(int slot);
-void UpdateDuelRival(int slot);
-void UpdateRivalShieldBody(int slot);
-void DrawRival(int slot);
-void LoadRivalGraphics();
 
 // frontend/results
 void RunStageClearScene();
