@@ -85,7 +85,7 @@ void LoadSpinSheet(const char* path, std::array<int, 6>& out) {
 }
 
 void LaunchShieldReturnMissile(int slot, const Unit& u) {
-  int level = GetDifficultyClass() + (stagePhase1 % 5 == 1 ? 1 : 0);
+  int level = RivalReturnMissileLevel();
   double a = AngleToPlayer(u);
   if (level == 1) {
     LaunchMissile(slot, 0, u.x, u.y, a, 2);
@@ -97,6 +97,8 @@ void LaunchShieldReturnMissile(int slot, const Unit& u) {
 }
 
 }  // namespace
+
+int RivalReturnMissileLevel() { return GetDifficultyClass() + (stagePhase1 % 5 == 1 ? 1 : 0); }
 
 void LoadRivalGraphics() {
   kit::LoadImageTiles("RES\\gra\\player\\mask_stand.png", 3, 3, 1, 90, 90, maskStandImages.data());

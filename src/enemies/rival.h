@@ -54,5 +54,8 @@ void KnockBackRival(int slot, double angle, int toState4);
 void FireRivalAimedShot(int slot, double extraSpeed);
 void EaseRivalStrafe(double value);
 void CapUnitSpeed(int slot, double maxSpeed);
+// The missile that follows a shield break: 0 none (EASY), 1 ordinary, 2 splitting, 3 heavy; one
+// level up on every fifth break counted from the first.
+int RivalReturnMissileLevel();
 
 }  // namespace game
