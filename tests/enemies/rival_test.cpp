@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -476,6 +477,43 @@ TEST_F(Rival, DuelRivalCarriesItsShieldUnitAndTheBodyFollowsIt) {
   EXPECT_EQ(units[0].y, 6200.0);
   EXPECT_EQ(units[0].life, 10000);
   EXPECT_EQ(units[0].onScreen, 0);
+}
+
+TEST_F(Rival, EventPoses) {
+  SetupRedRival();
+  Unit& u = units[1];
+  const std::array<int, 6> savedPlayer = playerBackDashImages;
+  playerBackDashImages = {301, 302, 303, 304, 305, 306};
+  struct Case {
+    int index;
+    int standing;
+    int playerSet;
+    int image;
+  };
+  const Case cases[] = {{0, 0, 1, 301}, {2, 1, 1, 306}, {1, 1, 0, 212}, {1, 0, 0, 202}, {3, 0, 0, -1}, {-1, 0, 1, -1}};
+  for (const Case& c : cases) {
+    SetRivalSprite(1, c.index, c.standing, c.playerSet);
+    EXPECT_EQ(u.kindParam, c.image) << c.index << c.standing << c.playerSet;
+  }
+  playerBackDashImages = savedPlayer;
+
+  // The spin steps its frame every third count of unit 1's timer and stops at 42.
+  u.timer = 0;
+  u.kindParam = 7;
+  AnimateRivalSpin();
+  EXPECT_EQ(u.kindParam, 7);  // not running
+  u.timer = 1;
+  u.formationSlot = 0;
+  std::vector<int> shown;
+  for (int i = 0; i < 45 && u.timer != 0; ++i) {
+    AnimateRivalSpin();
+    if (u.timer % 3 == 0) shown.push_back(u.kindParam);
+  }
+  EXPECT_EQ(u.timer, 0);
+  ASSERT_GE(shown.size(), 7u);
+  EXPECT_EQ(shown[0], 222);
+  EXPECT_EQ(shown[4], 226);
+  EXPECT_EQ(shown[5], 221);  // after frame 5 comes frame 0
 }
 
 // Everything the rival carries from frame to frame, field by field.
