@@ -120,7 +120,7 @@ TEST_F(Gunners, StateMachineClosesInOutOfViewCrossesTheViewAndLeaves) {
   EXPECT_EQ(shieldStates[0].owner, -1);
 }
 
-TEST_F(Gunners, FlakFanClockedOnlyInView) {
+TEST_F(Gunners, FlakClockRunsInViewAndOutOfViewOncePastTwenty) {
   Unit& u = Place(12, kBehaviourShieldGunner, kDrawFighter, 100, 3000.0, 1000.0);
   u.state = 2;
   u.visible = 1;
