@@ -42,6 +42,8 @@ void QueueMoreShipsMessage() {}
 void QueueSideTunnelMessage() {}
 void QueueStageClearMessage(int) {}
 void SkipMessages() {}
+void QueueRivalFirstBashMessage() {}
+void QueueOutsideRadarMessage() {}
 
 // world/zones
 std::array<DarkZone, 120> darkZones{};
@@ -90,35 +92,12 @@ int AddFrigateGun(int, int, int) { return -1; }
 void AddDecoration(int) {}
 void FreeOrphanSections() {}
 
-// enemies/shield_bearers
-std::array<ShieldState, 20> shieldStates{};
-void KnockBackBashedUnit(int, int, int, double, double) {}
-int AllocShieldState(int) { return -1; }
-void UpdateShieldRecords() {}
-void ResetShieldState(int) {}
-void AbsorbShieldDamage(int, int, double) {}
-
-// enemies/gunners_tanks
-void UpdateTank(int) {}
-void UpdateShieldTank(int) {}
-void UpdateShieldGunner(int) {}
-void UpdateSpinner(int) {}
-void UpdateShieldGunnerB(int) {}
-void DrawTank(int) {}
-int AllocShieldStateWithMode(int, int) { return -1; }
 
 // enemies/dragon
 void UpdateDragonPart(int) {}
 void DrawDragon(int, double, double) {}
 void LoadDragonGraphics() {}
 
-// enemies/rival
-void UpdateRival(int) {}
-void UpdateDuelRival(int) {}
-void UpdateRivalShieldBody(int) {}
-void DrawRival(int) {}
-void LoadRivalGraphics() {}
-void SetupMaskRival(int, int) {}
 
 // frontend/ending
 void RunEndingScene() {}

@@ -9,7 +9,10 @@
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
 #include "enemies/fighters.h"
+#include "enemies/gunners_tanks.h"
 #include "enemies/markers.h"
+#include "enemies/rival.h"
+#include "enemies/shield_bearers.h"
 #include "enemies/spawners.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_save.h"
@@ -55,6 +58,8 @@ void QueueSideTunnelMessage();
 void QueueStageClearMessage(int stage);
 // A fresh left click cuts a long message short and is then consumed.
 void SkipMessages();
+void QueueRivalFirstBashMessage();
+void QueueOutsideRadarMessage();
 
 // world/zones
 struct DarkZone {
@@ -143,66 +148,12 @@ void AddDecoration(int slot);
 // Frees every used section whose owner is no longer alive.
 void FreeOrphanSections();
 
-// enemies/shield_bearers
-struct ShieldState {
-  double strafe = 0.0;
-  double effectAngle = 0.0;
-  double effectSpread = 0.0;
-  int8_t dashTimer = 0;
-  uint8_t manoeuvre = 0;
-  uint8_t quickTurnTimer = 0;
-  int8_t blinkFrame = 0;
-  uint8_t bodyFlip = 0;
-  uint8_t blinkHold = 0;
-  uint8_t hitThisFrame = 0;
-  uint8_t effectShown = 0;
-  int8_t turnSign = 1;
-  uint8_t hitFlash = 0;
-  // 1 while the bearer's body bash is live.
-  uint8_t bashArmed = 0;
-  uint8_t trailFrames = 0;
-  uint8_t pursuitDelay = 0;
-  int8_t effectAlpha = 0;
-  // 1: the player's missiles do a quarter of their damage while the shield is down.
-  uint8_t missileArmour = 0;
-  uint8_t effectCounter = 1;
-  int32_t tankTimer = 0;
-  int32_t owner = -1;
-  int32_t ownerLifeLast = 0;
-  // 0 or less: the shield is down.
-  int32_t shieldHP = 0;
-};
-extern std::array<ShieldState, 20> shieldStates;
-void KnockBackBashedUnit(int slot, int flash, int toState4, double angle, double angle2);
-// The first free record, reset and linked to the unit in slot (manoeuvre 1), or -1.
-int AllocShieldState(int slot);
-void UpdateShieldRecords();
-void ResetShieldState(int index);
-void AbsorbShieldDamage(int slot, int amount, double hitAngle);
-
-// enemies/gunners_tanks
-void UpdateTank(int slot);
-void UpdateShieldTank(int slot);
-void UpdateShieldGunner(int slot);
-void UpdateSpinner(int slot);
-void UpdateShieldGunnerB(int slot);
-void DrawTank(int slot);
-// AllocShieldState with the given manoeuvre instead of 1.
-int AllocShieldStateWithMode(int slot, int manoeuvreState);
 
 // enemies/dragon
 void UpdateDragonPart(int slot);
 void DrawDragon(int frame, double camLeft, double camTop);
 void LoadDragonGraphics();
 
-// enemies/rival
-void UpdateRival(int slot);
-void UpdateDuelRival(int slot);
-void UpdateRivalShieldBody(int slot);
-void DrawRival(int slot);
-void LoadRivalGraphics();
-// The masked rival in slot 0 at the 50-pixel cell (gridX, gridY).
-void SetupMaskRival(int gridY, int gridX);
 
 // frontend/ending
 void RunEndingScene();

@@ -58,11 +58,14 @@ void DamageUnit(int slot, int amount, double hitAngle) {
         int t = shieldKnock[1].timer + 6;
         shieldKnock[1].timer = static_cast<uint8_t>(t > 60 ? 60 : t);
       }
+      // A heavy hit sparks whether or not the knock timer runs.
       sparks = amount > 8;
     }
     if (sparks) SpawnDamageSparks(u.x + 30.0 * std::cos(hitAngle), u.y + 30.0 * std::sin(hitAngle), u.x, u.y);
     if (shieldUnitStates[1] == 34) return;
     ApplyDamage(rivalSlot, TruncToInt(amount * 0.1), 99.0);
+    // A relayed hit that leaves the rival without life destroys it, as a direct hit would.
+    if (rival.life <= 0) HandleEnemyDamage(rivalSlot);
     return;
   }
   ApplyDamage(slot, amount, hitAngle);

@@ -104,6 +104,7 @@ TEST_F(Spawners, NoFreeSlotOfTheClassPlacesNothing) {
 
 TEST_F(Spawners, AShieldedUnitWithoutARecordIsClearedAndNotCounted) {
   // Every shield record is taken here: the unit is cleared again and no red target stays behind.
+  for (ShieldState& record : shieldStates) record.owner = 69;
   EXPECT_EQ(SpawnShieldGunner(1, 5, 5, 0), -1);
   EXPECT_EQ(SpawnShieldGunnerB(5, 5, 0), -1);
   EXPECT_EQ(SpawnShieldTank(1, 5, 5, 0, 1, 2), -1);

@@ -20,9 +20,14 @@ TEST_F(UnitDamage, PlainHitSubtractsLifeAndReportsAlive) {
   EXPECT_EQ(u.behaviour, kBehaviourFighter);
   EXPECT_EQ(u.deadState, 0);
   // A shielded unit hands the hit to its shield record instead.
+  ResetShieldState(2);
+  shieldStates[2].owner = 10;
+  shieldStates[2].shieldHP = 100;
   u.shieldIndex = 2;
   DamageUnit(10, 20, 1.0);
   EXPECT_EQ(u.life, 30);
+  EXPECT_EQ(shieldStates[2].shieldHP, 20);
+  ResetShieldState(2);
 }
 
 TEST_F(UnitDamage, ShieldBodyRelaysATenthToItsRival) {

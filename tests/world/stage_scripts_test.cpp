@@ -41,6 +41,12 @@ class StageScripts : public testutil::UnitTable {
   }
 };
 
+// Shielded units (gunners, tanks, squads) wait for a free shield record; with every record
+// taken only the unshielded units of a script appear.
+void TakeEveryShieldRecord() {
+  for (ShieldState& record : shieldStates) record.owner = 69;
+}
+
 TEST_F(StageScripts, ResetEmptiesTheUnitWorldAndSetsUpTheStage) {
   Place(5, kBehaviourFighter, kDrawFighter, 50).slotClass = 3;
   PushUnit(5, 0.0);
@@ -85,6 +91,7 @@ TEST_F(StageScripts, ResetEmptiesTheUnitWorldAndSetsUpTheStage) {
 }
 
 TEST_F(StageScripts, ScriptDispatchByStageAndTick) {
+  TakeEveryShieldRecord();
   struct Row {
     int stage;
     int tick;
@@ -112,6 +119,7 @@ TEST_F(StageScripts, ScriptDispatchByStageAndTick) {
 }
 
 TEST_F(StageScripts, StageFourSendsAReplacementGunnerOnlyOnEveryTenthTick) {
+  TakeEveryShieldRecord();
   // A replacement gunner takes the first free class-5 slot; without a shield record to give it,
   // the slot is handed back cleared, which is how a try shows here.
   slotClassLock = 1;
@@ -310,6 +318,7 @@ TEST_F(StageScripts, StageThreeManOWarLeadsTheFrigatesIntoTheirLane) {
 }
 
 TEST_F(StageScripts, StageFourHookProgression) {
+  TakeEveryShieldRecord();
   stageNumber = 4;
   targetsLeft = 0;
   struct Row {
