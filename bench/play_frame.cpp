@@ -69,7 +69,6 @@ void BM_PlayFrame(benchmark::State& state) {
   game::bgmVolume = 100;
   game::difficultyCode = 111;
   const int stage = static_cast<int>(state.range(0));
-  kit::SetDrawThreads(static_cast<int>(state.range(1)));
   game::stageNumber = stage;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
@@ -155,6 +154,7 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   game::bgmVolume = 100;
   game::difficultyCode = 111;
   const int stage = static_cast<int>(state.range(0));
+  kit::SetDrawThreads(static_cast<int>(state.range(1)));
   game::stageNumber = stage;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
