@@ -12,6 +12,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/archive_files.h"
@@ -22,6 +23,7 @@
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "kit/backend.h"
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
@@ -45,6 +47,7 @@ void PlayFrame() {
   kit::ProcessWindowMessages();
   kit::ClearScreen(nullptr);
   game::RunPlayScene();
+  kit::FlipScreen();  // the frame's draws are drawn by the time it is shown
 }
 
 void StartStage(int stage) {
@@ -128,11 +131,18 @@ void BM_PlayFrameFullUnitTable(benchmark::State& state) {
 // fires at a cursor far from it. Before each frame (outside the timing) an eighth of every ring is
 // spawned anew at points in view, so the pools stay full with a spread of ages. Counters give the
 // median, 99th percentile and longest frame in milliseconds, by the wall clock and by the thread's
-// own processor time (the figure to read on a machine busy with other work).
+// own processor time (the figure to read on a machine busy with other work), and by the
+// processor time of the whole process (the main thread and the drawing threads together). The
+// second argument is the number of drawing threads (kit/draw_queue.h).
 uint32_t benchSeed = 12345u;
 double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 double InView(double centre, double half) {
@@ -184,6 +194,7 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   game::bgmVolume = 100;
   game::difficultyCode = 111;
   const int stage = static_cast<int>(state.range(0));
+  kit::SetDrawThreads(static_cast<int>(state.range(1)));
   game::stageNumber = stage;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
@@ -195,19 +206,21 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   game::SetGameCursor(700, 120);
   FillPools(1250);
-  std::vector<double> frameMs, cpuMs;
+  std::vector<double> frameMs, cpuMs, processMs;
   frameMs.reserve(1 << 16);
   cpuMs.reserve(1 << 16);
+  processMs.reserve(1 << 16);
   for (auto _ : state) {
     state.PauseTiming();
     FillPools(100);
     game::SetGameCursor(700, 120);
     state.ResumeTiming();
-    const double c0 = ThreadCpuMs();
+    const double c0 = ThreadCpuMs(), p0 = ProcessCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     PlayFrame();
     frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpuMs.push_back(ThreadCpuMs() - c0);
+    processMs.push_back(ProcessCpuMs() - p0);
     if (game::stageFrame > 20000 || game::scene != 0) {
       state.PauseTiming();
       StartStage(stage);
@@ -224,11 +237,16 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   };
   report(frameMs, "");
   report(cpuMs, "cpu_");
+  report(processMs, "proc_cpu_");
+  kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));
   game::TerminateArchiveLayer();
 }
 
 }  // namespace
 
-BENCHMARK(BM_BusyPlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyPlayFrame)
+    ->ArgNames({"stage", "threads"})
+    ->ArgsProduct({{1, 4, 6}, {1, kit::kMaxDrawThreads}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrameFullUnitTable)->Unit(benchmark::kMillisecond);

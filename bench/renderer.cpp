@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/draw_queue.h"
 #include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
@@ -14,6 +15,7 @@
 namespace {
 
 void Reset() {
+  kit::SetDrawThreads(1);  // per-core speed, side by side with pixman
   kit::SetBlendMode(0, 0);
   kit::SetDrawBrightness(255, 255, 255);
   kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "kit/draw_queue.h"
 #include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
@@ -33,7 +34,7 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
   const int count = static_cast<int>(x2 - x1);
   const int u0 = static_cast<int>(x1 - offX);  // first texel of each row, in drawn coordinates
   const int v0 = static_cast<int>(y1 - offY);
-  uint32_t* bb = BackBuffer();
+  uint32_t* bb = BackBufferForDrawing();
 
   // Opaque, unmirrored copy at full brightness: plain row copies.
   if (bs.mode == kBlendNone && bs.fullBright && !trans && !mirror) {
@@ -103,6 +104,10 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
 int DrawImage(int x, int y, int image, int transFlag) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kBlit, .image = v, .i = {x, y, 0, 0, v->width, v->height, transFlag != 0, 0}});
+    return 0;
+  }
   BlitImage(*v, x, y, 0, 0, v->width, v->height, transFlag != 0, false);
   return 0;
 }
@@ -110,6 +115,10 @@ int DrawImage(int x, int y, int image, int transFlag) {
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int image, int transFlag) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kBlit, .image = v, .i = {dstX, dstY, srcX, srcY, w, h, transFlag != 0, 0}});
+    return 0;
+  }
   BlitImage(*v, dstX, dstY, srcX, srcY, w, h, transFlag != 0, false);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/image_blit.h"
 #include "kit/raster.h"
@@ -28,7 +29,7 @@ void Span(int64_t y, int64_t xa, int64_t xb, KitColor colour) {
 
 void Plot(int64_t x, int64_t y, int r, int g, int b, const DrawState& st) {
   if (x < st.clipX1 || x >= st.clipX2 || y < st.clipY1 || y >= st.clipY2) return;
-  BlendPixel(BackBuffer() + y * kScreenWidth + x, r, g, b, 255, st);
+  BlendPixel(BackBufferForDrawing() + y * kScreenWidth + x, r, g, b, 255, st);
 }
 
 // Half-width of the disc's row at vertical offset dy: the largest k with k^2 + dy^2 <= r^2, or -1.
@@ -44,6 +45,10 @@ int64_t HalfWidth(int64_t r, int64_t dy) {
 }  // namespace
 
 int DrawRect(int x1, int y1, int x2, int y2, KitColor colour, int filled) {
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kRect, .colour = colour, .i = {x1, y1, x2, y2, filled}});
+    return 0;
+  }
   x1 = Tame(x1);
   y1 = Tame(y1);
   x2 = Tame(x2);
@@ -63,6 +68,10 @@ int DrawRect(int x1, int y1, int x2, int y2, KitColor colour, int filled) {
 }
 
 int DrawLineSegment(int x1, int y1, int x2, int y2, KitColor colour, int /*thickness: always 1*/) {
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kLine, .colour = colour, .i = {x1, y1, x2, y2}});
+    return 0;
+  }
   const DrawState& st = CurrentDrawState();
   int r = static_cast<int>((colour >> 16) & 0xff), g = static_cast<int>((colour >> 8) & 0xff),
       b = static_cast<int>(colour & 0xff);
@@ -101,6 +110,10 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, KitColor colour, int /*thick
 }
 
 int DrawPoint(int x, int y, KitColor colour) {
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kPoint, .colour = colour, .i = {x, y}});
+    return 0;
+  }
   const DrawState& st = CurrentDrawState();
   int r = static_cast<int>((colour >> 16) & 0xff), g = static_cast<int>((colour >> 8) & 0xff),
       b = static_cast<int>(colour & 0xff);
@@ -110,6 +123,10 @@ int DrawPoint(int x, int y, KitColor colour) {
 }
 
 int DrawCircleShape(int cx, int cy, int radius, KitColor colour, int filled) {
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kCircle, .colour = colour, .i = {cx, cy, radius, filled}});
+    return 0;
+  }
   if (radius <= 0) return 0;
   colour &= 0x00ffffffu;
   const DrawState& st = CurrentDrawState();
@@ -140,6 +157,10 @@ int DrawCircleShape(int cx, int cy, int radius, KitColor colour, int filled) {
 }
 
 int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, KitColor colour, int filled) {
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kTriangle, .colour = colour, .i = {x1, y1, x2, y2, x3, y3, filled}});
+    return 0;
+  }
   colour &= 0x00ffffffu;
   if (filled == 0) {
     // The three edges, each without its end point: every corner once.

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/draw_queue.h"
 #include "kit/image.h"
 #include "kit/image_blit.h"
 #include "kit/raster.h"
@@ -44,7 +45,10 @@ bool HasAvx2() {
 }  // namespace
 
 bool Active() { return enabled && HasAvx2(); }
-void SetEnabled(bool on) { enabled = on; }
+void SetEnabled(bool on) {
+  FlushDraws();  // recorded draws are drawn as they would have been at once
+  enabled = on;
+}
 
 #if KIT_VECTOR_LOOPS
 

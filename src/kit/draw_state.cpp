@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
 
@@ -54,7 +55,8 @@ int SetTextureFilter(int mode) {
 int SetDrawTarget(int target) { return target == -2 ? 0 : -1; }
 
 int ClearScreen(void*) {
-  std::memset(BackBuffer(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+  DiscardDraws();  // all of it is about to be overwritten
+  std::memset(BackBufferForDrawing(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
   return 0;
 }
 

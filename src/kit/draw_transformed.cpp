@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/draw_simd.h"
@@ -167,6 +168,8 @@ void Constrain(double a, double b, double limit, int64_t& lo, int64_t& hi) {
   }
 }
 
+}  // namespace
+
 void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale, double angle,
                      bool trans, bool mirror) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || !std::isfinite(angle)) return;
@@ -216,7 +219,7 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   }
   const SpanFn span = PickSpan(bs, st.textureFilter == 1, trans);
   const int64_t du = StepFixed(dux), dv = StepFixed(dvx);
-  uint32_t* bb = BackBuffer();
+  uint32_t* bb = BackBufferForDrawing();
   for (int64_t Y = by1; Y < by2; ++Y) {
     const double ry = static_cast<double>(Y) + 0.5 - y;
     // u(X) = ur + dux * X, v(X) = vr + dvx * X at the centre of pixel X.
@@ -237,6 +240,8 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   }
 }
 
+namespace {
+
 // One triangle of a quad: screen corners p[0..2] carry image points t[0..2].
 void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double t[3][2], SpanFn span,
                           const BlendSetup& bs) {
@@ -249,7 +254,7 @@ void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double 
   const double ux = (du1 * ey2 - du2 * ey1) / det, uy = (du2 * ex1 - du1 * ex2) / det;
   const double vx = (dv1 * ey2 - dv2 * ey1) / det, vy = (dv2 * ex1 - dv1 * ex2) / det;
   const int64_t du = StepFixed(ux), dv = StepFixed(vx);
-  uint32_t* bb = BackBuffer();
+  uint32_t* bb = BackBufferForDrawing();
   const DrawState& st = CurrentDrawState();
   ForEachTriangleSpan(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], st, [&](int Y, int xa, int xb) {
     const double rx = xa + 0.5 - x1, ry = Y + 0.5 - y1;
@@ -261,21 +266,32 @@ void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double 
 
 }  // namespace
 
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image, int transFlag) {
-  const ImageView* v = FindImage(image);
-  if (v == nullptr) return -1;
+void DrawQuad(const ImageView& img, const int corners[8], bool trans) {
   const DrawState& st = CurrentDrawState();
   BlendSetup bs(st);
-  if (bs.DrawsNothing()) return 0;
-  const SpanFn span = PickSpan(bs, st.textureFilter == 1, transFlag != 0);
-  const double W = v->width, H = v->height;
+  if (bs.DrawsNothing()) return;
+  const SpanFn span = PickSpan(bs, st.textureFilter == 1, trans);
+  const double W = img.width, H = img.height;
+  const int x1 = corners[0], y1 = corners[1], x2 = corners[2], y2 = corners[3], x3 = corners[4], y3 = corners[5],
+            x4 = corners[6], y4 = corners[7];
   // Image top-left, top-right, bottom-right, bottom-left on points 1..4: triangles (1,2,3), (1,3,4).
   const int a[3][2] = {{x1, y1}, {x2, y2}, {x3, y3}};
   const double ta[3][2] = {{0, 0}, {W, 0}, {W, H}};
   const int b[3][2] = {{x1, y1}, {x3, y3}, {x4, y4}};
   const double tb[3][2] = {{0, 0}, {W, H}, {0, H}};
-  DrawTexturedTriangle(*v, a, ta, span, bs);
-  DrawTexturedTriangle(*v, b, tb, span, bs);
+  DrawTexturedTriangle(img, a, ta, span, bs);
+  DrawTexturedTriangle(img, b, tb, span, bs);
+}
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image, int transFlag) {
+  const ImageView* v = FindImage(image);
+  if (v == nullptr) return -1;
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kQuad, .image = v, .i = {x1, y1, x2, y2, x3, y3, x4, y4, transFlag != 0}});
+    return 0;
+  }
+  const int corners[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+  DrawQuad(*v, corners, transFlag != 0);
   return 0;
 }
 
@@ -283,6 +299,11 @@ int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double sca
                           int transFlag, int mirror) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kTransformed, .image = v, .i = {pivotX, pivotY, transFlag != 0, mirror != 0},
+                .d = {x, y, scale, angle}});
+    return 0;
+  }
   DrawTransformed(*v, x, y, pivotX, pivotY, scale, angle, transFlag != 0, mirror != 0);
   return 0;
 }
@@ -290,6 +311,11 @@ int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double sca
 int DrawImageRotated(double x, double y, double scale, double angle, int image, int transFlag, int mirror) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
+  if (RecordingDraws()) {
+    RecordDraw({.kind = DrawKind::kTransformed, .image = v,
+                .i = {v->width / 2, v->height / 2, transFlag != 0, mirror != 0}, .d = {x, y, scale, angle}});
+    return 0;
+  }
   DrawTransformed(*v, x, y, v->width / 2, v->height / 2, scale, angle, transFlag != 0, mirror != 0);
   return 0;
 }

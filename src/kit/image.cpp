@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kit/bmp_codec.h"
+#include "kit/draw_queue.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/handles.h"
@@ -202,6 +203,7 @@ int GetImageSize(int image, int* w, int* h) {
 }
 
 int DeleteImage(int image) {
+  FlushDraws();  // recorded draws may read the image
   std::unique_ptr<ImageView> view = images.Take(image);
   if (!view) return -1;
   RecycleView(std::move(view));

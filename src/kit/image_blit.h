@@ -154,4 +154,10 @@ struct ImageView;
 void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, int w, int h, bool trans,
                bool mirror);
 
+// DrawImageRotatedPivot's drawing, for an image already looked up.
+void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale, double angle,
+                     bool trans, bool mirror);
+// DrawImageQuad's drawing: corners holds x1, y1, .. x4, y4.
+void DrawQuad(const ImageView& img, const int corners[8], bool trans);
+
 }  // namespace kit

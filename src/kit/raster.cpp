@@ -1,28 +1,24 @@
 #include "kit/raster.h"
 
+#include "kit/draw_queue.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace kit {
 
-namespace {
-DrawState drawState;
-std::vector<uint32_t> backBuffer(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-}  // namespace
-
-DrawState& CurrentDrawState() { return drawState; }
-uint32_t* BackBuffer() { return backBuffer.data(); }
-
 void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t colour) {
-  const DrawState& st = drawState;
+  // Masks come from the glyph caches, which may change before a replay: drawn at once, in order.
+  FlushDraws();
+  const DrawState& st = CurrentDrawState();
   int x1 = std::max(x, st.clipX1), y1 = std::max(y, st.clipY1);
   int x2 = std::min(x + w, st.clipX2), y2 = std::min(y + h, st.clipY2);
   if (x1 >= x2 || y1 >= y2) return;
   int r = static_cast<int>((colour >> 16) & 0xff), g = static_cast<int>((colour >> 8) & 0xff),
       b = static_cast<int>(colour & 0xff);
   ApplyBrightness(st, r, g, b);
-  uint32_t* bb = BackBuffer();
+  uint32_t* bb = BackBufferForDrawing();
   for (int py = y1; py < y2; ++py) {
     const uint8_t* row = coverage + static_cast<std::ptrdiff_t>(py - y) * stride;
     uint32_t* dst = bb + static_cast<std::ptrdiff_t>(py) * kScreenWidth;
@@ -31,7 +27,7 @@ void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int s
 }
 
 void FillRectBlended(int x1, int y1, int x2, int y2, uint32_t colour) {
-  const DrawState& st = drawState;
+  const DrawState& st = CurrentDrawState();
   x1 = std::max(x1, st.clipX1);
   y1 = std::max(y1, st.clipY1);
   x2 = std::min(x2, st.clipX2);
@@ -40,7 +36,7 @@ void FillRectBlended(int x1, int y1, int x2, int y2, uint32_t colour) {
   int r = static_cast<int>((colour >> 16) & 0xff), g = static_cast<int>((colour >> 8) & 0xff),
       b = static_cast<int>(colour & 0xff);
   ApplyBrightness(st, r, g, b);
-  uint32_t* bb = BackBuffer();
+  uint32_t* bb = BackBufferForDrawing();
   for (int py = y1; py < y2; ++py) {
     uint32_t* dst = bb + static_cast<std::ptrdiff_t>(py) * kScreenWidth;
     for (int px = x1; px < x2; ++px) BlendPixel(dst + px, r, g, b, 255, st);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/bmp_codec.h"
+#include "kit/draw_queue.h"
 #include "kit/file_replace.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
@@ -14,6 +15,7 @@
 namespace kit {
 
 int CopyScreenToImage(int x1, int y1, int x2, int y2, int image, int /*flag*/) {
+  FlushDraws();  // the screen as drawn so far, and recorded draws may read the image
   ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   // Screen pixel (x1 + i, y1 + j) goes to image pixel (i, j), where both exist.

@@ -188,6 +188,7 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
           kit::DrawImageRotatedPivot(x, y, 0, 0, nearOne, angle * 0.001, image, trans, mirror);
           break;
       }
+      bb = kit::BackBuffer();  // reading the screen draws what was recorded
     };
     kit::simd::SetEnabled(false);
     draw();
@@ -268,6 +269,7 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
               // Mirrored rows read the image from its right edge.
               kit::DrawImageRotated(x + 35, y + 300, 1.0, 0.0, images[layout], trans, mirror);
             }
+            bb = kit::BackBuffer();  // reading the screen draws what was recorded
           };
           kit::simd::SetEnabled(false);
           drawAll();
