@@ -153,14 +153,6 @@ int32_t savePromptCounter{};
 int32_t replaySaveDone{};
 int32_t replayTitleEntryOpen{};
 
-// player/hud_panels
-void LoadHudPanelGraphics() {}
-void LoadHudWeaponGraphics() {}
-void DrawWeaponCard(int, int, int, int, int, int) {}
-void DrawMeleeCard(int, int, int, int) {}
-int mouseIconImage = -1;
-int DrawWeaponHud(int, int) { return 0; }
-
 // player/shield_renderer
 // Until the shield units' 3D models are drawn, unit 0's picture is the pilot's flat unit picture
 // from the mode screen turned to the unit's facing, and unit 1 is drawn as a flat picture too.

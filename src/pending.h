@@ -11,6 +11,7 @@
 #include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/spawners.h"
+#include "player/hud_panels.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
 #include "player/shield_units.h"
@@ -233,15 +234,6 @@ extern int32_t savePromptLeaving;
 extern int32_t savePromptCounter;
 extern int32_t replaySaveDone;
 extern int32_t replayTitleEntryOpen;
-
-// player/hud_panels
-void LoadHudPanelGraphics();
-void LoadHudWeaponGraphics();
-void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showText);
-void DrawMeleeCard(int y, int pilot, int alpha, int showText);
-extern int mouseIconImage;
-// The gun panels; returns the number of gun slots reloading (0..2).
-int DrawWeaponHud(int offsetX, int offsetY);
 
 // player/shield_renderer
 void FreeShieldModels();
