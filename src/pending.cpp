@@ -140,12 +140,6 @@ uint8_t highScorePage{};
 double highScoreSlideOffset{};
 int32_t highScoreArrowBlink{};
 
-// frontend/config_screen
-void LoadConfigImages() {}
-void UpdateConfigScreen() {}
-void DrawConfigScreen() {}
-uint8_t screenIntroCounter{};
-
 // frontend/replay_save
 void RunReplaySavePrompt() {}
 int32_t savePromptLeaving{};

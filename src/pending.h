@@ -11,6 +11,7 @@
 #include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/spawners.h"
+#include "frontend/config_screen.h"
 #include "player/hud_panels.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
@@ -221,12 +222,6 @@ void RunHighScoreScreen();
 extern uint8_t highScorePage;
 extern double highScoreSlideOffset;
 extern int32_t highScoreArrowBlink;
-
-// frontend/config_screen
-void LoadConfigImages();
-void UpdateConfigScreen();
-void DrawConfigScreen();
-extern uint8_t screenIntroCounter;
 
 // frontend/replay_save
 void RunReplaySavePrompt();
