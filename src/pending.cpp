@@ -134,12 +134,6 @@ void RunReplayPlayMenu() {}
 int8_t replaySlot{};
 uint8_t demoPlaying{};
 
-// frontend/high_scores
-void RunHighScoreScreen() {}
-uint8_t highScorePage{};
-double highScoreSlideOffset{};
-int32_t highScoreArrowBlink{};
-
 // frontend/replay_save
 void RunReplaySavePrompt() {}
 int32_t savePromptLeaving{};

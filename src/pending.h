@@ -12,6 +12,7 @@
 #include "enemies/markers.h"
 #include "enemies/spawners.h"
 #include "frontend/config_screen.h"
+#include "frontend/high_score_screen.h"
 #include "player/hud_panels.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
@@ -216,12 +217,6 @@ void StartDemoPlay();
 void RunReplayPlayMenu();
 extern int8_t replaySlot;
 extern uint8_t demoPlaying;
-
-// frontend/high_scores
-void RunHighScoreScreen();
-extern uint8_t highScorePage;
-extern double highScoreSlideOffset;
-extern int32_t highScoreArrowBlink;
 
 // frontend/replay_save
 void RunReplaySavePrompt();
