@@ -103,25 +103,6 @@ void LoadDragonGraphics() {}
 void RunEndingScene() {}
 void StartEnding() {}
 
-// frontend/high_scores
-void RunHighScoreScreen() {}
-uint8_t highScorePage{};
-double highScoreSlideOffset{};
-int32_t highScoreArrowBlink{};
-
-// frontend/config_screen
-void LoadConfigImages() {}
-void UpdateConfigScreen() {}
-void DrawConfigScreen() {}
-uint8_t screenIntroCounter{};
-
-// player/hud_panels
-void LoadHudPanelGraphics() {}
-void LoadHudWeaponGraphics() {}
-void DrawWeaponCard(int, int, int, int, int, int) {}
-void DrawMeleeCard(int, int, int, int) {}
-int mouseIconImage = -1;
-int DrawWeaponHud(int, int) { return 0; }
 
 // player/shield_renderer
 // Until the shield units' 3D models are drawn, unit 0's picture is the pilot's flat unit picture

@@ -14,9 +14,12 @@
 #include "enemies/rival.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/spawners.h"
+#include "frontend/config_screen.h"
+#include "frontend/high_score_screen.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_save.h"
 #include "frontend/results.h"
+#include "player/hud_panels.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
 #include "player/shield_units.h"
@@ -159,26 +162,6 @@ void LoadDragonGraphics();
 void RunEndingScene();
 void StartEnding();
 
-// frontend/high_scores
-void RunHighScoreScreen();
-extern uint8_t highScorePage;
-extern double highScoreSlideOffset;
-extern int32_t highScoreArrowBlink;
-
-// frontend/config_screen
-void LoadConfigImages();
-void UpdateConfigScreen();
-void DrawConfigScreen();
-extern uint8_t screenIntroCounter;
-
-// player/hud_panels
-void LoadHudPanelGraphics();
-void LoadHudWeaponGraphics();
-void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showText);
-void DrawMeleeCard(int y, int pilot, int alpha, int showText);
-extern int mouseIconImage;
-// The gun panels; returns the number of gun slots reloading (0..2).
-int DrawWeaponHud(int offsetX, int offsetY);
 
 // player/shield_renderer
 void FreeShieldModels();

@@ -76,8 +76,17 @@ uint8_t ChoiceBit(uint8_t choice) { return choice != 0 ? 1 : 0; }
 }  // namespace
 
 void DecodePackedWord(int32_t packed, HighScoreRow& row) {
-  // A negative word only comes from a damaged file: it decodes as 0 instead of negative digits.
-  const int32_t p = packed < 0 ? 0 : packed;
+  // A negative word only comes from a damaged file: the row's run is unknown (no pilot, stage,
+  // date or equipment).
+  if (packed < 0) {
+    row.character = 2;
+    row.stage = 0;
+    row.day = 0;
+    row.month = 0;
+    row.choices = {0, 0, 0};
+    return;
+  }
+  const int32_t p = packed;
   row.character = static_cast<uint8_t>(p % 10);
   row.stage = static_cast<uint8_t>((p / 10) % 10);
   row.day = static_cast<uint8_t>((p / 100) % 100);
@@ -151,11 +160,12 @@ void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded,
     bits |= ChoiceBit(missileChoice[p]) << (3 * p + 2);
   }
   r.packed = (((bits * 100 + today.month) * 100 + today.day) * 10 + stage) * 10 + c;
-  // Counts of 10000 and more do not survive the packing; the sum wraps as a 32-bit word would.
-  const int64_t missiles = static_cast<int64_t>(evaded) + static_cast<int64_t>(shotDown) * 10000;
-  r.missiles = static_cast<int32_t>(static_cast<uint32_t>(missiles));
-  r.evaded = static_cast<int16_t>(evaded);
-  r.shotDown = static_cast<int16_t>(shotDown);
+  // Each count keeps four digits in the missile word: larger counts are stored as 9999.
+  const int32_t e = evaded < 0 ? 0 : (evaded > 9999 ? 9999 : evaded);
+  const int32_t s = shotDown < 0 ? 0 : (shotDown > 9999 ? 9999 : shotDown);
+  r.missiles = e + s * 10000;
+  r.evaded = static_cast<int16_t>(e);
+  r.shotDown = static_cast<int16_t>(s);
 
   std::array<uint8_t, kHighScoreBlockBytes> block{};
   EncodeBlock(d, block.data());

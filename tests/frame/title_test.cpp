@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/high_score_screen.h"
+#include "frontend/high_scores.h"
+
 #include "frame/headless_fixture.h"
 #include "frame/title_run.h"
 #include "frame/sound_table.h"
@@ -203,6 +206,38 @@ TEST_F(TitleRun, AClickPressedAndReleasedInOnePumpStartsStoryModeOnce) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(TitleRun, ScoreItemOpensTheHighScoresAndARightClickReturns) {
+  ClickOn(ItemX(5), ItemY(5));
+  ASSERT_EQ(scene, 140);
+  EXPECT_EQ(highScorePage, 1);
+  // The cursor-right key held slides one page per 20 frames, up to HARD.
+  kit::headless::KeyDownAt(kit::headless::NextPump(), 205);
+  Frame();
+  EXPECT_EQ(highScoreSlideFrames, 20);
+  Frames(19);
+  EXPECT_EQ(highScorePage, 1);
+  Frame();
+  EXPECT_EQ(highScorePage, 2);
+  EXPECT_DOUBLE_EQ(highScoreSlideOffset, -800.0);
+  Frames(30);
+  EXPECT_EQ(highScorePage, 2);
+  EXPECT_EQ(highScoreSlideFrames, 0);
+  kit::headless::KeyUpAt(kit::headless::NextPump(), 205);
+  // The cursor-left key goes back one page.
+  kit::headless::TapKeyAt(kit::headless::NextPump(), 203);
+  Frames(25);
+  EXPECT_EQ(highScorePage, 1);
+  MoveTo(400, 380);
+  RightClick();
+  Frame();
+  EXPECT_EQ(highScoreExitCounter, 1);
+  Frames(19);
+  EXPECT_EQ(scene, 140);
+  Frame();
+  EXPECT_EQ(scene, 130);
+  EXPECT_EQ(highScoreExitCounter, 0);
 }
 
 TEST_F(TitleRun, QuitEndsTheMainLoop) {

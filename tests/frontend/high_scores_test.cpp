@@ -159,6 +159,23 @@ TEST_F(HighScoreFileTest, InsertFindsItsPlaceInTheBlock) {
   }
 }
 
+TEST_F(HighScoreFileTest, MissileCountsKeepFourDigitsEach) {
+  struct Case {
+    int32_t evaded, shotDown, storedEvaded, storedShotDown;
+  };
+  for (Case c : {Case{9999, 0, 9999, 0}, Case{10000, 3, 9999, 3}, Case{12345, 20000, 9999, 9999}}) {
+    WriteBytes(kScoreFileName, DefaultFile());
+    LoadHighScores();
+    missilesEvaded = c.evaded;
+    missilesShotDown = c.shotDown;
+    InsertHighScore(9000, 2);
+    EXPECT_EQ(highScores[1][0].missiles, c.storedEvaded + 10000 * c.storedShotDown) << c.evaded;
+    LoadHighScores();
+    EXPECT_EQ(highScores[1][0].evaded, c.storedEvaded) << c.evaded;
+    EXPECT_EQ(highScores[1][0].shotDown, c.storedShotDown) << c.evaded;
+  }
+}
+
 TEST_F(HighScoreFileTest, InsertUsesTheBlockOfTheDifficulty) {
   const struct {
     uint8_t code;
@@ -238,7 +255,8 @@ TEST_F(HighScoreFileRobust, ShortDamagedOrMissingFile) {
   ExpectFileMatchesTable(bytes);
   EXPECT_EQ(bytes[0], 3);
 
-  // Damaged words: negative packed and missile words decode as zeros, not as wrapped digits.
+  // Damaged words: a negative packed word is an unknown run (pilot 2, no stage, no date); a
+  // negative missile word decodes as zeros, not as wrapped digits.
   auto damaged = DefaultFile();
   for (int i = 0; i < 4; ++i) {
     damaged[44 + i] = 0xFF;
@@ -249,8 +267,9 @@ TEST_F(HighScoreFileRobust, ShortDamagedOrMissingFile) {
   damaged[49] = damaged[50] = damaged[51] = 0;
   WriteBytes(kScoreFileName, damaged);
   LoadHighScores();
-  EXPECT_EQ(highScores[0][0].character, 0);
+  EXPECT_EQ(highScores[0][0].character, 2);
   EXPECT_EQ(highScores[0][0].stage, 0);
+  EXPECT_EQ(highScores[0][0].month, 0);
   EXPECT_EQ(highScores[0][0].evaded, 0);
   EXPECT_EQ(highScores[0][0].shotDown, 0);
   EXPECT_EQ(highScores[0][1].character, 9);
