@@ -68,6 +68,9 @@ class ShieldRendererTest : public testutil::ShieldFixture {
   }
 };
 
+// Damaged and incomplete mesh files (also run under the sanitizers).
+using ShieldRendererRobust = ShieldRendererTest;
+
 }  // namespace
 
 TEST_F(ShieldRendererTest, BmpHeaderBytes) {
@@ -120,7 +123,7 @@ TEST_F(ShieldRendererTest, SkinnedMeshFollowsItsBoneOverTimeAndRowsKeepTheBackBu
   EXPECT_EQ(h, 240);
 }
 
-TEST_F(ShieldRendererTest, LoaderCopesWithMissingPartsAndDamage) {
+TEST_F(ShieldRendererRobust, LoaderCopesWithMissingPartsAndDamage) {
   struct Case {
     const char* what;
     std::string file;
