@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the kit and the tools link
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
-  libopenal-dev libopenal-data libvorbis-dev libogg-dev libcairo2-dev libassimp-dev
+  libopenal-dev libopenal-data libvorbis-dev libogg-dev libcairo2-dev libassimp-dev libosmesa6-dev
   # tools the tests use
   imagemagick sox vorbis-tools xvfb x11-utils xdotool assimp-testmodels
   # benchmark-only comparison library

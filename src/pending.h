@@ -23,6 +23,7 @@
 #include "player/missiles.h"
 #include "player/shield_guard.h"
 #include "player/shield_units.h"
+#include "player/shield_renderer.h"
 #include "player/sword.h"
 #include "world/hud.h"
 #include "world/items.h"
@@ -163,11 +164,9 @@ void RunEndingScene();
 void StartEnding();
 
 
-// player/shield_renderer
-void FreeShieldModels();
-void InitShieldModels(int character);
-// Renders unit 0's picture and pushes it into the image ring; 0 when a picture was made.
-int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll);
+// player/shield_renderer (unit 1's model)
+void LoadRivalModel();
+void FreeRivalModel();
 // Animation time and rotation of unit 1's model.
 void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time);
 // Draws unit 1's model at a screen point, opacity 0..20.

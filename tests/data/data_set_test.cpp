@@ -196,7 +196,7 @@ TEST(DataSetTable, CoversTheManifest) {
       {"RES\\sys", 77}, {"RES\\gra", 33}, {"RES\\gra\\bg", 14}, {"RES\\gra\\obj", 19},
       {"RES\\gra\\player", 27}, {"RES\\gra\\face", 18}, {"RES\\gra\\logo", 8},
       {"RES\\gra\\Laser", 9}, {"RES\\gra\\ships", 3}, {"RES\\gra\\frigate", 5},
-      {"RES\\gra\\dragon", 18}, {"RES\\se", 42}, {"RES\\BGM", 8}, {"RES\\TD", 4},
+      {"RES\\gra\\dragon", 18}, {"RES\\se", 42}, {"RES\\BGM", 8}, {"RES\\TD", 7},
       {"UDT", 8}, {"UDT\\manual", 10}, {"UDT\\BGM", 1}};
   EXPECT_EQ(perFolder, expected);
   for (const std::string& sheet : kMirroredSheets) {

@@ -7,6 +7,7 @@
 #include "enemies/units.h"
 #include "player/player_fixture.h"
 #include "player/shield_guard.h"
+#include "player/shield_renderer.h"
 #include "player/shield_units.h"
 
 namespace testutil {
@@ -16,6 +17,12 @@ class ShieldFixture : public PlayerFixture {
   void SetUp() override {
     PlayerFixture::SetUp();
     ResetShieldState();
+    // Unit 0's renderer (without the data set: no mesh, black pictures).
+    game::InitShieldModels(game::character);
+  }
+  void TearDown() override {
+    game::FreeShieldModels();
+    PlayerFixture::TearDown();
   }
 
  public:

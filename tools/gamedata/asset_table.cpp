@@ -8,6 +8,7 @@
 #include "paint.h"
 #include "pixel_font.h"
 #include "recipes.h"
+#include "shield_meshes.h"
 
 namespace gamedata {
 
@@ -1600,6 +1601,15 @@ void AddTd(Table& t) {
     Glow(cr, 32, 32, 30, Hex(0x60ffff), 1.0);
     Disc(cr, 32, 32, 8, kWhite);
   });
+  const std::pair<const char*, int> meshes[] = {{"RES\\TD\\seb", 0}, {"RES\\TD\\procs", 1}, {"RES\\TD\\TallowBrook", 2}};
+  for (auto [path, kind] : meshes) {
+    Asset a;
+    a.path = path;
+    a.kind = Kind::Text;
+    int k = kind;
+    a.text = [k] { return ShieldMeshX(k); };
+    t.push_back(a);
+  }
 }
 
 // ---------------------------------------------------------------- UDT
@@ -1674,9 +1684,6 @@ const std::vector<Asset>& AssetTable() {
 
 const std::vector<Skipped>& SkippedFiles() {
   static const std::vector<Skipped> skipped = {
-      {"RES\\TD\\seb", "shield-unit mesh: made with the shield renderer"},
-      {"RES\\TD\\procs", "shield-unit mesh: made with the shield renderer"},
-      {"RES\\TD\\TallowBrook", "rival's shield model: made with the shield renderer"},
       {"RES\\demo.rpl", "built-in demo: recorded with our own simulation once replays exist"},
   };
   return skipped;

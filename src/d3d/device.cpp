@@ -1,0 +1,413 @@
+#include <GL/osmesa.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "d3d/d3d9.h"
+#include "kit/bmp_codec.h"
+
+namespace d3d {
+
+// ---- textures and surfaces --------------------------------------------------------------
+
+IDirect3DTexture9::~IDirect3DTexture9() {
+  if (glName != 0 && owner != nullptr && owner->MakeCurrent()) {
+    GLuint name = glName;
+    glDeleteTextures(1, &name);
+  }
+}
+
+IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
+IDirect3DSurface9::~IDirect3DSurface9() { device_->Release(); }
+
+HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const void* rect, DWORD) {
+  if (locked == nullptr || rect != nullptr || locked_) return D3DERR_INVALIDCALL;
+  device_->FinishRendering();
+  locked->pBits = device_->BackBufferBits();
+  locked->Pitch = device_->Width() * 4;
+  locked_ = true;
+  return S_OK;
+}
+
+HRESULT IDirect3DSurface9::UnlockRect() {
+  if (!locked_) return D3DERR_INVALIDCALL;
+  locked_ = false;
+  return S_OK;
+}
+
+// ---- meshes -------------------------------------------------------------------------------
+
+ID3DXMesh::ID3DXMesh(IDirect3DDevice9* device, DWORD options, DWORD fvf)
+    : device_(device), options_(options), fvf_(fvf) {
+  device_->AddRef();
+}
+ID3DXMesh::~ID3DXMesh() { device_->Release(); }
+
+HRESULT ID3DXMesh::GetDevice(IDirect3DDevice9** device) {
+  if (device == nullptr) return D3DERR_INVALIDCALL;
+  device_->AddRef();
+  *device = device_;
+  return S_OK;
+}
+
+HRESULT ID3DXMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** out) const {
+  if (out == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
+  ID3DXMesh* clone = new (std::nothrow) ID3DXMesh(device, options, fvf);
+  if (clone == nullptr) return E_OUTOFMEMORY;
+  clone->vertices = vertices;
+  clone->indices = indices;
+  clone->attributes = attributes;
+  const bool hadNormals = (fvf_ & D3DFVF_NORMAL) != 0;
+  const int keptWeights = std::min(WeightCount(), clone->WeightCount());
+  for (MeshVertex& v : clone->vertices) {
+    if (!hadNormals) v.normal = {};  // added normals start zeroed
+    for (int k = keptWeights; k < kMaxBlendMatrices - 1; ++k) v.weights[k] = 0.0f;
+  }
+  *out = clone;
+  return S_OK;
+}
+
+int ID3DXMesh::WeightCount() const {
+  switch (fvf_ & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZB1: return 1;
+    case D3DFVF_XYZB2: return 2;
+    case D3DFVF_XYZB3: return 3;
+    default: return 0;
+  }
+}
+
+HRESULT ID3DXMesh::DrawSubset(DWORD attribute) { return device_->DrawMeshSubset(*this, attribute); }
+
+HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD*) {
+  if (mesh == nullptr || (mesh->GetFVF() & D3DFVF_NORMAL) == 0) return D3DERR_INVALIDCALL;
+  for (MeshVertex& v : mesh->vertices) v.normal = {};
+  const size_t n = mesh->vertices.size();
+  for (size_t f = 0; f + 2 < mesh->indices.size(); f += 3) {
+    uint32_t i0 = mesh->indices[f], i1 = mesh->indices[f + 1], i2 = mesh->indices[f + 2];
+    if (i0 >= n || i1 >= n || i2 >= n) continue;
+    const D3DXVECTOR3& a = mesh->vertices[i0].position;
+    const D3DXVECTOR3& b = mesh->vertices[i1].position;
+    const D3DXVECTOR3& c = mesh->vertices[i2].position;
+    D3DXVECTOR3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{c.x - a.x, c.y - a.y, c.z - a.z};
+    D3DXVECTOR3 fn{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    float len = std::sqrt(fn.x * fn.x + fn.y * fn.y + fn.z * fn.z);
+    if (len == 0.0f) continue;
+    for (uint32_t i : {i0, i1, i2}) {
+      mesh->vertices[i].normal.x += fn.x / len;
+      mesh->vertices[i].normal.y += fn.y / len;
+      mesh->vertices[i].normal.z += fn.z / len;
+    }
+  }
+  for (MeshVertex& v : mesh->vertices) {
+    float len = std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z);
+    if (len > 0.0f) v.normal = {v.normal.x / len, v.normal.y / len, v.normal.z / len};
+  }
+  return S_OK;
+}
+
+// ---- textures from BMP data ---------------------------------------------------------------
+
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, size_t size,
+                                          IDirect3DTexture9** out) {
+  if (device == nullptr || data == nullptr || out == nullptr) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!kit::DecodeBmp(static_cast<const uint8_t*>(data), size, pixels, w, h) || w <= 0 || h <= 0)
+    return E_FAIL;
+  if (!device->MakeCurrent()) return E_FAIL;
+  IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();
+  if (texture == nullptr) return E_OUTOFMEMORY;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  // Point sampling, wrapped addressing.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  for (uint32_t& p : pixels) p |= 0xff000000u;  // BMPs carry no alpha
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  texture->width = w;
+  texture->height = h;
+  texture->glName = name;
+  texture->owner = device;
+  *out = texture;
+  return S_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path, IDirect3DTexture9** out) {
+  if (out != nullptr) *out = nullptr;
+  if (path == nullptr) return D3DERR_INVALIDCALL;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return D3DERR_NOTAVAILABLE;
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return D3DXCreateTextureFromFileInMemory(device, data.data(), data.size(), out);
+}
+
+// ---- the device ---------------------------------------------------------------------------
+
+IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
+  if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+  return new (std::nothrow) IDirect3D9();
+}
+
+HRESULT IDirect3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE, void*, DWORD, D3DPRESENT_PARAMETERS* params,
+                                 IDirect3DDevice9** device) {
+  if (device == nullptr || params == nullptr || adapter != 0) return D3DERR_INVALIDCALL;
+  *device = nullptr;
+  return IDirect3DDevice9::Create(*params, device);
+}
+
+HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** out) {
+  const int w = static_cast<int>(params.BackBufferWidth), h = static_cast<int>(params.BackBufferHeight);
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
+  // Mesa's rasteriser runs on the calling thread unless told otherwise.
+  setenv("LP_NUM_THREADS", "0", 0);
+  const int depthBits = params.EnableAutoDepthStencil ? 16 : 0;
+  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
+  if (ctx == nullptr) return D3DERR_NOTAVAILABLE;
+  IDirect3DDevice9* dev = new (std::nothrow) IDirect3DDevice9();
+  if (dev == nullptr) {
+    OSMesaDestroyContext(ctx);
+    return E_OUTOFMEMORY;
+  }
+  dev->context_ = ctx;
+  dev->width_ = w;
+  dev->height_ = h;
+  dev->backBuffer_.assign(static_cast<size_t>(w) * h * 4, 0);
+  for (D3DXMATRIX& m : dev->world_) D3DXMatrixIdentity(&m);
+  D3DXMatrixIdentity(&dev->view_);
+  D3DXMatrixIdentity(&dev->projection_);
+  if (!dev->MakeCurrent()) {
+    dev->Release();
+    return D3DERR_NOTAVAILABLE;
+  }
+  // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
+  // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glShadeModel(GL_SMOOTH);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glViewport(0, 0, w, h);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  *out = dev;
+  return S_OK;
+}
+
+IDirect3DDevice9::~IDirect3DDevice9() {
+  if (context_ != nullptr) {
+    OSMesaContext ctx = static_cast<OSMesaContext>(context_);
+    if (OSMesaGetCurrentContext() == ctx) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(ctx);
+  }
+}
+
+bool IDirect3DDevice9::MakeCurrent() {
+  OSMesaContext ctx = static_cast<OSMesaContext>(context_);
+  if (OSMesaGetCurrentContext() == ctx) return true;
+  if (!OSMesaMakeCurrent(ctx, backBuffer_.data(), GL_UNSIGNED_BYTE, width_, height_)) return false;
+  // First row in memory = bottom of GL's window; our projection flips y so it is the top row.
+  OSMesaPixelStore(OSMESA_Y_UP, 1);
+  return true;
+}
+
+void IDirect3DDevice9::FinishRendering() {
+  if (MakeCurrent()) glFinish();
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  switch (state) {
+    case D3DRS_ZENABLE: zEnable_ = value != 0; break;
+    case D3DRS_LIGHTING: lighting_ = value != 0; break;
+    case D3DRS_AMBIENT: ambient_ = value; break;
+    case D3DRS_VERTEXBLEND:
+      if (value >= static_cast<DWORD>(kMaxBlendMatrices)) return D3DERR_INVALIDCALL;
+      vertexBlend_ = value;
+      break;
+    default: break;
+  }
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) {
+  return S_OK;  // stage 0 always modulates texture and lit colour
+}
+
+HRESULT IDirect3DDevice9::LightEnable(DWORD index, int32_t enable) {
+  if (index == 0) light0_ = enable != 0;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DXMATRIX* matrix) {
+  if (matrix == nullptr) return D3DERR_INVALIDCALL;
+  if (type == D3DTS_VIEW) view_ = *matrix;
+  else if (type == D3DTS_PROJECTION) projection_ = *matrix;
+  else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kMaxBlendMatrices) world_[type - D3DTS_WORLD] = *matrix;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material) {
+  if (material == nullptr) return D3DERR_INVALIDCALL;
+  material_ = *material;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
+  if (stage != 0) return S_OK;
+  texture_ = texture;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD, const void*, DWORD flags, DWORD colour, float z, DWORD) {
+  if (!MakeCurrent()) return D3DERR_INVALIDCALL;
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, (colour & 0xff) / 255.0f,
+                 ((colour >> 24) & 0xff) / 255.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    glClearDepth(z);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  glClear(mask);
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetBackBuffer(uint32_t swapChain, uint32_t index, D3DBACKBUFFER_TYPE,
+                                        IDirect3DSurface9** surface) {
+  if (surface == nullptr || swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
+  *surface = new (std::nothrow) IDirect3DSurface9(this);
+  return *surface != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
+  if (caps == nullptr) return D3DERR_INVALIDCALL;
+  caps->MaxVertexBlendMatrices = kMaxBlendMatrices;
+  return S_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute) {
+  if (!inScene_ || !MakeCurrent()) return D3DERR_INVALIDCALL;
+  const size_t nv = mesh.vertices.size();
+  const int weights = std::min<int>(static_cast<int>(vertexBlend_), mesh.WeightCount());
+  const int matrices = static_cast<int>(vertexBlend_) + 1;
+  blendedPos_.resize(nv);
+  blendedNormal_.resize(nv);
+  vertexUsed_.assign(nv, 0);
+  positions_.clear();
+  colours_.clear();
+  uvs_.clear();
+
+  const float ambient[3] = {((ambient_ >> 16) & 0xff) / 255.0f, ((ambient_ >> 8) & 0xff) / 255.0f,
+                            (ambient_ & 0xff) / 255.0f};
+  const D3DMATERIAL9& m = material_;
+  const size_t faces = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
+  for (size_t f = 0; f < faces; ++f) {
+    if (mesh.attributes[f] != attribute) continue;
+    for (int c = 0; c < 3; ++c) {
+      uint32_t i = mesh.indices[f * 3 + c];
+      if (i >= nv) return D3DERR_INVALIDCALL;
+      if (!vertexUsed_[i]) {
+        // Blend: the vertex through each world matrix, weighted; the last weight is the rest.
+        const MeshVertex& v = mesh.vertices[i];
+        D3DXVECTOR3 p{}, n{};
+        float rest = 1.0f;
+        for (int k = 0; k < matrices; ++k) {
+          float w;
+          if (k < matrices - 1) {
+            w = k < weights ? v.weights[k] : 0.0f;
+            rest -= w;
+          } else {
+            w = rest;
+          }
+          if (w == 0.0f) continue;
+          D3DXVECTOR3 pk = TransformPoint(v.position, world_[k]);
+          D3DXVECTOR3 nk = TransformNormal(v.normal, world_[k]);
+          p.x += w * pk.x; p.y += w * pk.y; p.z += w * pk.z;
+          n.x += w * nk.x; n.y += w * nk.y; n.z += w * nk.z;
+        }
+        float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len > 0.0f) n = {n.x / len, n.y / len, n.z / len};
+        blendedPos_[i] = p;
+        blendedNormal_[i] = n;
+        vertexUsed_[i] = 1;
+      }
+      const D3DXVECTOR3& p = blendedPos_[i];
+      positions_.insert(positions_.end(), {p.x, p.y, p.z});
+      float r = 1, g = 1, b = 1, a = 1;
+      if (lighting_) {
+        // Emissive + ambient x material ambient + white light x max(0, N.L) x diffuse, with the
+        // default light shining along +z (L = (0, 0, -1)).
+        float ndotl = light0_ ? std::max(0.0f, -blendedNormal_[i].z) : 0.0f;
+        r = m.Emissive.r + ambient[0] * m.Ambient.r + ndotl * m.Diffuse.r;
+        g = m.Emissive.g + ambient[1] * m.Ambient.g + ndotl * m.Diffuse.g;
+        b = m.Emissive.b + ambient[2] * m.Ambient.b + ndotl * m.Diffuse.b;
+        a = m.Diffuse.a;
+      }
+      colours_.insert(colours_.end(), {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f),
+                                       std::clamp(b, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f)});
+      uvs_.insert(uvs_.end(), {mesh.vertices[i].u, mesh.vertices[i].v});
+    }
+  }
+  if (positions_.empty()) return S_OK;
+
+  // Direct3D's clip z runs 0..w, GL's -w..w (z' = 2z - w), and y is flipped so that the top
+  // row comes first in memory. A row-vector matrix stored row by row is GL's column-major
+  // layout of the same transform, so it loads as it stands.
+  D3DXMATRIX toGl{}, viewProj, glProj;
+  toGl.m[0][0] = 1.0f;
+  toGl.m[1][1] = -1.0f;
+  toGl.m[2][2] = 2.0f;
+  toGl.m[3][2] = -1.0f;
+  toGl.m[3][3] = 1.0f;
+  D3DXMatrixMultiply(&viewProj, &view_, &projection_);
+  D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(&glProj.m[0][0]);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  if (zEnable_) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  if (texture_ != nullptr && texture_->glName != 0) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture_->glName);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
+  } else {
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+  glColorPointer(4, GL_FLOAT, 0, colours_.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions_.size() / 3));
+  return S_OK;
+}
+
+}  // namespace d3d

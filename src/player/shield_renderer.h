@@ -1,0 +1,83 @@
+// The shield units' 3D pictures. Unit 0's skinned, animated mesh is rendered by a private
+// off-screen device into a 240x240 picture, copied into an in-memory BMP and turned into an image
+// once per play frame (the ten-image ring of the shield units). Every failure on the way leaves
+// the unit without a picture; the game goes on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "d3d/d3d9.h"
+#include "d3d/d3dx_hierarchy.h"
+
+namespace game {
+
+void FreeShieldModels();
+void InitShieldModels(int character);
+// Renders unit 0's picture and pushes it into the image ring; the lock result (0 when a picture
+// was made), or the failure that stopped it.
+int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll);
+
+inline constexpr int kShieldBmpSize = 230454;
+
+struct MeshFrame : d3d::D3DXFRAME {
+  d3d::D3DXMATRIX combinedMatrix;
+};
+
+struct MeshContainer : d3d::D3DXMESHCONTAINER {
+  d3d::IDirect3DTexture9** textures = nullptr;
+  d3d::ID3DXMesh* sourceMesh = nullptr;
+  uint32_t attributeGroupCount = 0;
+  uint32_t influenceCount = 0;
+  d3d::ID3DXBuffer* boneCombinations = nullptr;
+  d3d::D3DXMATRIX** boneMatrixPointers = nullptr;
+  d3d::D3DXMATRIX* boneOffsets = nullptr;
+  uint32_t firstSoftwareGroup = 0;
+};
+
+struct SkinnedMesh {
+  d3d::IDirect3DDevice9* device = nullptr;
+  MeshFrame* frameRoot = nullptr;
+  d3d::ID3DXAnimationController* animController = nullptr;
+  d3d::D3DCAPS9 caps;
+};
+
+struct MeshRenderer {
+  d3d::IDirect3D9* d3d = nullptr;
+  d3d::IDirect3DDevice9* device = nullptr;
+  d3d::IDirect3DSurface9* backBuffer = nullptr;
+  uint8_t* bmpBuffer = nullptr;  // kShieldBmpSize bytes: file header, info header, pixels
+  d3d::D3DXMATRIX viewMatrix;
+  d3d::D3DXMATRIX projectionMatrix;
+  int32_t width = 240;
+  int32_t height = 240;
+  SkinnedMesh* mesh = nullptr;
+};
+
+class CAllocateHierarchy : public d3d::ID3DXAllocateHierarchy {
+ public:
+  explicit CAllocateHierarchy(SkinnedMesh* mesh) : mesh_(mesh) {}
+  d3d::HRESULT CreateFrame(const char* name, d3d::D3DXFRAME** newFrame) override;
+  d3d::HRESULT CreateMeshContainer(const char* name, const d3d::D3DXMESHDATA* meshData,
+                                   const d3d::D3DXMATERIAL* materials, const d3d::D3DXEFFECTINSTANCE* effects,
+                                   d3d::DWORD numMaterials, const d3d::DWORD* adjacency,
+                                   d3d::ID3DXSkinInfo* skinInfo, d3d::D3DXMESHCONTAINER** newMeshContainer) override;
+  d3d::HRESULT DestroyFrame(d3d::D3DXFRAME* frame) override;
+  d3d::HRESULT DestroyMeshContainer(d3d::D3DXMESHCONTAINER* container) override;
+
+ private:
+  SkinnedMesh* mesh_;
+};
+
+// Unit 0's renderer; null when none exists.
+extern MeshRenderer* shieldRenderer;
+
+// Loads the mesh from an X file in memory into `mesh` (frames, containers, bone pointers).
+d3d::HRESULT LoadMeshHierarchy(SkinnedMesh* mesh, const std::vector<uint8_t>& file);
+void ReleaseMeshHierarchy(SkinnedMesh* mesh);
+// Poses the hierarchy `seconds` further on and draws it with `world`.
+void DrawMeshHierarchy(SkinnedMesh* mesh, const d3d::D3DXMATRIX& world, double seconds);
+// Writes the headers of the in-memory BMP.
+void WriteBmpHeaders(uint8_t* bmp);
+
+}  // namespace game

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "d3d/d3d9.h"
+#include "kit/bmp_codec.h"
+
+using namespace d3d;
+
+namespace {
+
+// A 240x240 device looking along +z from (0, 0, -515) with y up, at a narrow field of view:
+// at z = 0 the picture spans about +-20.2 units.
+class DeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 240;
+    pp.BackBufferHeight = 240;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Windowed = 1;
+    pp.EnableAutoDepthStencil = 1;
+    pp.AutoDepthStencilFormat = D3DFMT_D16;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev_), S_OK);
+    dev_->SetRenderState(D3DRS_ZENABLE, 1);
+    dev_->SetRenderState(D3DRS_LIGHTING, 1);
+    dev_->LightEnable(0, 1);
+    D3DXVECTOR3 eye{0, 0, -515}, at{0, 0, 0}, up{0, 1, 0};
+    D3DXMATRIX view, proj, world;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&proj, std::numbers::pi_v<float> / 40, 1.0f, 1.0f, 1000.0f);
+    dev_->SetTransform(D3DTS_VIEW, &view);
+    dev_->SetTransform(D3DTS_PROJECTION, &proj);
+    dev_->SetTransform(D3DTS_WORLD, D3DXMatrixIdentity(&world));
+  }
+  void TearDown() override {
+    if (dev_) dev_->Release();
+    if (d3d_) d3d_->Release();
+  }
+
+  // One triangle per entry of `tris` (x, y, z of three corners), normals facing the camera.
+  ID3DXMesh* MakeMesh(const std::vector<std::array<float, 9>>& tris, DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) {
+    ID3DXMesh* mesh = new ID3DXMesh(dev_, D3DXMESH_MANAGED, fvf);
+    for (size_t t = 0; t < tris.size(); ++t) {
+      for (int c = 0; c < 3; ++c) {
+        MeshVertex v;
+        v.position = {tris[t][c * 3], tris[t][c * 3 + 1], tris[t][c * 3 + 2]};
+        v.normal = {0, 0, -1};
+        v.u = c == 1 ? 1.0f : 0.0f;
+        v.v = c == 2 ? 1.0f : 0.0f;
+        mesh->vertices.push_back(v);
+        mesh->indices.push_back(static_cast<uint32_t>(t * 3 + c));
+      }
+      mesh->attributes.push_back(static_cast<DWORD>(t));
+    }
+    return mesh;
+  }
+
+  void SetDiffuse(float r, float g, float b) {
+    D3DMATERIAL9 m;
+    m.Diffuse = {r, g, b, 1};
+    dev_->SetMaterial(&m);
+  }
+
+  // Pixel (x, y) of the back buffer through LockRect, as 0xRRGGBB.
+  uint32_t Pixel(int x, int y) {
+    IDirect3DSurface9* s = nullptr;
+    EXPECT_EQ(dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s), S_OK);
+    D3DLOCKED_RECT r;
+    EXPECT_EQ(s->LockRect(&r, nullptr, D3DLOCK_READONLY), S_OK);
+    EXPECT_GE(r.Pitch, 960);
+    const uint8_t* p = static_cast<const uint8_t*>(r.pBits) + y * r.Pitch + x * 4;
+    uint32_t rgb = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+    s->UnlockRect();
+    s->Release();
+    return rgb;
+  }
+
+  void Frame(ID3DXMesh* mesh, std::initializer_list<DWORD> subsets) {
+    ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), S_OK);
+    ASSERT_EQ(dev_->BeginScene(), S_OK);
+    for (DWORD s : subsets) ASSERT_EQ(mesh->DrawSubset(s), S_OK);
+    ASSERT_EQ(dev_->EndScene(), S_OK);
+  }
+
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* dev_ = nullptr;
+};
+
+// Upper-left quadrant as the camera sees it, clockwise on screen: front-facing.
+// Corners at screen (31, 90), (90, 31), (90, 90).
+const std::array<float, 9> kUpperLeft = {-15, 5, 0, -5, 15, 0, -5, 5, 0};
+const std::array<float, 9> kUpperLeftBack = {-15, 5, 0, -5, 5, 0, -5, 15, 0};
+
+}  // namespace
+
+TEST_F(DeviceTest, LitTriangleLandsWhereTheCameraPutsIt) {
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft});
+  SetDiffuse(1, 0, 0);
+  Frame(mesh, {0});
+  EXPECT_EQ(Pixel(80, 80), 0xff0000u);   // inside, fully lit (N.L = 1)
+  EXPECT_EQ(Pixel(40, 40), 0u);          // beyond the hypotenuse
+  EXPECT_EQ(Pixel(160, 80), 0u);         // mirrored in x
+  EXPECT_EQ(Pixel(80, 160), 0u);         // mirrored in y
+  EXPECT_EQ(Pixel(100, 80), 0u);         // right of the corner at x = 90
+  mesh->Release();
+}
+
+TEST_F(DeviceTest, CounterClockwiseFacesAreCulledAndBeginSceneDoesNotNest) {
+  ID3DXMesh* mesh = MakeMesh({kUpperLeftBack});
+  SetDiffuse(1, 1, 1);
+  ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), S_OK);
+  ASSERT_EQ(dev_->BeginScene(), S_OK);
+  EXPECT_TRUE(FAILED(dev_->BeginScene()));
+  mesh->DrawSubset(0);
+  dev_->EndScene();
+  EXPECT_EQ(Pixel(80, 80), 0u);
+  mesh->Release();
+}
+
+TEST_F(DeviceTest, LightingAmbientAndEmissive) {
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft});
+  struct Case {
+    const char* what;
+    bool light;
+    DWORD ambient;
+    D3DMATERIAL9 mat;
+    uint32_t want;
+  } cases[] = {
+      {"half diffuse", true, 0, {{0.5f, 0.5f, 0.5f, 1}, {}, {}, {}, 0}, 0x808080},
+      {"light off", false, 0, {{1, 1, 1, 1}, {}, {}, {}, 0}, 0},
+      {"ambient", false, 0x7fffffff, {{}, {0, 1, 0, 1}, {}, {}, 0}, 0x00ff00},
+      {"emissive adds", true, 0, {{0, 0, 0.5f, 1}, {}, {}, {0, 0, 0.5f, 1}, 0}, 0x0000ff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dev_->LightEnable(0, c.light);
+    dev_->SetRenderState(D3DRS_AMBIENT, c.ambient);
+    dev_->SetMaterial(&c.mat);
+    Frame(mesh, {0});
+    uint32_t got = Pixel(80, 80);
+    for (int sh : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((got >> sh) & 0xff), static_cast<int>((c.want >> sh) & 0xff), 1);
+  }
+  mesh->Release();
+}
+
+TEST_F(DeviceTest, TextureModulatesTheLitColour) {
+  // A 1x1 BMP, pure green; material diffuse half grey: texel x diffuse = (0, 128, 0).
+  std::vector<uint8_t> bmp;
+  const uint32_t green = 0x00ff00;
+  kit::EncodeBmp24(&green, 1, 1, 1, bmp);
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft});
+  SetDiffuse(0.5f, 0.5f, 0.5f);
+  dev_->SetTexture(0, tex);
+  Frame(mesh, {0});
+  uint32_t got = Pixel(80, 80);
+  EXPECT_EQ(got & 0xff00ffu, 0u);
+  EXPECT_NEAR(static_cast<int>((got >> 8) & 0xff), 128, 1);
+  dev_->SetTexture(0, nullptr);
+  Frame(mesh, {0});
+  EXPECT_NEAR(static_cast<int>(Pixel(80, 80) & 0xff), 128, 1);  // untextured: grey
+  mesh->Release();
+  tex->Release();
+  // A damaged texture is refused and leaves no texture behind.
+  const uint8_t junk[] = {'B', 'M', 1, 2, 3};
+  tex = reinterpret_cast<IDirect3DTexture9*>(1);
+  EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(dev_, junk, sizeof junk, &tex)));
+  EXPECT_EQ(tex, nullptr);
+  EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(dev_, "no/such/file.bmp", &tex)));
+}
+
+TEST_F(DeviceTest, DepthKeepsTheNearerFaceWhateverTheOrder) {
+  // Subset 0 near (z = -10) red, subset 1 far (z = 10) blue, same screen area (almost).
+  std::array<float, 9> nearTri = kUpperLeft, farTri = kUpperLeft;
+  for (int c = 0; c < 3; ++c) {
+    nearTri[c * 3 + 2] = -10;
+    farTri[c * 3 + 2] = 10;
+  }
+  ID3DXMesh* mesh = MakeMesh({nearTri, farTri});
+  D3DMATERIAL9 red, blue;
+  red.Diffuse = {1, 0, 0, 1};
+  blue.Diffuse = {0, 0, 1, 1};
+  for (bool nearFirst : {true, false}) {
+    ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), S_OK);
+    ASSERT_EQ(dev_->BeginScene(), S_OK);
+    for (int k = 0; k < 2; ++k) {
+      bool drawNear = (k == 0) == nearFirst;
+      dev_->SetMaterial(drawNear ? &red : &blue);
+      mesh->DrawSubset(drawNear ? 0 : 1);
+    }
+    dev_->EndScene();
+    EXPECT_EQ(Pixel(80, 80), 0xff0000u) << "near first: " << nearFirst;
+  }
+  mesh->Release();
+}
+
+TEST_F(DeviceTest, VertexBlendWeightsTwoWorldMatrices) {
+  // Weight 0.25 on matrix 0 (shift x by -40), 0.75 on matrix 1 (no shift): the triangle moves by
+  // -10 units, about 59 pixels left, to corners (90, 90), (150, 31), (150, 90).
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft}, D3DFVF_XYZB1 | D3DFVF_NORMAL);
+  for (MeshVertex& v : mesh->vertices) {
+    v.position.x += 20;  // corners at x = 5..15: screen 150..209
+    v.weights[0] = 0.25f;
+  }
+  D3DXMATRIX shift, id;
+  D3DXMatrixIdentity(&shift);
+  shift.m[3][0] = -40;
+  dev_->SetTransform(D3DTS_WORLDMATRIX(0), &shift);
+  dev_->SetTransform(D3DTS_WORLDMATRIX(1), D3DXMatrixIdentity(&id));
+  SetDiffuse(1, 1, 1);
+  dev_->SetRenderState(D3DRS_VERTEXBLEND, 1);
+  Frame(mesh, {0});
+  EXPECT_EQ(Pixel(130, 75), 0xffffffu);
+  EXPECT_EQ(Pixel(200, 80), 0u);  // where it stands unblended
+  dev_->SetRenderState(D3DRS_VERTEXBLEND, 0);  // world matrix 0 alone: x = -25..-35, off to the left
+  Frame(mesh, {0});
+  EXPECT_EQ(Pixel(130, 75), 0u);
+  mesh->Release();
+}
+
+TEST_F(DeviceTest, ComputedNormalsFaceTheCameraForFrontFaces) {
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft});
+  for (MeshVertex& v : mesh->vertices) v.normal = {1, 0, 0};
+  ASSERT_EQ(D3DXComputeNormals(mesh, nullptr), S_OK);
+  for (const MeshVertex& v : mesh->vertices) {
+    EXPECT_NEAR(v.normal.z, -1.0f, 1e-6f);
+    EXPECT_NEAR(v.normal.x, 0.0f, 1e-6f);
+  }
+  mesh->Release();
+}
