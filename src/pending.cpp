@@ -41,20 +41,6 @@ void LoadFacePortraits() {}
 void QueueMoreShipsMessage() {}
 void QueueSideTunnelMessage() {}
 
-// enemies/ships
-void DrawDecorations(double, double) {}
-void DrawHullSections(double, double) {}
-void UpdateManOWar(int) {}
-void UpdateFrigate(int) {}
-void UpdateShipGun(int) {}
-void DrawManOWarCore(int) {}
-void DrawSmallTurret(int) {}
-void DrawMiddleTurret(int) {}
-void DrawLimitedTurret(int) {}
-void DrawFrigateGun(int) {}
-void DrawMsslTurret(int) {}
-void DrawMiddleTurretB(int) {}
-
 // enemies/shield_bearers
 std::array<ShieldState, 20> shieldStates{};
 void KnockBackBashedUnit(int, int, int, double, double) {}

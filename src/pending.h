@@ -11,6 +11,7 @@
 #include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/ship_hull.h"
+#include "enemies/ship_turrets.h"
 #include "enemies/spawners.h"
 #include "player/missiles.h"
 #include "player/shield_guard.h"
@@ -51,20 +52,6 @@ void QueueDefenceLostMessage();
 void LoadFacePortraits();
 void QueueMoreShipsMessage();
 void QueueSideTunnelMessage();
-
-// enemies/ships
-void DrawDecorations(double camLeft, double camTop);
-void DrawHullSections(double camLeft, double camTop);
-void UpdateManOWar(int slot);
-void UpdateFrigate(int slot);
-void UpdateShipGun(int slot);
-void DrawManOWarCore(int slot);
-void DrawSmallTurret(int slot);
-void DrawMiddleTurret(int slot);
-void DrawLimitedTurret(int slot);
-void DrawFrigateGun(int slot);
-void DrawMsslTurret(int slot);
-void DrawMiddleTurretB(int slot);
 
 // enemies/shield_bearers
 struct ShieldState {

@@ -73,6 +73,17 @@ void FireFrontArmorGuns(int index);
 // A dead core's two seconds (behaviour 98).
 void UpdateShipDeath(int slot);
 
+// Drawing (ship_draw.cpp): sections with their break-up, decorations, turrets and cores.
+void DrawHullSections(double camLeft, double camTop);
+void DrawDecorations(double camLeft, double camTop);
+void DrawManOWarCore(int slot);
+void DrawSmallTurret(int slot);
+void DrawMiddleTurret(int slot);
+void DrawLimitedTurret(int slot);
+void DrawFrigateGun(int slot);
+void DrawMsslTurret(int slot);
+void DrawMiddleTurretB(int slot);
+
 // Images (-1 where a load failed).
 extern std::array<int, 3> smallTurretImages;
 extern std::array<int, 3> middleTurretImages;

@@ -10,6 +10,7 @@
 #include "units_fixture.h"
 #include "world/effects.h"
 #include "world/items.h"
+#include "world/stage_pause.h"
 
 namespace game {
 namespace {
@@ -235,6 +236,54 @@ TEST_F(ShipHull, ShipDeathTimeline) {
   EXPECT_EQ(ticks, 121);
   EXPECT_EQ(effectsAt, (std::map<int, int>{{114, 1}, {100, 1}, {90, 1}, {74, 4}, {60, 1}, {56, 2}, {52, 3}}));
   EXPECT_EQ(itemIndex, items0);  // no coins from guns or sections
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class ShipBreakDraw : public testutil::UnitTable {
+ protected:
+  void SetUp() override {
+    UnitTable::SetUp();
+    effectRingIndex = 0;
+    pauseOpen = 0;
+  }
+  void TearDown() override {
+    pauseOpen = 0;
+    UnitTable::TearDown();
+  }
+};
+
+TEST_F(ShipBreakDraw, BreakUpExplosionsSpawnOncePerCountdownAndNeverWhilePaused) {
+  HullSection& wing = hullSections[6];
+  wing.sectionType = 3;
+  wing.x = 500;
+  wing.y = 400;
+  wing.hp = 0;
+  wing.hittable = 1;
+  wing.sectionVisible = 1;
+  struct Case {
+    int countdown;
+    int paused;
+    int spawned;
+    int hittable;
+  };
+  const Case cases[] = {
+      {31, 0, 0, 1}, {30, 1, 0, 1}, {30, 0, 1, 0}, {30, 0, 0, 0}, {24, 0, 1, 0}, {24, 0, 0, 0}, {18, 1, 0, 0},
+      {18, 0, 1, 0}, {17, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    wing.breakCountdown = static_cast<uint8_t>(c.countdown);
+    pauseOpen = static_cast<uint8_t>(c.paused);
+    int before = effectRingIndex;
+    DrawHullSections(0, 0);
+    EXPECT_EQ((effectRingIndex - before + 80) % 80, c.spawned) << c.countdown << " paused " << c.paused;
+    EXPECT_EQ(wing.hittable, c.hittable) << c.countdown;
+    EXPECT_EQ(wing.screenX, 500);
+  }
 }
 
 }  // namespace
