@@ -358,6 +358,40 @@ void UpdateShipDeath(int slot) {
   if (t < 0) ClearUnit(slot);
 }
 
+void AttachGunsToParents() {
+  for (Unit& g : units) {
+    if (g.alive == 0 || g.behaviour != kBehaviourShipGun || !ValidSlot(g.link)) continue;
+    const Unit& core = UnitAt(g.link);
+    g.x = core.x + g.vx;
+    g.y = core.y + g.vy;
+  }
+}
+
+void SyncSectionsToOwners() {
+  for (HullSection& s : hullSections) {
+    if (s.sectionType == 0 || !ValidSlot(s.owner)) continue;
+    s.sectionVisible = 1;
+    s.x = UnitAt(s.owner).x;
+    s.y = UnitAt(s.owner).y;
+  }
+}
+
+void SetSectionsScreenPos(double camLeft, double camTop) {
+  for (HullSection& s : hullSections) {
+    if (s.sectionType == 0) continue;
+    s.screenX = TruncToInt(s.x - camLeft);
+    s.screenY = TruncToInt(s.y - camTop);
+    s.sectionVisible =
+        (s.screenX >= -599 && s.screenX <= 1399 && s.screenY >= -599 && s.screenY <= 1199) ? 1 : 0;
+  }
+}
+
+void SetPresetGunAngles() {
+  constexpr std::array<int, 6> kSlots{0, 1, 3, 4, 5, 6};
+  constexpr std::array<double, 6> kAngles{3.1415926, 2.3, -2.9, 0.5, -1.2, -1.0};
+  for (size_t i = 0; i < kSlots.size(); ++i) UnitAt(kSlots[i]).aimAngle = kAngles[i];
+}
+
 void LoadShipGraphics() {
   manOWarBaseImage = kit::LoadImageHandle("RES\\gra\\Man_O_war_base.png");
   frontArmourImage = kit::LoadImageHandle("RES\\gra\\Man_O_war_FrontArmor.png");

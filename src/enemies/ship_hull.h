@@ -73,6 +73,13 @@ void FireFrontArmorGuns(int index);
 // A dead core's two seconds (behaviour 98).
 void UpdateShipDeath(int slot);
 
+// Event scenes: every live gun to its core + offset; every used section to its owner and shown;
+// the sections' screen positions and visibility; the preset barrels of a frigate in slot 0.
+void AttachGunsToParents();
+void SyncSectionsToOwners();
+void SetSectionsScreenPos(double camLeft, double camTop);
+void SetPresetGunAngles();
+
 // Drawing (ship_draw.cpp): sections with their break-up, decorations, turrets and cores.
 void DrawHullSections(double camLeft, double camTop);
 void DrawDecorations(double camLeft, double camTop);

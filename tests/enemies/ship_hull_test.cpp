@@ -288,3 +288,34 @@ TEST_F(ShipBreakDraw, BreakUpExplosionsSpawnOncePerCountdownAndNeverWhilePaused)
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+class ShipEventScene : public testutil::UnitTable {};
+
+TEST_F(ShipEventScene, GunsAndSectionsAreBroughtToTheirShips) {
+  int core = SpawnFrigate(1, 0, 0, 100, 100, 0);
+  ASSERT_EQ(core, 0);
+  int first = units[0].kindParam;
+  units[0].x = 2000;
+  units[0].y = 3000;
+  AttachGunsToParents();
+  EXPECT_EQ(units[4].x, 2000 + 83.0);
+  EXPECT_EQ(units[4].y, 3000 + 25.0);
+  SyncSectionsToOwners();
+  EXPECT_EQ(hullSections[static_cast<size_t>(first + 1)].x, 2000.0);
+  EXPECT_EQ(hullSections[static_cast<size_t>(first + 1)].sectionVisible, 1);
+  SetSectionsScreenPos(2000 - 1500, 3000);
+  EXPECT_EQ(hullSections[static_cast<size_t>(first)].screenX, 1500);
+  EXPECT_EQ(hullSections[static_cast<size_t>(first)].sectionVisible, 0);  // beyond 1399
+  SetSectionsScreenPos(1600, 2700);
+  EXPECT_EQ(hullSections[static_cast<size_t>(first)].sectionVisible, 1);
+  SetPresetGunAngles();
+  EXPECT_EQ(units[1].aimAngle, 2.3);
+  EXPECT_EQ(units[6].aimAngle, -1.0);
+  EXPECT_EQ(units[2].aimAngle, -3.0);  // gun 2 keeps its own
+}
+
+}  // namespace
+}  // namespace game
