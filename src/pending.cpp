@@ -45,53 +45,6 @@ void SkipMessages() {}
 void QueueRivalFirstBashMessage() {}
 void QueueOutsideRadarMessage() {}
 
-// world/zones
-std::array<DarkZone, 120> darkZones{};
-double zoneMapScale{};
-int8_t darkness{};
-void ResetZones() {}
-void AddDarkZone(int32_t, int32_t, int16_t, int32_t) {}
-void UpdateZoneExposure() {}
-void DrawZoneOverlay(double, double) {}
-int8_t darkZoneCount{};
-void DrawZoneCores() {}
-void DrawZonesOnRadar() {}
-void LoadZoneImages() {}
-int zoneMapImage = -1;
-int darkNoiseImage = -1;
-
-void SuspendDarkZones() {}
-void RestoreDarkZones() {}
-
-// enemies/ships
-std::array<HullSection, 40> hullSections{};
-int FindSectionAt(int, int) { return -1; }
-void CheckSectionBroken(int) {}
-void DamageSectionOfGun(int, int) {}
-std::array<Decoration, 50> decorations{};
-uint8_t decorationCount{};
-void UpdateHullSections() {}
-void DrawDecorations(double, double) {}
-void DrawHullSections(double, double) {}
-void LoadShipGraphics() {}
-void UpdateManOWar(int) {}
-void UpdateFrigate(int) {}
-void UpdateShipGun(int) {}
-void UpdateShipDeath(int) {}
-void DrawManOWarCore(int) {}
-void DrawSmallTurret(int) {}
-void DrawMiddleTurret(int) {}
-void DrawLimitedTurret(int) {}
-void DrawFrigateGun(int) {}
-void DrawMsslTurret(int) {}
-void DrawMiddleTurretB(int) {}
-int AllocManOWarSections(int) { return -1; }
-int AllocFrigateSections(int) { return -1; }
-int AddManOWarGun(int, int, int) { return -1; }
-int AddFrigateGun(int, int, int) { return -1; }
-void AddDecoration(int) {}
-void FreeOrphanSections() {}
-
 
 // enemies/dragon
 void UpdateDragonPart(int) {}

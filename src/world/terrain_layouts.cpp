@@ -7,6 +7,7 @@
 
 #include "pending.h"
 #include "world/terrain.h"
+#include "world/zones.h"
 
 namespace game {
 
@@ -121,10 +122,7 @@ void BuildStage2Layout() {
     PlaceFieldBand(44 + (b % 3) * 6, 46 + b * 20, 10);
   }
   PlaceScatteredRocks(2, 0, 0, 50, 240);
-  AddDarkZone(100, 170, 10, 0);
-  for (int j = 1; j < 33; ++j) {
-    AddDarkZone(60 + (j * 41) % 180, 40 + (j * 67) % 190, static_cast<int16_t>(2 + (j * 5) % 13), 0);
-  }
+  AddStageDarkZones(2);
 }
 
 void BuildStage3Layout() {
@@ -145,9 +143,7 @@ void BuildStage3Layout() {
     PlaceFieldBand(44 + (b % 2) * 8, 50 + b * 40, b < 3 ? 10 : 8);
   }
   PlaceScatteredRocks(7, 0, 2, 50, 230);
-  for (int j = 0; j < 18; ++j) {
-    AddDarkZone(50 + (j * 47) % 190, 50 + (j * 71) % 190, static_cast<int16_t>(3 + (j * 4) % 11), 0);
-  }
+  AddStageDarkZones(3);
 }
 
 void BuildStage4Layout() {
@@ -173,7 +169,7 @@ void BuildStage4Layout() {
     PlaceFieldBand(60 + (b % 3) * 8, 60 + b * 30, b < 8 ? 10 : 9);
   }
   PlaceScatteredRocks(9, 1, 2, 60, 420);
-  for (int j = 0; j < 8; ++j) AddDarkZone(100 + j * 40, 300 + (j % 3) * 30, static_cast<int16_t>(6 + j), 0);
+  AddStageDarkZones(4);
 }
 
 void BuildStage5Layout() {

@@ -261,6 +261,7 @@ TEST_F(Spawners, ACapitalShipNeedsItsWholeGunBlockInsideTheTableAndFree) {
 
 TEST_F(Spawners, AShipWithoutHullSectionsIsClearedAndNotCounted) {
   // Every hull section is taken here.
+  for (HullSection& h : hullSections) h.sectionType = 5;
   EXPECT_EQ(SpawnFrigate(1, 3.0, 0, 100, 200, 1.0), -1);
   EXPECT_EQ(SpawnManOWar(3.0, 100, 200, 1.0), -1);
   for (const Unit& u : units) EXPECT_EQ(u.alive, 0);

@@ -106,6 +106,7 @@ TEST_F(Units, UpdateCountsDownHitFlashForEveryKindAndRaisesOnlyARisingWholeEgg) 
   for (int code : codes) {
     Unit& u = Place(slot, code, 0, 100);
     u.hitFlash = 3;
+    if (code == kBehaviourShipGun) u.link = 30;  // a gun rides on a live unit, or it is cleared
     ++slot;
   }
   Unit& rising = Place(0, kBehaviourEgg, kDrawEgg, 500, 100.0, 900.0);

@@ -69,8 +69,8 @@ TEST_F(StageScripts, ResetEmptiesTheUnitWorldAndSetsUpTheStage) {
   EXPECT_EQ(hullSections[2].hp, 0);
   EXPECT_EQ(slotClassLock, 0) << "stage 0 runs no set-up";
 
-  // Stage 1: its tanks and flyers (the two frigates wait for their hull sections), the route,
-  // and the class lock.
+  // Stage 1: its tanks, flyers and two frigates (core and six guns each), the route, and the
+  // class lock.
   stageNumber = 1;
   targetsLeft = 0;
   ResetStage(1, 0);
@@ -78,8 +78,8 @@ TEST_F(StageScripts, ResetEmptiesTheUnitWorldAndSetsUpTheStage) {
   EXPECT_EQ(patrolRoutes[0][0].x, 6000);
   EXPECT_EQ(patrolRoutes[0][2].y, 10000);
   EXPECT_EQ(patrolRoutes[0][3].x, -1);
-  EXPECT_EQ(targetsLeft, 3 + 3 + 1 + 1 + 2 + 2 + 1) << "the red tanks";
-  EXPECT_EQ(Alive(), 13 + 3 + 3 + 1 + 1 + 1) << "tanks, flyers (k + 2 on NORMAL) and the gun flyer";
+  EXPECT_EQ(targetsLeft, 3 + 3 + 1 + 1 + 2 + 2 + 1 + 2) << "the red tanks and the frigates";
+  EXPECT_EQ(Alive(), 13 + 3 + 3 + 1 + 1 + 1 + 2 * 7) << "tanks, flyers (k + 2 on NORMAL), the gun flyer, the frigates";
 
   // Stage 2: the sentinel waits in slot 1, switched off.
   ResetStage(2, 0);
