@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/markers.h"
+#include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -13,10 +17,15 @@
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/sword.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/hud.h"
+#include "world/items.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
+#include "world/stage_scripts.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
 
@@ -240,6 +249,185 @@ void FeedScore(DigestWriter& w) {
   w.Byte(radarRefreshCountdown);
 }
 
+// The missile set-up of the pilot, the launch state, the locks and the missiles in flight.
+void FeedPlayerMissiles(DigestWriter& w) {
+  for (uint8_t v : {missileKind, missileLockCount, missilesPerLock, missileDamage, missileLockRange,
+                    missileForwardOnly, missileUses, chipsPerMissile, missileMagicDrain, missileLaunchTimer}) {
+    w.Byte(v);
+  }
+  w.I8(noTargetWarning);
+  for (const MissileLock& l : missileLocks) {
+    w.I32(l.target);
+    w.Byte(l.assigned);
+  }
+  for (const auto& entry : playerMissiles) {
+    for (const PlayerMissile& m : entry) {
+      w.Byte(m.state);
+      if (m.state == kMissileFree) continue;
+      for (double v : {m.x, m.y, m.angle, m.turnRate, m.vx, m.vy, m.speed, m.savedX, m.savedY}) w.F64(v);
+      for (int32_t v : {m.screenX, m.screenY, m.life, m.target}) w.I32(v);
+    }
+  }
+}
+
+void FeedSlashTrailRing(DigestWriter& w, const std::array<SlashTrail, kSlashTrailCount>& ring) {
+  for (const SlashTrail& t : ring) {
+    w.Byte(t.timer);
+    if (t.timer == 0) continue;
+    w.I32(t.x);
+    w.I32(t.y);
+    w.F64(t.angleValue);
+    w.Byte(t.kind);
+  }
+}
+
+// The sword: swing state, the blade, the objects already struck this swing and the slash trails.
+void FeedSword(DigestWriter& w) {
+  w.I8(meleeState);
+  w.I32(meleeFrame);
+  w.F64(bladeAngle);
+  w.I32(bladeSweep);
+  w.F64(bladeLength);
+  w.Byte(swingTick);
+  w.I16(meleeObjectCount);
+  for (int16_t row : meleeObjectRows) w.I16(row);
+  FeedSlashTrailRing(w, slashTrails);
+  FeedSlashTrailRing(w, slashTrailEnds);
+  w.Byte(nextSlashTrail);
+}
+
+// Aimed shots with their tracers, flak, bullets and lasers.
+void FeedEnemyWeapons(DigestWriter& w) {
+  for (const AimedShot& s : aimedShots) {
+    w.Byte(s.active);
+    if (s.active == 0) continue;
+    w.I32(s.screenX);
+    w.I32(s.screenY);
+    for (double v : {s.x, s.y, s.angle, s.vx, s.vy}) w.F64(v);
+  }
+  w.I32(aimedShotRingIndex);
+  for (const ShotTracer& t : shotTracers) {
+    w.Byte(t.life);
+    w.Byte(t.fade);
+    if (t.life == 0 && t.fade == 0) continue;
+    for (double v : {t.x, t.y, t.speed, t.tailLeftX, t.tailLeftY, t.tailRightX, t.tailRightY, t.cosHeading,
+                     t.sinHeading, t.cosSide, t.sinSide}) {
+      w.F64(v);
+    }
+  }
+  for (const FlakShell& f : flakShells) {
+    w.Byte(f.state);
+    if (f.state == 0) continue;
+    w.Byte(f.proximityFuse);
+    w.Byte(f.onScreen);
+    for (int32_t v : {f.screenX, f.screenY, f.fuse}) w.I32(v);
+    for (double v : {f.x, f.y, f.angle, f.vx, f.vy}) w.F64(v);
+  }
+  w.Byte(flakRingIndex);
+  for (const EnemyBullet& b : enemyBullets) {
+    w.Byte(b.kind);
+    if (b.kind == 0) continue;
+    for (int32_t v : {b.screenX, b.screenY, b.life}) w.I32(v);
+    for (double v : {b.x, b.y, b.angle, b.vx, b.vy}) w.F64(v);
+  }
+  w.Byte(bulletRingIndex);
+  for (const LaserBeam& l : laserBeams) {
+    w.Byte(l.mode);
+    if (l.mode == 0) continue;
+    w.I8(l.colourKind);
+    for (uint8_t v : {l.owner, l.visibility, l.drawPhase, l.muzzleDistance, l.alpha}) w.Byte(v);
+    for (int32_t v : {l.screenX, l.screenY, l.timer}) w.I32(v);
+    for (double v : {l.muzzleX, l.muzzleY, l.angle, l.nearX, l.nearY}) w.F64(v);
+  }
+  w.Byte(laserRingIndex);
+}
+
+void FeedEnemyMissiles(DigestWriter& w) {
+  for (const EnemyMissile& m : enemyMissiles) {
+    w.Byte(m.active);
+    if (m.active == 0) continue;
+    for (double v : {m.x, m.y, m.heading, m.turnRate, m.vx, m.vy, m.alertAngle}) w.F64(v);
+    for (int32_t v : {m.screenX, m.screenY, m.owner, m.distanceSquared}) w.I32(v);
+    w.I16(m.life);
+    w.I8(m.state);
+    w.I8(m.hp);
+    for (uint8_t v : {m.sprite, m.onScreen, m.launchMode, m.phaseCounter, m.hardTurnTicks, m.nearMissTimer,
+                      m.evadeScore}) {
+      w.Byte(v);
+    }
+  }
+  w.Byte(missileRingIndex);
+  w.F64(missileSpeed);
+  w.Byte(liveMissileCount);
+  for (int i = 0; i < liveMissileCount && i < kEnemyMissileCount; ++i) w.Byte(liveMissileList[static_cast<size_t>(i)]);
+  w.I32(missileLaunchCount);
+  for (uint8_t v : {splitCooldown, salvoHomingIndex, salvoPredictiveIndex, salvoCounter, alternateToggle,
+                    missileSoundIndex}) {
+    w.Byte(v);
+  }
+}
+
+void FeedItems(DigestWriter& w) {
+  for (const Item& it : items) {
+    w.Byte(it.active);
+    if (it.active == 0) continue;
+    w.I32(it.screenX);
+    w.I32(it.screenY);
+    w.I8(it.kind);
+    w.I8(it.frame);
+    w.I8(it.frameTick);
+    w.Byte(it.age);
+    w.Byte(it.state);
+    for (double v : {it.x, it.y, it.vx, it.vy}) w.F64(v);
+  }
+  w.Byte(itemIndex);
+  w.Byte(itemPickedUp);
+}
+
+// The shield records of shielded enemies and the rival; a record is free while its owner is -1.
+void FeedShieldRecords(DigestWriter& w) {
+  for (const ShieldState& s : shieldStates) {
+    w.I32(s.owner);
+    if (s.owner == -1) continue;
+    for (double v : {s.strafe, s.effectAngle, s.effectSpread}) w.F64(v);
+    w.I8(s.dashTimer);
+    w.Byte(s.manoeuvre);
+    w.Byte(s.quickTurnTimer);
+    w.I8(s.blinkFrame);
+    for (uint8_t v : {s.bodyFlip, s.blinkHold, s.hitThisFrame, s.effectShown}) w.Byte(v);
+    w.I8(s.turnSign);
+    for (uint8_t v : {s.hitFlash, s.bashArmed, s.trailFrames, s.pursuitDelay}) w.Byte(v);
+    w.I8(s.effectAlpha);
+    w.Byte(s.missileArmour);
+    w.Byte(s.effectCounter);
+    for (int32_t v : {s.tankTimer, s.ownerLifeLast, s.shieldHP}) w.I32(v);
+  }
+}
+
+// Bash pushes and the rival's trail markers.
+void FeedMarkers(DigestWriter& w) {
+  for (const PushImpulse& p : pushImpulses) {
+    w.Byte(p.ticks);
+    if (p.ticks == 0) continue;
+    w.F64(p.vx);
+    w.F64(p.vy);
+    w.Byte(p.unit);
+  }
+  w.Byte(pushRingIndex);
+  for (const Marker& m : markers) {
+    w.I8(m.life);
+    if (m.life == 0) continue;
+    w.I8(m.graphic);
+    w.F64(m.x);
+    w.F64(m.y);
+  }
+  w.I8(markerRingIndex);
+}
+
+void FeedStageScript(DigestWriter& w) {
+  for (int8_t v : {stagePhase1, stagePhase2, stagePhase3, stagePhase4, stagePhase5}) w.I8(v);
+}
+
 // The generator every random draw comes from.
 void FeedRandom(DigestWriter& w) {
   kit::RandomState state{};
@@ -252,7 +440,12 @@ void FeedRandom(DigestWriter& w) {
 constexpr DigestAreaEntry kDigestAreas[] = {
     {"stage", FeedStage},   {"input", FeedInput},     {"camera", FeedCamera}, {"player", FeedPlayer},
     {"aim", FeedAim},       {"guns", FeedGuns},       {"units", FeedUnits},   {"effects", FeedEffects},
-    {"terrain", FeedTerrain}, {"vitals", FeedVitals}, {"score", FeedScore},   {"random", FeedRandom},
+    {"terrain", FeedTerrain}, {"vitals", FeedVitals}, {"score", FeedScore},
+    {"player-missiles", FeedPlayerMissiles},
+    {"sword", FeedSword},                  {"enemy-weapons", FeedEnemyWeapons},
+    {"enemy-missiles", FeedEnemyMissiles}, {"items", FeedItems},
+    {"shield-records", FeedShieldRecords}, {"markers", FeedMarkers},
+    {"stage-script", FeedStageScript},     {"random", FeedRandom},
 };
 
 }  // namespace
