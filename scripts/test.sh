@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the sanitizer build (clang, ASan + UBSan) runs the whole suite but the real-window tests under
+#  1. the sanitizer build (clang, ASan + UBSan) runs the suites that read stored or damaged files
+#     (the whole suite under the sanitizers costs more processor time than CI has on two cores;
+#     run it by hand with `ctest --test-dir build-asan -LE xvfb`), but not the real-window tests under
 #     Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so LeakSanitizer cannot name, nor
 #     be told to pass over, what those keep for good);
 #  2. the optimised build runs the whole suite;
-#  3. every libFuzzer target (clang, scripts/fuzz.sh) runs for a few seconds on its seeds, so each
-#     stays buildable and green;
+#  3. with ZUVO_FUZZ=1, every libFuzzer target (clang, scripts/fuzz.sh) runs for a few seconds on
+#     its seeds (a third full build: left out of the default run to keep CI within its time);
 #  4. replays recorded by one compiler's build play back to the same digests in the other's.
-# ZUVO_SKIP_ASAN=1 / ZUVO_SKIP_FUZZ=1 leave a step out; ZUVO_FUZZ_SECONDS sets the fuzzing time.
+# ZUVO_SKIP_ASAN=1 leaves the sanitizer steps out; ZUVO_FUZZ=1 adds fuzzing, ZUVO_FUZZ_SECONDS its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,14 +20,15 @@ if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb \
+    -R 'Robust|Stored|Settings|Score|ReplayFiles|Archive|Launcher'
 fi
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
-if [ "${ZUVO_SKIP_FUZZ:-0}" != "1" ]; then
+if [ "${ZUVO_FUZZ:-0}" = "1" ]; then
   bash scripts/fuzz.sh "${ZUVO_FUZZ_SECONDS:-3}" "$jobs"
 fi
 

@@ -376,14 +376,17 @@ void InitStage(int difficultyCode, int first) {
     InitShieldModels(character);
     kit::LoadImageTiles("RES\\gra\\player\\force.png", 6, 4, 2, 20, 20, forceImages.data());
     kit::LoadImageTiles("RES\\gra\\player\\gear_circle02.png", 3, 1, 3, 14, 12, gearCircleImages.data());
-    shieldAnimTime.fill(0);
   }
+  // The shield units' clip clocks start at 0 with every stage (not only the first), so that a
+  // replay of a later stage starts from the state the recorded stage started from.
+  shieldAnimTime.fill(0);
   Step("ResetMelee");
   ResetMelee();
   // Counters that run on from stage to stage start again with every stage, so that a replay of a
   // later stage starts from the state the recorded stage started from.
   cursorFar = 0;
   cursorSteadyFrames = 0;
+  boosterFrame = 0;
   radarRefreshCountdown = 0;
   Step("SeedRandom");
   kit::SeedRandom(1);

@@ -17,6 +17,7 @@
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "player/missiles.h"
 #include "player/sword.h"
 #include "world/camera.h"
@@ -384,6 +385,32 @@ void FeedItems(DigestWriter& w) {
   w.Byte(itemPickedUp);
 }
 
+// The two shield units: states, positions, circles and the timers that decide guards and strikes.
+// The afterimage history and the images are drawing only.
+void FeedShieldUnits(DigestWriter& w) {
+  for (size_t u = 0; u < 2; ++u) {
+    const ShieldUnit& s = shieldUnits[u];
+    w.Byte(s.kind);
+    for (double v : {s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing}) w.F64(v);
+    w.I8(shieldUnitStates[u]);
+    for (uint8_t v : {shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u], shieldBladeUsed[u],
+                      shieldSteady[u], shieldGlow[u], shieldClip[u], shieldRecoilTimer[u], shieldDrift[u]}) {
+      w.Byte(v);
+    }
+    w.I32(shieldAnimTime[u]);
+    const ShieldTarget& t = shieldTarget[u];
+    for (double v : {t.x, t.y, t.angle}) w.F64(v);
+    w.Byte(t.hold);
+    const ShieldCircle& c = shieldCircles[u];
+    for (double v : {c.x, c.y, c.radius}) w.F64(v);
+    for (double v : {shieldPush[u].vx, shieldPush[u].vy}) w.F64(v);
+    w.Byte(shieldPush[u].timer);
+    for (double v : {shieldKnock[u].dirX, shieldKnock[u].dirY}) w.F64(v);
+    w.Byte(shieldKnock[u].timer);
+    for (double v : {shieldRecoil[u].vx, shieldRecoil[u].vy}) w.F64(v);
+  }
+}
+
 // The shield records of shielded enemies and the rival; a record is free while its owner is -1.
 void FeedShieldRecords(DigestWriter& w) {
   for (const ShieldState& s : shieldStates) {
@@ -444,7 +471,7 @@ constexpr DigestAreaEntry kDigestAreas[] = {
     {"player-missiles", FeedPlayerMissiles},
     {"sword", FeedSword},                  {"enemy-weapons", FeedEnemyWeapons},
     {"enemy-missiles", FeedEnemyMissiles}, {"items", FeedItems},
-    {"shield-records", FeedShieldRecords}, {"markers", FeedMarkers},
+    {"shield-units", FeedShieldUnits}, {"shield-records", FeedShieldRecords}, {"markers", FeedMarkers},
     {"stage-script", FeedStageScript},     {"random", FeedRandom},
 };
 

@@ -201,10 +201,13 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
     maxY = std::max(maxY, Y);
   }
   if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
-  const int64_t bx1 = static_cast<int64_t>(std::max<double>(st.clipX1, std::floor(minX)));
-  const int64_t bx2 = static_cast<int64_t>(std::min<double>(st.clipX2, std::ceil(maxX)));
-  const int64_t by1 = static_cast<int64_t>(std::max<double>(st.clipY1, std::floor(minY)));
-  const int64_t by2 = static_cast<int64_t>(std::min<double>(st.clipY2, std::ceil(maxY)));
+  // Bounds are held inside the clip before they become integers: a huge scale lands far outside
+  // the range of any integer type.
+  const double cx1 = st.clipX1, cx2 = st.clipX2, cy1 = st.clipY1, cy2 = st.clipY2;
+  const int64_t bx1 = static_cast<int64_t>(std::max(cx1, std::min(cx2, std::floor(minX))));
+  const int64_t bx2 = static_cast<int64_t>(std::min(cx2, std::max(cx1, std::ceil(maxX))));
+  const int64_t by1 = static_cast<int64_t>(std::max(cy1, std::min(cy2, std::floor(minY))));
+  const int64_t by2 = static_cast<int64_t>(std::min(cy2, std::max(cy1, std::ceil(maxY))));
   if (bx1 >= bx2 || by1 >= by2) return;
 
   // Inverse map of a pixel centre to image coordinates (mirrored draws read u as W - u).

@@ -481,6 +481,13 @@ void ResetShieldUnits() {
       s.ownerX = playerX;
       s.ownerY = playerY;
     }
+    // Every stage starts with the units at their owners, facing 0, with no hit circle, so that a
+    // replay started at a later stage starts from the state the recorded run had there.
+    s.x = s.ownerX;
+    s.y = s.ownerY;
+    s.angle = 0.0;
+    if (u == 0) s.ownerFacing = 0.0;
+    shieldCircles[u] = {};
     shieldDrift[u] = 0;
     shieldRecoil[u] = {};
     shieldTarget[u].hold = 0;
