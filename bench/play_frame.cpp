@@ -17,6 +17,8 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/spawners.h"
+#include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/main_loop.h"
@@ -27,8 +29,6 @@
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
-#include "enemies/spawners.h"
-#include "enemies/units.h"
 #include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
@@ -218,7 +218,8 @@ void BM_BusyPlayFrame(benchmark::State& state) {
     const double c0 = ThreadCpuMs(), p0 = ProcessCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     PlayFrame();
-    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    frameMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpuMs.push_back(ThreadCpuMs() - c0);
     processMs.push_back(ProcessCpuMs() - p0);
     if (game::stageFrame > 20000 || game::scene != 0) {

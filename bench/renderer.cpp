@@ -30,8 +30,10 @@ int MakeImage(int w, int h, bool roundAlpha) {
     for (int x = 0; x < w; ++x) {
       double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
       double d = std::sqrt(dx * dx + dy * dy) * 2;
-      int a = roundAlpha ? static_cast<int>(std::fmax(0.0, std::fmin(1.0, (1.0 - d) * 4)) * 255) : 255;
-      px[static_cast<size_t>(y) * w + x] = (static_cast<uint32_t>(a) << 24) | kit::PackRgb(x * 7 & 255, y * 5 & 255, (x + y) & 255);
+      int a =
+          roundAlpha ? static_cast<int>(std::fmax(0.0, std::fmin(1.0, (1.0 - d) * 4)) * 255) : 255;
+      px[static_cast<size_t>(y) * w + x] =
+          (static_cast<uint32_t>(a) << 24) | kit::PackRgb(x * 7 & 255, y * 5 & 255, (x + y) & 255);
     }
   }
   return kit::CreateImageFromPixels(px.data(), w, h);
@@ -79,7 +81,8 @@ void SpriteRun(benchmark::State& state, int mode, int param) {
     benchmark::ClobberMemory();
     pixels += static_cast<int64_t>(n) * 64 * 64;
   }
-  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
   kit::DeleteAllImages();
 }
 void BM_RotatedBilinearAlphaSprites(benchmark::State& state) { SpriteRun(state, 1, 200); }
@@ -106,8 +109,8 @@ void BM_AdditiveSprites(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) kit::DrawImage((i * 37) % 736, (i * 53) % 536, image, 1);
     benchmark::ClobberMemory();
   }
-  state.counters["pixels/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 200 * 64 * 64, benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 200 * 64 * 64, benchmark::Counter::kIsRate);
   kit::DeleteAllImages();
 }
 BENCHMARK(BM_AdditiveSprites);
@@ -146,12 +149,14 @@ BENCHMARK(BM_OnePixelColumnDraws);
 void BM_ImageFromMemoryPerFrame(benchmark::State& state) {
   Reset();
   std::vector<uint8_t> bmp(54 + 240 * 240 * 4, 0x40);
-  const uint8_t head[] = {'B', 'M', 0x36, 0x84, 0x03, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 240, 0, 0, 0, 240, 0, 0, 0, 1, 0, 32, 0};
+  const uint8_t head[] = {'B', 'M', 0x36, 0x84, 0x03, 0, 0, 0,   0, 0, 54, 0, 0, 0,  40,
+                          0,   0,   0,    240,  0,    0, 0, 240, 0, 0, 0,  1, 0, 32, 0};
   std::copy(std::begin(head), std::end(head), bmp.begin());
   std::fill(bmp.begin() + 30, bmp.begin() + 54, 0);
   int previous = -1;
   for (auto _ : state) {
-    int image = kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 1, 0);
+    int image =
+        kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 1, 0);
     kit::DeleteImage(previous);
     previous = image;
   }
@@ -247,7 +252,9 @@ void BM_VsPixman_OpaqueCopy(benchmark::State& state) {
   SideBySide s;
   for (auto _ : state) {
     s.TimeKit([&] { kit::DrawImage(0, 0, image, 0); });
-    s.TimeOther([&] { pixman_image_composite32(PIXMAN_OP_SRC, psrc, nullptr, px.dst, 0, 0, 0, 0, 0, 0, 800, 600); });
+    s.TimeOther([&] {
+      pixman_image_composite32(PIXMAN_OP_SRC, psrc, nullptr, px.dst, 0, 0, 0, 0, 0, 0, 800, 600);
+    });
   }
   s.Report(state, "pixman");
   pixman_image_unref(psrc);
@@ -286,7 +293,8 @@ void BM_VsPixman_RotatedBilinearAlphaSprites(benchmark::State& state) {
   for (auto _ : state) {
     s.TimeKit([&] {
       for (int i = 0; i < n; ++i) {
-        kit::DrawImageRotated(60 + (i * 37) % 680, 60 + (i * 53) % 480, 1.0, 0.1 + i * 0.37, image, 1, 0);
+        kit::DrawImageRotated(60 + (i * 37) % 680, 60 + (i * 53) % 480, 1.0, 0.1 + i * 0.37, image,
+                              1, 0);
       }
     });
     s.TimeOther([&] {
@@ -294,13 +302,15 @@ void BM_VsPixman_RotatedBilinearAlphaSprites(benchmark::State& state) {
         double cx = 60 + (i * 37) % 680, cy = 60 + (i * 53) % 480, a = 0.1 + i * 0.37;
         double c = std::cos(a), sn = std::sin(a);
         // Destination point to source point: rotate back about the sprite's centre.
-        pixman_f_transform f = {{{c, sn, 32 - c * cx - sn * cy}, {-sn, c, 32 + sn * cx - c * cy}, {0, 0, 1}}};
+        pixman_f_transform f = {
+            {{c, sn, 32 - c * cx - sn * cy}, {-sn, c, 32 + sn * cx - c * cy}, {0, 0, 1}}};
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(psrc, &t);
         int half = static_cast<int>(std::ceil(32 * (std::fabs(c) + std::fabs(sn)))) + 1;
         int x = static_cast<int>(cx) - half, y = static_cast<int>(cy) - half;
-        pixman_image_composite32(PIXMAN_OP_OVER, psrc, mask, px.dst, x, y, 0, 0, x, y, 2 * half, 2 * half);
+        pixman_image_composite32(PIXMAN_OP_OVER, psrc, mask, px.dst, x, y, 0, 0, x, y, 2 * half,
+                                 2 * half);
       }
     });
   }
@@ -319,7 +329,9 @@ void AdditiveVsPixman(benchmark::State& state, int param, int br, int bg, int bb
   std::vector<uint32_t> pm = Premultiplied(64, 64, true);
   pixman_image_t* psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pm.data(), 64 * 4);
   const bool bright = br != 255 || bg != 255 || bb != 255;
-  pixman_image_t* mask = bright ? SolidMask(param, br, bg, bb) : param < 255 ? SolidMask(param) : nullptr;
+  pixman_image_t* mask = bright        ? SolidMask(param, br, bg, bb)
+                         : param < 255 ? SolidMask(param)
+                                       : nullptr;
   PixmanSide px;
   kit::SetBlendMode(2, param);
   kit::SetDrawBrightness(br, bg, bb);
@@ -340,11 +352,17 @@ void AdditiveVsPixman(benchmark::State& state, int param, int br, int bg, int bb
   pixman_image_unref(psrc);
   kit::DeleteAllImages();
 }
-void BM_VsPixman_AdditiveSprites(benchmark::State& state) { AdditiveVsPixman(state, 144, 255, 255, 255); }
+void BM_VsPixman_AdditiveSprites(benchmark::State& state) {
+  AdditiveVsPixman(state, 144, 255, 255, 255);
+}
 BENCHMARK(BM_VsPixman_AdditiveSprites);
-void BM_VsPixman_AdditiveSpritesFullWeight(benchmark::State& state) { AdditiveVsPixman(state, 255, 255, 255, 255); }
+void BM_VsPixman_AdditiveSpritesFullWeight(benchmark::State& state) {
+  AdditiveVsPixman(state, 255, 255, 255, 255);
+}
 BENCHMARK(BM_VsPixman_AdditiveSpritesFullWeight);
-void BM_VsPixman_AdditiveSpritesBrightness(benchmark::State& state) { AdditiveVsPixman(state, 144, 255, 160, 96); }
+void BM_VsPixman_AdditiveSpritesBrightness(benchmark::State& state) {
+  AdditiveVsPixman(state, 144, 255, 160, 96);
+}
 BENCHMARK(BM_VsPixman_AdditiveSpritesBrightness);
 
 }  // namespace

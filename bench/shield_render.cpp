@@ -46,6 +46,11 @@ void BM_ShieldRender(benchmark::State& state) {
   }
   game::FreeShieldModels();
 }
-BENCHMARK(BM_ShieldRender)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShieldRender)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

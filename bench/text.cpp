@@ -30,7 +30,7 @@ void BM_HudTextFrame(benchmark::State& state) {
   const int small = kit::CreateFontHandle("HGPｺﾞｼｯｸE", 14, 1, 2, -1, -1, 0, -1);
   const kit::KitColor green = kit::MakeColor(0, 255, 0);
   const kit::KitColor grey = kit::MakeColor(205, 205, 205);
-  const char* logLines[] = {"ENEMY FIGHTER DOWN", "TURRET DESTROYED", "HIT  +1200", "MISSILE LOCK",
+  const char* logLines[] = {"ENEMY FIGHTER DOWN", "TURRET DESTROYED", "HIT  +1200",  "MISSILE LOCK",
                             "SHIELD UNIT LOST",   "CHIP x12",         "BONUS  +500", "TARGET DOWN"};
   char score[32];
   int frame = 0;
@@ -52,11 +52,13 @@ void BM_HudTextFrame(benchmark::State& state) {
     std::snprintf(score, sizeof score, "%4d", frame % 10000);
     kit::DrawTextScaledWithFont(700, 560, 1.0, 0.6, score, green, large);
     kit::DrawTextWithFont(680, 558, "●", kit::MakeColor(200, 200, 0), small);
-    kit::DrawTextScaledWithFont(705, 150, 1.0, 0.6, "AREA OVER", kit::MakeColor(255, 255, 5), large);
+    kit::DrawTextScaledWithFont(705, 150, 1.0, 0.6, "AREA OVER", kit::MakeColor(255, 255, 5),
+                                large);
     kit::DrawTextScaledWithFont(300, 300, 0.8, 0.5, "WEAPON", grey, large);
     kit::DrawTextScaledWithFont(300, 320, 0.55, 0.6, "MISSILE", grey, large);
     for (int i = 0; i < 8; ++i) {
-      kit::DrawTextScaledWithFont(110, 420 + i * 12, 1.0, 0.6, logLines[(frame + i) % 8], grey, large);
+      kit::DrawTextScaledWithFont(110, 420 + i * 12, 1.0, 0.6, logLines[(frame + i) % 8], grey,
+                                  large);
     }
     kit::DrawTextScaledFormat(10, 580, 0.6, 0.5, grey, "ver %3.2fh", 1.0);
     kit::SetBlendMode(0, 0);

@@ -72,7 +72,8 @@ std::vector<uint8_t> BuildDamaged(const uint8_t* data, size_t size) {
   }
   std::vector<uint8_t> archive;
   game::ArchiveWriteOptions options;
-  options.compression = (data[0] & 2) ? game::ArchiveCompression::Always : game::ArchiveCompression::Auto;
+  options.compression =
+      (data[0] & 2) ? game::ArchiveCompression::Always : game::ArchiveCompression::Auto;
   options.version = static_cast<uint16_t>(data[0] % 5);
   if (!game::WriteArchive(files, options, &archive, nullptr)) return {};
   game::ArchiveKey key;
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   game::ArchiveReader reader;
   std::vector<uint8_t> image = archive;
-  if (game::OpenArchiveFromMemory(&reader, image.data(), image.size(), kKey) == 0) Exercise(&reader);
+  if (game::OpenArchiveFromMemory(&reader, image.data(), image.size(), kKey) == 0)
+    Exercise(&reader);
 
   static const std::string path = "/tmp/zuvo_fuzz_archive_" + std::to_string(::getpid()) + ".tvl";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {

@@ -10,7 +10,8 @@ namespace {
 
 void Check(bool ok, const std::vector<uint32_t>& pixels, int width, int height) {
   if (!ok) return;
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
     std::abort();
 }
 

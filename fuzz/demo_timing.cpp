@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::demoIdleSeconds = 180;
   game::demoRotation = -1;
   game::ReadDemoTiming();
-  if (game::demoIdleSeconds < 10 || game::demoIdleSeconds > 300 || game::demoRotation != 0) std::abort();
+  if (game::demoIdleSeconds < 10 || game::demoIdleSeconds > 300 || game::demoRotation != 0)
+    std::abort();
   return 0;
 }

@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& block : game::highScores) {
     for (const auto& row : block) {
       // (A short file leaves the fields of words it does not hold as reset.)
-      if (size >= game::kScoreFileSize && row.score > 0 && (row.month > 99 || row.day > 99 || row.stage > 9 || row.character > 9)) std::abort();
+      if (size >= game::kScoreFileSize && row.score > 0 &&
+          (row.month > 99 || row.day > 99 || row.stage > 9 || row.character > 9))
+        std::abort();
       if (row.evaded < 0 || row.shotDown < 0) std::abort();
       for (uint8_t choice : row.choices) {
         if (choice > 1) std::abort();
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 4) std::memcpy(&score, data + size - 4, 4);
   game::difficultyCode = size > 0 ? data[0] : 0;
   // A write (when there is one) leaves the file whole: 364 bytes.
-  auto whole = [size](long now) { return now == game::kScoreFileSize || now == static_cast<long>(size); };
+  auto whole = [size](long now) {
+    return now == game::kScoreFileSize || now == static_cast<long>(size);
+  };
   game::InsertHighScore(score, size > 1 ? data[1] % 10 : 1);
   if (!whole(FileSize(game::kScoreFileName))) std::abort();
   game::SaveStageProgress(size > 2 ? data[2] % 9 : 3);

@@ -1,4 +1,5 @@
-// Do-nothing stand-ins for calls into code that is not written yet, grouped by the file that will hold them.
+// Do-nothing stand-ins for calls into code that is not written yet, grouped by the file that will
+// hold them.
 #include "pending.h"
 
 #include <cmath>
@@ -45,17 +46,14 @@ void SkipMessages() {}
 void QueueRivalFirstBashMessage() {}
 void QueueOutsideRadarMessage() {}
 
-
 // enemies/dragon
 void UpdateDragonPart(int) {}
 void DrawDragon(int, double, double) {}
 void LoadDragonGraphics() {}
 
-
 // frontend/ending
 void RunEndingScene() {}
 void StartEnding() {}
-
 
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.
@@ -83,7 +81,8 @@ void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time) {
 
 void DrawRivalModel(double x, double y, int32_t opacity) {
   kit::SetBlendMode(2, TruncToInt(opacity * 0.05 * 255.0));
-  kit::DrawImageRotated(x, y, kShieldPictureScale * viewZoom, shieldUnits[1].angle, rivalPicture, 1, 0);
+  kit::DrawImageRotated(x, y, kShieldPictureScale * viewZoom, shieldUnits[1].angle, rivalPicture, 1,
+                        0);
   kit::SetBlendMode(0, 0);
 }
 

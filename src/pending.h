@@ -68,17 +68,14 @@ void SkipMessages();
 void QueueRivalFirstBashMessage();
 void QueueOutsideRadarMessage();
 
-
 // enemies/dragon
 void UpdateDragonPart(int slot);
 void DrawDragon(int frame, double camLeft, double camTop);
 void LoadDragonGraphics();
 
-
 // frontend/ending
 void RunEndingScene();
 void StartEnding();
-
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "kit/cp932.h"
 #include "kit/files.h"
 #include "kit/handles.h"
-#include "kit/cp932.h"
 #include "kit/plain_files.h"
 #include "kit/stream_services.h"
 
@@ -150,8 +150,8 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   return true;
 }
 
-std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to, std::string PathPart::*field,
-                      const char* separator, bool rooted) {
+std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to,
+                      std::string PathPart::*field, const char* separator, bool rooted) {
   std::string out;
   for (size_t k = from; k < to; ++k) {
     if (rooted || k > from) out += separator;
@@ -181,9 +181,9 @@ void LowerReferenceUnlocked(int slot) {
 }
 
 const kit::StreamFunctionTable kArchiveSet = {
-    ArchiveFileOpen,  ArchiveFileClose,     ArchiveFileTell,     ArchiveFileSeek,
-    ArchiveFileRead,  ArchiveFileEof,       ArchiveFileIdleCheck, ArchiveFileChDir,
-    ArchiveFileGetDir, ArchiveFileFindFirst, ArchiveFileFindNext, ArchiveFileFindClose,
+    ArchiveFileOpen,   ArchiveFileClose,     ArchiveFileTell,      ArchiveFileSeek,
+    ArchiveFileRead,   ArchiveFileEof,       ArchiveFileIdleCheck, ArchiveFileChDir,
+    ArchiveFileGetDir, ArchiveFileFindFirst, ArchiveFileFindNext,  ArchiveFileFindClose,
 };
 
 const kit::StreamFunctionTable& DefaultSet() { return noArchive ? Plain() : kArchiveSet; }
@@ -197,7 +197,9 @@ int InstallStreamTable(const kit::StreamFunctionTable* table) {
   return 0;
 }
 
-int IsDefaultStreamTable() { return kit::SameStreamTable(kit::CurrentStreamTable(), DefaultSet()) ? 1 : 0; }
+int IsDefaultStreamTable() {
+  return kit::SameStreamTable(kit::CurrentStreamTable(), DefaultSet()) ? 1 : 0;
+}
 
 int UseArchive(int use) {
   int wanted = use ? 0 : 1;
@@ -259,7 +261,9 @@ int TerminateArchiveLayer() {
   return 0;
 }
 
-void RegisterArchiveLayerWithKit() { kit::RegisterArchiveLayer(InitArchiveLayer, InstallStreamTable, TerminateArchiveLayer); }
+void RegisterArchiveLayerWithKit() {
+  kit::RegisterArchiveLayer(InitArchiveLayer, InstallStreamTable, TerminateArchiveLayer);
+}
 
 int MakeFullUpperPath(char* out, const char* path) {
   std::vector<PathPart> parts;
@@ -272,9 +276,11 @@ int MakeFullUpperPath(char* out, const char* path) {
   return 0;
 }
 
-int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode, int async) {
+int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
+                      int async) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
-  if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives && openArchives[static_cast<size_t>(cachedSlot)] &&
+  if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives &&
+      openArchives[static_cast<size_t>(cachedSlot)] &&
       openArchives[static_cast<size_t>(cachedSlot)]->path == archivePath) {
     ++openArchives[static_cast<size_t>(cachedSlot)]->referenceCount;
     return cachedSlot;
@@ -315,7 +321,8 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   return empty;
 }
 
-int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathOut, std::string* inArchivePath) {
+int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathOut,
+                       std::string* inArchivePath) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   std::vector<PathPart> parts;
   std::string upper;
@@ -324,7 +331,8 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
   if (cache.prefixLength != 0 && upper.size() > cache.prefixLength &&
       upper.compare(0, cache.prefixLength, cache.archivePath, 0, cache.prefixLength) == 0 &&
       upper[cache.prefixLength] == '/') {
-    int slot = OpenArchiveByPath(cache.slot, cache.archivePath.c_str(), cache.diskPath.c_str(), 0, 0);
+    int slot =
+        OpenArchiveByPath(cache.slot, cache.archivePath.c_str(), cache.diskPath.c_str(), 0, 0);
     if (slot < 0) return -1;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = cache.archivePath;
@@ -416,7 +424,8 @@ int64_t ArchiveFileTell(int32_t handle) {
 int ArchiveFileSeek(int32_t handle, int64_t offset, int origin) {
   OpenFileRecord* record = LookupFile(handle);
   if (record == nullptr) return -1;
-  return record->inArchive ? SeekArchiveStream(&record->stream, offset, origin) : Plain().seek(record->plain, offset, origin);
+  return record->inArchive ? SeekArchiveStream(&record->stream, offset, origin)
+                           : Plain().seek(record->plain, offset, origin);
 }
 
 int64_t ArchiveFileRead(void* buffer, size_t elementSize, size_t elementCount, int32_t handle) {
@@ -439,7 +448,8 @@ int ArchiveFileEof(int32_t handle) {
 int ArchiveFileIdleCheck(int32_t handle) {
   OpenFileRecord* record = LookupFile(handle);
   if (record == nullptr) return -1;
-  return record->inArchive ? CompleteArchiveStreamRead(&record->stream) : Plain().idleCheck(record->plain);
+  return record->inArchive ? CompleteArchiveStreamRead(&record->stream)
+                           : Plain().idleCheck(record->plain);
 }
 
 int ArchiveFileChDir(const char* path) { return kit::PlainFileChDir(path); }
@@ -457,7 +467,8 @@ int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out) {
   if (ResolveArchivePath(pattern, &slot, nullptr, &inArchive) == 0) {
     find->inArchive = true;
     find->archiveSlot = slot;
-    find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader, inArchive.c_str(), out);
+    find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader,
+                                       inArchive.c_str(), out);
     if (!find->state) {
       // A listing that never opens must not keep its archive in use.
       LowerReferenceUnlocked(slot);
@@ -474,7 +485,8 @@ int ArchiveFileFindNext(int findHandle, kit::FileFindData* out) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   ArchiveFindHandle* find = findHandles.Get(findHandle);
   if (find == nullptr || out == nullptr) return -1;
-  return find->inArchive ? NextArchiveDirEntry(find->state.get(), out) : Plain().findNext(find->plainFind, out);
+  return find->inArchive ? NextArchiveDirEntry(find->state.get(), out)
+                         : Plain().findNext(find->plainFind, out);
 }
 
 int ArchiveFileFindClose(int findHandle) {

@@ -38,12 +38,14 @@ const kit::StreamFunctionTable& ArchiveStreamTable();
 int MakeFullUpperPath(char* out, const char* path);
 // Finds the archive a path lies in: its slot (reference count raised), its path as the table
 // keeps it, and the member path inside it ("GRA\LOGO\TITLE.bmp"). -1 when no archive opens.
-int ResolveArchivePath(const char* path, int* slot, std::string* archivePath, std::string* inArchivePath);
+int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
+                       std::string* inArchivePath);
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
 void LowerArchiveReference(int slot);
 // The slot of the archive with this path (its upper-case form, as compared) opened from diskPath;
 // mode 0 file, 1 image. -1 when it cannot be opened or the table is full of archives in use.
-int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode, int async);
+int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
+                      int async);
 
 // The twelve table functions.
 int32_t ArchiveFileOpen(const char* path, int cachingFlag, int blockFlag, int asyncFlag);

@@ -9,8 +9,8 @@ namespace game {
 
 inline constexpr uint16_t kArchiveMagic = 0x5844;  // the bytes 0x44 0x58
 inline constexpr uint16_t kArchiveMaxVersion = 4;
-inline constexpr uint32_t kArchiveHeaderSize = 24;    // versions 0 to 3
-inline constexpr uint32_t kArchiveHeaderSizeV4 = 28;  // version 4 adds the code page
+inline constexpr uint32_t kArchiveHeaderSize = 24;       // versions 0 to 3
+inline constexpr uint32_t kArchiveHeaderSizeV4 = 28;     // version 4 adds the code page
 inline constexpr uint32_t kArchiveFileEntrySizeV0 = 40;  // versions 0 and 1
 inline constexpr uint32_t kArchiveFileEntrySize = 44;    // versions 2 to 4 add the stored size
 inline constexpr uint32_t kArchiveDirRecordSize = 16;
@@ -30,8 +30,9 @@ inline constexpr uint32_t kArchiveLzMaxDistance = 1u << 24;
 
 // The key: 12 bytes made from the key string by a per-position transform.
 inline constexpr size_t kArchiveKeySize = 12;
-inline constexpr uint8_t kArchiveKeyFill = 0x3C;      // every byte when no key string is set
-inline constexpr uint8_t kArchiveKeyFallback = 0xA5;  // every byte of the fallback key, untransformed
+inline constexpr uint8_t kArchiveKeyFill = 0x3C;  // every byte when no key string is set
+inline constexpr uint8_t kArchiveKeyFallback =
+    0xA5;  // every byte of the fallback key, untransformed
 inline constexpr uint8_t kArchiveKeyK1 = 0x5B;
 inline constexpr uint8_t kArchiveKeyK2 = 0xC7;
 inline constexpr uint8_t kArchiveKeyK3 = 0x2E;

@@ -35,7 +35,9 @@ void MakeArchiveKey(const char* keyString, ArchiveKey* key) {
   k[11] = static_cast<uint8_t>(k[11] ^ kArchiveKeyK5);
 }
 
-void MakeFallbackArchiveKey(ArchiveKey* key) { std::memset(key->bytes, kArchiveKeyFallback, kArchiveKeySize); }
+void MakeFallbackArchiveKey(ArchiveKey* key) {
+  std::memset(key->bytes, kArchiveKeyFallback, kArchiveKeySize);
+}
 
 void ScrambleArchiveBytes(size_t size, uint8_t* buffer, uint64_t position, const ArchiveKey& key) {
   size_t k = static_cast<size_t>(position % kArchiveKeySize);

@@ -11,8 +11,8 @@ namespace game {
 namespace {
 
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -27,7 +27,8 @@ int64_t DecodeArchiveLz(const uint8_t* block, size_t blockSize, uint8_t* out, si
   uint32_t encodedSize = LoadU32(block + 4);
   if (out == nullptr) return decodedSize;
   // The block must hold its own tokens and the output its whole decoded size.
-  if (encodedSize < kArchiveLzHeaderSize || encodedSize > blockSize || decodedSize > outSize) return -1;
+  if (encodedSize < kArchiveLzHeaderSize || encodedSize > blockSize || decodedSize > outSize)
+    return -1;
   const uint8_t escape = block[8];
   const uint8_t* in = block + kArchiveLzHeaderSize;
   const uint8_t* end = block + encodedSize;
@@ -83,7 +84,8 @@ std::vector<uint8_t> EncodeArchiveLz(const uint8_t* data, size_t size) {
   // The escape byte is the rarest byte, so literals seldom need doubling.
   std::array<size_t, 256> counts{};
   for (size_t i = 0; i < size; ++i) ++counts[data[i]];
-  uint8_t escape = static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
+  uint8_t escape =
+      static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
   out[8] = escape;
   out.reserve(size / 2 + 64);
 
@@ -115,7 +117,8 @@ std::vector<uint8_t> EncodeArchiveLz(const uint8_t* data, size_t size) {
     if (i + kArchiveLzMinLength <= size) {
       size_t maxLength = std::min<size_t>(kArchiveLzMaxLength, size - i);
       int32_t candidate = head[hashAt(i)];
-      for (int depth = 0; candidate >= 0 && depth < kChainDepth; ++depth, candidate = prev[static_cast<size_t>(candidate)]) {
+      for (int depth = 0; candidate >= 0 && depth < kChainDepth;
+           ++depth, candidate = prev[static_cast<size_t>(candidate)]) {
         size_t distance = i - static_cast<size_t>(candidate);
         if (distance > kArchiveLzMaxDistance) break;
         const uint8_t* a = data + candidate;
@@ -137,7 +140,8 @@ std::vector<uint8_t> EncodeArchiveLz(const uint8_t* data, size_t size) {
     size_t literalCost = 0;
     for (size_t k = 0; k < bestLength; ++k) literalCost += data[i + k] == escape ? 2 : 1;
     if (bestLength >= kArchiveLzMinLength && cost < literalCost) {
-      uint32_t code = static_cast<uint32_t>(((lengthField & 31) << 3) | (lengthField >= 32 ? 4 : 0) | (fieldSize - 1));
+      uint32_t code = static_cast<uint32_t>(((lengthField & 31) << 3) |
+                                            (lengthField >= 32 ? 4 : 0) | (fieldSize - 1));
       out.push_back(escape);
       out.push_back(static_cast<uint8_t>(code < escape ? code : code + 1));
       if (lengthField >= 32) out.push_back(static_cast<uint8_t>(lengthField >> 5));

@@ -18,21 +18,27 @@ const kit::StreamFunctionTable& Plain() { return kit::PlainStreamTable(); }
 
 uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint64_t LoadU64(const uint8_t* p) { return LoadU32(p) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32); }
+uint64_t LoadU64(const uint8_t* p) {
+  return LoadU32(p) | (static_cast<uint64_t>(LoadU32(p + 4)) << 32);
+}
 
 bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
 
-uint8_t Upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+uint8_t Upper(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
 
 // True when the table block holds size bytes at offset.
 bool InTable(const ArchiveReader& r, uint64_t offset, uint64_t size) {
   return r.table != nullptr && offset <= r.tableSize && size <= r.tableSize - offset;
 }
 
-uint32_t EntrySize(const ArchiveReader& r) { return r.version < 2 ? kArchiveFileEntrySizeV0 : kArchiveFileEntrySize; }
+uint32_t EntrySize(const ArchiveReader& r) {
+  return r.version < 2 ? kArchiveFileEntrySizeV0 : kArchiveFileEntrySize;
+}
 
 uint64_t ArchiveSize(const ArchiveReader& r) { return r.imageMode ? r.imageSize : r.fileSize; }
 
@@ -81,24 +87,27 @@ bool TakeHeader(ArchiveReader* r, const uint8_t* h, uint64_t archiveSize) {
   r->codePage = r->version >= 4 ? LoadU32(h + 24) : 0;
   r->charSet = ArchiveCharSetOf(r->version, r->codePage);
   // A damaged header must not send the reader outside the archive or its table block.
-  return static_cast<uint64_t>(r->tableOffset) + r->tableSize <= archiveSize && r->dataStart <= archiveSize &&
-         r->fileTableOffset <= r->tableSize && r->dirTableOffset <= r->tableSize &&
+  return static_cast<uint64_t>(r->tableOffset) + r->tableSize <= archiveSize &&
+         r->dataStart <= archiveSize && r->fileTableOffset <= r->tableSize &&
+         r->dirTableOffset <= r->tableSize &&
          kArchiveDirRecordSize <= r->tableSize - r->dirTableOffset;
 }
 
 // Compares an entry's name with a packed name.
-bool NameMatches(const ArchiveReader& r, const ArchiveFileEntry& e, const PackedArchiveName& packed) {
+bool NameMatches(const ArchiveReader& r, const ArchiveFileEntry& e,
+                 const PackedArchiveName& packed) {
   if (!InTable(r, e.nameOffset, 4)) return false;
   const uint8_t* n = r.table + e.nameOffset;
   uint16_t words = LoadU16(n);
   if (words != packed.words || LoadU16(n + 2) != packed.check) return false;
-  if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, static_cast<uint64_t>(words) * 4)) return false;
+  if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, static_cast<uint64_t>(words) * 4))
+    return false;
   return std::memcmp(n + 4, packed.name, static_cast<size_t>(words) * 4) == 0;
 }
 
 // Looks a packed name up among the directories or among the files of a directory, in table order.
-bool FindInDirectory(const ArchiveReader& r, uint32_t dir, const PackedArchiveName& packed, bool wantDirectory,
-                     ArchiveFileEntry* out) {
+bool FindInDirectory(const ArchiveReader& r, uint32_t dir, const PackedArchiveName& packed,
+                     bool wantDirectory, ArchiveFileEntry* out) {
   if (packed.words == 0) return false;
   ArchiveDirectoryRecord rec;
   if (!ReadArchiveDirectoryRecord(r, dir, &rec)) return false;
@@ -146,7 +155,8 @@ int Walk(ArchiveReader* r, const char* path, PackedArchiveName* stop, bool* stop
 
 // Starts a read of scrambled bytes at an absolute offset of the archive file.
 size_t RawRead(int32_t file, uint64_t offset, uint8_t* buffer, size_t size) {
-  if (Plain().tell(file) != static_cast<int64_t>(offset) && Plain().seek(file, static_cast<int64_t>(offset), 0) != 0) {
+  if (Plain().tell(file) != static_cast<int64_t>(offset) &&
+      Plain().seek(file, static_cast<int64_t>(offset), 0) != 0) {
     return 0;
   }
   int64_t got = Plain().read(buffer, 1, size, file);
@@ -155,7 +165,8 @@ size_t RawRead(int32_t file, uint64_t offset, uint8_t* buffer, size_t size) {
 
 // Decodes a compressed member's stored bytes; the block must agree with the entry on both sizes.
 bool DecodeMember(ArchiveStream* s, const uint8_t* block, size_t blockSize) {
-  if (blockSize < kArchiveLzHeaderSize || LoadU32(block) != s->entry.size || LoadU32(block + 4) != s->entry.storedSize) {
+  if (blockSize < kArchiveLzHeaderSize || LoadU32(block) != s->entry.size ||
+      LoadU32(block + 4) != s->entry.storedSize) {
     return false;
   }
   return DecodeArchiveLz(block, blockSize, s->decoded.data(), s->decoded.size()) == s->entry.size;
@@ -176,7 +187,8 @@ void FillFindData(kit::FileFindData* out, const std::string& name, bool director
 
 }  // namespace
 
-int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, size_t size, const ArchiveKey& key) {
+int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, size_t size,
+                         const ArchiveKey& key) {
   if (keyPosition < 0) keyPosition = Plain().tell(stream);
   if (keyPosition < 0) return 0;
   int64_t got = Plain().read(buffer, 1, size, stream);
@@ -217,8 +229,8 @@ int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keySt
     }
   }
   ok = ok && Plain().seek(f, reader->tableOffset, 0) == 0 &&
-       ReadArchiveBytes(reader->tableOffset, f, reader->tableCopy.data(), reader->tableSize, reader->key) ==
-           static_cast<int64_t>(reader->tableSize);
+       ReadArchiveBytes(reader->tableOffset, f, reader->tableCopy.data(), reader->tableSize,
+                        reader->key) == static_cast<int64_t>(reader->tableSize);
   if (!ok) {
     Plain().close(f);
     Reset(reader);
@@ -242,7 +254,8 @@ int CloseArchive(ArchiveReader* reader) {
   return 0;
 }
 
-int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* component, size_t* consumed) {
+int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* component,
+                             size_t* consumed) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(component);
   size_t len = 0, i = 0;
   uint32_t sum = 0;
@@ -271,8 +284,10 @@ int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* co
   return 0;
 }
 
-int PackArchiveName(PackedArchiveName* out, const ArchiveReader* reader, const char* component, size_t* consumed) {
-  return PackArchiveNameInCharSet(out, reader != nullptr ? reader->charSet : 0, component, consumed);
+int PackArchiveName(PackedArchiveName* out, const ArchiveReader* reader, const char* component,
+                    size_t* consumed) {
+  return PackArchiveNameInCharSet(out, reader != nullptr ? reader->charSet : 0, component,
+                                  consumed);
 }
 
 bool ReadArchiveFileEntry(const ArchiveReader& r, uint64_t offset, ArchiveFileEntry* out) {
@@ -291,7 +306,8 @@ bool ReadArchiveFileEntry(const ArchiveReader& r, uint64_t offset, ArchiveFileEn
   return true;
 }
 
-bool ReadArchiveDirectoryRecord(const ArchiveReader& r, uint64_t offset, ArchiveDirectoryRecord* out) {
+bool ReadArchiveDirectoryRecord(const ArchiveReader& r, uint64_t offset,
+                                ArchiveDirectoryRecord* out) {
   uint64_t at = static_cast<uint64_t>(r.dirTableOffset) + offset;
   if (!InTable(r, at, kArchiveDirRecordSize)) return false;
   const uint8_t* d = r.table + at;
@@ -304,7 +320,8 @@ bool ReadArchiveDirectoryRecord(const ArchiveReader& r, uint64_t offset, Archive
 
 std::string ArchiveEntryName(const ArchiveReader& r, const ArchiveFileEntry& e) {
   if (!InTable(r, e.nameOffset, 4)) return "";
-  uint64_t start = static_cast<uint64_t>(e.nameOffset) + 4 + static_cast<uint64_t>(LoadU16(r.table + e.nameOffset)) * 4;
+  uint64_t start = static_cast<uint64_t>(e.nameOffset) + 4 +
+                   static_cast<uint64_t>(LoadU16(r.table + e.nameOffset)) * 4;
   if (start >= r.tableSize) return "";
   const char* text = reinterpret_cast<const char*>(r.table + start);
   return std::string(text, strnlen(text, r.tableSize - start));
@@ -319,7 +336,8 @@ int EnterArchiveSubdirectory(ArchiveReader* reader, const PackedArchiveName& nam
   return 0;
 }
 
-int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreOnFailure, PackedArchiveName* lastComponent) {
+int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreOnFailure,
+                           PackedArchiveName* lastComponent) {
   WaitImageLoad(reader);
   if (std::strcmp(path, ".") == 0) return 0;
   if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) {
@@ -328,7 +346,9 @@ int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreO
   }
   if (std::strcmp(path, "..") == 0) {
     ArchiveDirectoryRecord rec, parent;
-    if (!ReadArchiveDirectoryRecord(*reader, reader->currentDir, &rec) || rec.parent == kArchiveNoParent) return -1;
+    if (!ReadArchiveDirectoryRecord(*reader, reader->currentDir, &rec) ||
+        rec.parent == kArchiveNoParent)
+      return -1;
     if (!ReadArchiveDirectoryRecord(*reader, rec.parent, &parent)) return -1;
     reader->currentDir = rec.parent;
     return 0;
@@ -342,7 +362,8 @@ int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreO
   return -1;
 }
 
-void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string* name, std::string* dir) {
+void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string* name,
+                     std::string* dir) {
   int charSet = reader != nullptr ? reader->charSet : 0;
   size_t cut = 0;  // just past the last separator
   size_t i = 0;
@@ -368,7 +389,8 @@ bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEn
   ArchiveFileEntry e;
   if (!HasSeparator(path, reader->charSet)) {
     PackedArchiveName packed;
-    found = PackArchiveName(&packed, reader, path, nullptr) == 0 && FindInDirectory(*reader, 0, packed, false, &e);
+    found = PackArchiveName(&packed, reader, path, nullptr) == 0 &&
+            FindInDirectory(*reader, 0, packed, false, &e);
   } else {
     PackedArchiveName stop;
     bool last = false;
@@ -400,7 +422,8 @@ int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* 
   if (compressed) {
     // No block of this size can decode to more than this (3 token bytes give at most 8195).
     if (e.storedSize < kArchiveLzHeaderSize ||
-        e.size > static_cast<uint64_t>(e.storedSize - kArchiveLzHeaderSize) * (kArchiveLzMaxLength / 3 + 1)) {
+        e.size > static_cast<uint64_t>(e.storedSize - kArchiveLzHeaderSize) *
+                     (kArchiveLzMaxLength / 3 + 1)) {
       *stream = ArchiveStream{};
       return -1;
     }
@@ -477,7 +500,8 @@ int CompleteArchiveStreamRead(ArchiveStream* s) {
 
 size_t ReadArchiveStream(ArchiveStream* s, void* buffer, size_t n) {
   if (s == nullptr || s->reader == nullptr) return 0;
-  while (CompleteArchiveStreamRead(s) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (CompleteArchiveStreamRead(s) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (s->failed || s->eof) return 0;
   if (s->position >= s->entry.size) {
     s->eof = true;
@@ -527,7 +551,8 @@ int SeekArchiveStream(ArchiveStream* s, int64_t offset, int origin) {
 
 int64_t TellArchiveStream(ArchiveStream* s) {
   if (s == nullptr || s->reader == nullptr) return -1;
-  while (CompleteArchiveStreamRead(s) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (CompleteArchiveStreamRead(s) == 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return s->position;
 }
 
@@ -536,7 +561,8 @@ int ArchiveStreamAtEnd(ArchiveStream* s) { return (s != nullptr && s->eof) ? -1 
 void CloseArchiveStream(ArchiveStream* s) {
   if (s == nullptr) return;
   if (s->reader != nullptr) {
-    while (CompleteArchiveStreamRead(s) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (CompleteArchiveStreamRead(s) == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (s->file != 0) Plain().close(s->file);
   *s = ArchiveStream{};
@@ -569,7 +595,8 @@ int MatchWildcard(const char* name, const char* pattern, const ArchiveReader* re
   return *n == 0 ? 0 : -1;
 }
 
-std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, const char* pattern, kit::FileFindData* out) {
+std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, const char* pattern,
+                                                       kit::FileFindData* out) {
   if (reader == nullptr || pattern == nullptr || !reader->inUse) return nullptr;
   WaitImageLoad(reader);
   auto state = std::make_unique<ArchiveFindState>();
@@ -624,15 +651,18 @@ int NextArchiveDirEntry(ArchiveFindState* state, kit::FileFindData* out) {
     if (!InTable(r, e.nameOffset, 4)) continue;
     uint64_t words = LoadU16(r.table + e.nameOffset);
     if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, words * 4)) continue;
-    std::string packed(reinterpret_cast<const char*>(r.table + e.nameOffset + 4), static_cast<size_t>(words * 4));
+    std::string packed(reinterpret_cast<const char*>(r.table + e.nameOffset + 4),
+                       static_cast<size_t>(words * 4));
     packed.resize(strnlen(packed.c_str(), packed.size()));
     if (MatchWildcard(packed.c_str(), pattern, &r) != 0) continue;
-    FillFindData(out, ArchiveEntryName(r, e), e.IsDirectory(), static_cast<int32_t>(e.size), e.creationTime, e.writeTime);
+    FillFindData(out, ArchiveEntryName(r, e), e.IsDirectory(), static_cast<int32_t>(e.size),
+                 e.creationTime, e.writeTime);
     return 0;
   }
 }
 
-int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size, const char* keyString) {
+int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size,
+                          const char* keyString) {
   if (reader == nullptr || image == nullptr || reader->inUse || size < 8) return -1;
   Reset(reader);
   ArchiveKey key;

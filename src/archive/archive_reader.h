@@ -104,16 +104,23 @@ int CloseArchive(ArchiveReader* reader);
 // Building blocks.
 // Reads size bytes at the plain stream's position and unscrambles them at keyPosition (-1: the
 // stream's current position). Returns the bytes read (fewer at the end of the file).
-int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, size_t size, const ArchiveKey& key);
+int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, size_t size,
+                         const ArchiveKey& key);
 // Packs one path component (bytes up to NUL, "\" or "/"; a double-byte character is taken
 // whole). consumed receives the bytes taken. -1 for a component too long to pack.
-int PackArchiveName(PackedArchiveName* out, const ArchiveReader* reader, const char* component, size_t* consumed);
-int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* component, size_t* consumed);
+int PackArchiveName(PackedArchiveName* out, const ArchiveReader* reader, const char* component,
+                    size_t* consumed);
+int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* component,
+                             size_t* consumed);
 int EnterArchiveSubdirectory(ArchiveReader* reader, const PackedArchiveName& name);
-int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreOnFailure, PackedArchiveName* lastComponent);
-void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string* name, std::string* dir);
-bool ReadArchiveFileEntry(const ArchiveReader& reader, uint64_t fileTableOffset, ArchiveFileEntry* out);
-bool ReadArchiveDirectoryRecord(const ArchiveReader& reader, uint64_t dirTableOffset, ArchiveDirectoryRecord* out);
+int ChangeArchiveDirectory(ArchiveReader* reader, const char* path, int restoreOnFailure,
+                           PackedArchiveName* lastComponent);
+void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string* name,
+                     std::string* dir);
+bool ReadArchiveFileEntry(const ArchiveReader& reader, uint64_t fileTableOffset,
+                          ArchiveFileEntry* out);
+bool ReadArchiveDirectoryRecord(const ArchiveReader& reader, uint64_t dirTableOffset,
+                                ArchiveDirectoryRecord* out);
 // The name of an entry as written (with its case), or "" when it cannot be read.
 std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry& entry);
 
@@ -130,12 +137,14 @@ int CompleteArchiveStreamRead(ArchiveStream* stream);
 void CloseArchiveStream(ArchiveStream* stream);
 
 // Directory listing.
-std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, const char* pattern, kit::FileFindData* out);
+std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, const char* pattern,
+                                                       kit::FileFindData* out);
 int NextArchiveDirEntry(ArchiveFindState* state, kit::FileFindData* out);
 int MatchWildcard(const char* name, const char* pattern, const ArchiveReader* reader);
 
 // Image mode.
-int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size, const char* keyString);
+int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size,
+                          const char* keyString);
 int LoadArchiveImage(ArchiveReader* reader, const char* path, const char* keyString, int async);
 int FinishArchiveImageLoad(ArchiveReader* reader);
 uint8_t* GetArchiveImage(ArchiveReader* reader);

@@ -20,7 +20,7 @@ struct Node {
   bool isDirectory = true;
   const ArchiveInputFile* file = nullptr;
   std::vector<std::unique_ptr<Node>> children;
-  uint32_t record = 0;      // directories: offset of the record in the directory table
+  uint32_t record = 0;                // directories: offset of the record in the directory table
   uint32_t entry = kArchiveNoParent;  // offset of the node's own entry in the file table
   uint32_t parentRecord = kArchiveNoParent;
   uint32_t firstEntry = 0;

@@ -15,7 +15,7 @@ struct ArchiveInputFile {
   // (CP932 for code page 932). Folders on the path are made as needed.
   std::string path;
   std::vector<uint8_t> data;
-  bool isDirectory = false;  // an (empty) folder of its own
+  bool isDirectory = false;   // an (empty) folder of its own
   uint64_t creationTime = 0;  // FILETIME
   uint64_t writeTime = 0;
 };
@@ -24,9 +24,9 @@ enum class ArchiveCompression { Auto, Never, Always };
 
 struct ArchiveWriteOptions {
   uint16_t version = kArchiveMaxVersion;
-  uint32_t codePage = 932;                      // written by version 4 only
+  uint32_t codePage = 932;                        // written by version 4 only
   const char* keyString = kGameArchiveKeyString;  // null: no key string
-  bool fallbackKey = false;                     // scramble with the fallback key instead
+  bool fallbackKey = false;                       // scramble with the fallback key instead
   ArchiveCompression compression = ArchiveCompression::Auto;  // versions 2 to 4 only
 };
 

@@ -67,11 +67,17 @@ enum D3DRENDERSTATETYPE : DWORD {
   D3DRS_AMBIENT = 139,
   D3DRS_VERTEXBLEND = 151,
 };
-enum D3DTEXTURESTAGESTATETYPE : DWORD { D3DTSS_COLOROP = 1, D3DTSS_COLORARG1 = 2, D3DTSS_COLORARG2 = 3 };
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+  D3DTSS_COLOROP = 1,
+  D3DTSS_COLORARG1 = 2,
+  D3DTSS_COLORARG2 = 3
+};
 constexpr DWORD D3DTA_DIFFUSE = 0;
 constexpr DWORD D3DTA_TEXTURE = 2;
 enum D3DTRANSFORMSTATETYPE : DWORD { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
-constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(int k) { return static_cast<D3DTRANSFORMSTATETYPE>(256 + k); }
+constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(int k) {
+  return static_cast<D3DTRANSFORMSTATETYPE>(256 + k);
+}
 constexpr DWORD D3DCLEAR_TARGET = 1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 2;
 constexpr DWORD D3DLOCK_READONLY = 0x10;
@@ -158,8 +164,8 @@ class ID3DXMesh : public Unknown {
   int WeightCount() const;
 
   std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;     // three per face
-  std::vector<DWORD> attributes;     // one per face
+  std::vector<uint32_t> indices;  // three per face
+  std::vector<DWORD> attributes;  // one per face
 
  protected:
   ~ID3DXMesh() override;
@@ -230,7 +236,8 @@ class IDirect3D9 : public Unknown {
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 
 // Textures from BMP data (the kit's decoder); a plain file, or memory (ours).
-HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path, IDirect3DTexture9** out);
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
+                                   IDirect3DTexture9** out);
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, size_t size,
                                           IDirect3DTexture9** out);
 // Per-vertex normals: the normalised sum of the adjacent faces' normals.

@@ -1,8 +1,8 @@
 #include "d3d/d3dx_hierarchy.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,9 @@ namespace {
 // assimp's matrices act on column vectors; ours on row vectors: the transpose.
 D3DXMATRIX FromAi(const aiMatrix4x4& a) {
   D3DXMATRIX m;
-  const float src[4][4] = {{a.a1, a.a2, a.a3, a.a4}, {a.b1, a.b2, a.b3, a.b4}, {a.c1, a.c2, a.c3, a.c4},
+  const float src[4][4] = {{a.a1, a.a2, a.a3, a.a4},
+                           {a.b1, a.b2, a.b3, a.b4},
+                           {a.c1, a.c2, a.c3, a.c4},
                            {a.d1, a.d2, a.d3, a.d4}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) m.m[r][c] = src[c][r];
@@ -72,7 +74,9 @@ struct Builder {
         // Polygons as fans; points and lines are dropped.
         for (unsigned j = 2; j < face.mNumIndices; ++j) {
           uint32_t tri[3] = {face.mIndices[0], face.mIndices[j - 1], face.mIndices[j]};
-          if (tri[0] >= am->mNumVertices || tri[1] >= am->mNumVertices || tri[2] >= am->mNumVertices) continue;
+          if (tri[0] >= am->mNumVertices || tri[1] >= am->mNumVertices ||
+              tri[2] >= am->mNumVertices)
+            continue;
           mesh->indices.insert(mesh->indices.end(), tri, tri + 3);
           mesh->attributes.push_back(0);
         }
@@ -122,8 +126,8 @@ struct Builder {
       data.pMesh = mesh;
       D3DXMESHCONTAINER* container = nullptr;
       HRESULT hr = alloc->CreateMeshContainer(am->mName.length ? am->mName.C_Str() : nullptr, &data,
-                                              numMaterials ? &material : nullptr, nullptr, numMaterials,
-                                              adjacency.data(), skin, &container);
+                                              numMaterials ? &material : nullptr, nullptr,
+                                              numMaterials, adjacency.data(), skin, &container);
       mesh->Release();
       if (skin) skin->Release();
       if (FAILED(hr)) return hr;
@@ -168,15 +172,18 @@ const aiNode* FindNode(const aiNode* node, const aiString& name) {
 }  // namespace
 
 HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD options,
-                                           IDirect3DDevice9* device, ID3DXAllocateHierarchy* alloc, void*,
-                                           D3DXFRAME** frameHierarchy, ID3DXAnimationController** animController) {
+                                           IDirect3DDevice9* device, ID3DXAllocateHierarchy* alloc,
+                                           void*, D3DXFRAME** frameHierarchy,
+                                           ID3DXAnimationController** animController) {
   if (frameHierarchy) *frameHierarchy = nullptr;
   if (animController) *animController = nullptr;
-  if (data == nullptr || size == 0 || device == nullptr || alloc == nullptr || frameHierarchy == nullptr)
+  if (data == nullptr || size == 0 || device == nullptr || alloc == nullptr ||
+      frameHierarchy == nullptr)
     return D3DERR_INVALIDCALL;
   Assimp::Importer importer;
   // X files are left-handed with clockwise faces and top-down texture rows: keep them so.
-  const aiScene* scene = importer.ReadFileFromMemory(data, size, aiProcess_ConvertToLeftHanded, "x");
+  const aiScene* scene =
+      importer.ReadFileFromMemory(data, size, aiProcess_ConvertToLeftHanded, "x");
   if (scene == nullptr || scene->mRootNode == nullptr) return E_FAIL;
 
   Builder builder{scene, device, options, alloc, {}};
@@ -224,20 +231,23 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
 
 HRESULT D3DXLoadMeshHierarchyFromXA(const char* path, DWORD options, IDirect3DDevice9* device,
                                     ID3DXAllocateHierarchy* alloc, void* userDataLoader,
-                                    D3DXFRAME** frameHierarchy, ID3DXAnimationController** animController) {
+                                    D3DXFRAME** frameHierarchy,
+                                    ID3DXAnimationController** animController) {
   if (frameHierarchy) *frameHierarchy = nullptr;
   if (animController) *animController = nullptr;
   if (path == nullptr) return D3DERR_INVALIDCALL;
   std::ifstream in(path, std::ios::binary);
   if (!in) return D3DERR_NOTAVAILABLE;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   return D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), bytes.size(), options, device, alloc,
                                             userDataLoader, frameHierarchy, animController);
 }
 
 D3DXFRAME* D3DXFrameFind(const D3DXFRAME* root, const char* name) {
   if (root == nullptr || name == nullptr) return nullptr;
-  if (root->Name != nullptr && std::strcmp(root->Name, name) == 0) return const_cast<D3DXFRAME*>(root);
+  if (root->Name != nullptr && std::strcmp(root->Name, name) == 0)
+    return const_cast<D3DXFRAME*>(root);
   if (D3DXFRAME* f = D3DXFrameFind(root->pFrameSibling, name)) return f;
   return D3DXFrameFind(root->pFrameFirstChild, name);
 }
@@ -295,8 +305,8 @@ HRESULT ID3DXAnimationController::AdvanceTime(double seconds, void*) {
       const QuatKey& a = c.rotations[i];
       const QuatKey& b = c.rotations[std::min(i + 1, c.rotations.size() - 1)];
       double f = b.time > a.time ? std::clamp((ticks - a.time) / (b.time - a.time), 0.0, 1.0) : 0.0;
-      aiQuaternion::Interpolate(rot, aiQuaternion(a.w, a.x, a.y, a.z), aiQuaternion(b.w, b.x, b.y, b.z),
-                                static_cast<float>(f));
+      aiQuaternion::Interpolate(rot, aiQuaternion(a.w, a.x, a.y, a.z),
+                                aiQuaternion(b.w, b.x, b.y, b.z), static_cast<float>(f));
       rot.Normalize();
     }
     c.frame->TransformationMatrix = FromAi(aiMatrix4x4(scale, rot, pos));
@@ -306,10 +316,10 @@ HRESULT ID3DXAnimationController::AdvanceTime(double seconds, void*) {
 
 // ---- blended meshes -----------------------------------------------------------------------
 
-HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, const DWORD*, DWORD*, DWORD*,
-                                            ID3DXBuffer** vertexRemap, DWORD* maxFaceInfluences,
-                                            DWORD* boneCombinationCount, ID3DXBuffer** boneCombinationTable,
-                                            ID3DXMesh** mesh) {
+HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, const DWORD*, DWORD*,
+                                            DWORD*, ID3DXBuffer** vertexRemap,
+                                            DWORD* maxFaceInfluences, DWORD* boneCombinationCount,
+                                            ID3DXBuffer** boneCombinationTable, ID3DXMesh** mesh) {
   if (source == nullptr || maxFaceInfluences == nullptr || boneCombinationCount == nullptr ||
       boneCombinationTable == nullptr || mesh == nullptr)
     return D3DERR_INVALIDCALL;
@@ -330,7 +340,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
       if (bones[b].vertices[k] < nv && bones[b].weights[k] > 0.0f)
         influences[bones[b].vertices[k]].push_back({b, bones[b].weights[k]});
   for (auto& list : influences) {
-    std::stable_sort(list.begin(), list.end(), [](const Influence& a, const Influence& b) { return a.weight > b.weight; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Influence& a, const Influence& b) { return a.weight > b.weight; });
     if (list.size() > kSlots) list.resize(kSlots);
   }
 
@@ -346,7 +357,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
       for (const Influence& in : influences[v]) sum[in.bone] += in.weight;
     }
     std::vector<std::pair<DWORD, float>> sorted(sum.begin(), sum.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](auto& a, auto& b) { return a.second > b.second; });
     if (sorted.size() > kSlots) sorted.resize(kSlots);
     for (auto& [bone, w] : sorted) faceBones[f].push_back(bone);
     std::sort(faceBones[f].begin(), faceBones[f].end());
@@ -371,8 +383,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
       bool placed = false;
       for (size_t c = first; c < combos.size() && !placed; ++c) {
         std::vector<DWORD> u;
-        std::set_union(combos[c].bones.begin(), combos[c].bones.end(), faceBones[f].begin(), faceBones[f].end(),
-                       std::back_inserter(u));
+        std::set_union(combos[c].bones.begin(), combos[c].bones.end(), faceBones[f].begin(),
+                       faceBones[f].end(), std::back_inserter(u));
         if (u.size() <= maxInfluences) {
           combos[c].bones = std::move(u);
           combos[c].faces.push_back(f);
@@ -425,7 +437,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
                 w[s] = in.weight;
                 total += in.weight;
               }
-          for (size_t s = 0; s + 1 < kSlots; ++s) mv.weights[s] = total > 0.0f ? w[s] / total : 0.0f;
+          for (size_t s = 0; s + 1 < kSlots; ++s)
+            mv.weights[s] = total > 0.0f ? w[s] / total : 0.0f;
           out->vertices.push_back(mv);
         }
         out->indices.push_back(static_cast<uint32_t>(remap[v]));

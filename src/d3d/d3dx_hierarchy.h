@@ -12,7 +12,11 @@
 
 namespace d3d {
 
-enum D3DXMESHDATATYPE : DWORD { D3DXMESHTYPE_MESH = 1, D3DXMESHTYPE_PMESH = 2, D3DXMESHTYPE_PATCHMESH = 3 };
+enum D3DXMESHDATATYPE : DWORD {
+  D3DXMESHTYPE_MESH = 1,
+  D3DXMESHTYPE_PMESH = 2,
+  D3DXMESHTYPE_PATCHMESH = 3
+};
 constexpr DWORD D3DXMESHOPT_VERTEXCACHE = 0x4000000;
 
 struct D3DXMESHCONTAINER;
@@ -77,7 +81,9 @@ class ID3DXSkinInfo : public Unknown {
     std::vector<float> weights;
   };
   DWORD GetNumBones() const { return static_cast<DWORD>(bones.size()); }
-  const char* GetBoneName(DWORD i) const { return i < bones.size() ? bones[i].name.c_str() : nullptr; }
+  const char* GetBoneName(DWORD i) const {
+    return i < bones.size() ? bones[i].name.c_str() : nullptr;
+  }
   D3DXMATRIX* GetBoneOffsetMatrix(DWORD i) { return i < bones.size() ? &bones[i].offset : nullptr; }
   // Groups the faces of `source` by material and bone set into bone combinations and writes a
   // blended mesh (weights in slot order) whose attribute ids are the combination indices.
@@ -93,8 +99,9 @@ class ID3DXAllocateHierarchy {
  public:
   virtual HRESULT CreateFrame(const char* name, D3DXFRAME** newFrame) = 0;
   virtual HRESULT CreateMeshContainer(const char* name, const D3DXMESHDATA* meshData,
-                                      const D3DXMATERIAL* materials, const D3DXEFFECTINSTANCE* effects,
-                                      DWORD numMaterials, const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
+                                      const D3DXMATERIAL* materials,
+                                      const D3DXEFFECTINSTANCE* effects, DWORD numMaterials,
+                                      const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
                                       D3DXMESHCONTAINER** newMeshContainer) = 0;
   virtual HRESULT DestroyFrame(D3DXFRAME* frame) = 0;
   virtual HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* container) = 0;
@@ -133,7 +140,8 @@ class ID3DXAnimationController : public Unknown {
 // Reads an X file (text or binary). Our extension reads it from memory.
 HRESULT D3DXLoadMeshHierarchyFromXA(const char* path, DWORD options, IDirect3DDevice9* device,
                                     ID3DXAllocateHierarchy* alloc, void* userDataLoader,
-                                    D3DXFRAME** frameHierarchy, ID3DXAnimationController** animController);
+                                    D3DXFRAME** frameHierarchy,
+                                    ID3DXAnimationController** animController);
 HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD options,
                                            IDirect3DDevice9* device, ID3DXAllocateHierarchy* alloc,
                                            void* userDataLoader, D3DXFRAME** frameHierarchy,

@@ -5,7 +5,9 @@
 namespace d3d {
 namespace {
 
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -43,15 +45,24 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3
   D3DXVECTOR3 y = Cross(z, x);
   D3DXMATRIX& m = *out;
   m = D3DXMATRIX{};
-  m.m[0][0] = x.x; m.m[0][1] = y.x; m.m[0][2] = z.x;
-  m.m[1][0] = x.y; m.m[1][1] = y.y; m.m[1][2] = z.y;
-  m.m[2][0] = x.z; m.m[2][1] = y.z; m.m[2][2] = z.z;
-  m.m[3][0] = -Dot(x, *eye); m.m[3][1] = -Dot(y, *eye); m.m[3][2] = -Dot(z, *eye);
+  m.m[0][0] = x.x;
+  m.m[0][1] = y.x;
+  m.m[0][2] = z.x;
+  m.m[1][0] = x.y;
+  m.m[1][1] = y.y;
+  m.m[1][2] = z.y;
+  m.m[2][0] = x.z;
+  m.m[2][1] = y.z;
+  m.m[2][2] = z.z;
+  m.m[3][0] = -Dot(x, *eye);
+  m.m[3][1] = -Dot(y, *eye);
+  m.m[3][2] = -Dot(z, *eye);
   m.m[3][3] = 1.0f;
   return out;
 }
 
-D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zn, float zf) {
+D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zn,
+                                       float zf) {
   float yScale = 1.0f / std::tan(fovY / 2.0f);
   float xScale = yScale / aspect;
   D3DXMATRIX& m = *out;
@@ -70,11 +81,20 @@ D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pit
   D3DXMatrixIdentity(&rx);
   D3DXMatrixIdentity(&ry);
   float cz = std::cos(roll), sz = std::sin(roll);
-  rz.m[0][0] = cz; rz.m[0][1] = sz; rz.m[1][0] = -sz; rz.m[1][1] = cz;
+  rz.m[0][0] = cz;
+  rz.m[0][1] = sz;
+  rz.m[1][0] = -sz;
+  rz.m[1][1] = cz;
   float cx = std::cos(pitch), sx = std::sin(pitch);
-  rx.m[1][1] = cx; rx.m[1][2] = sx; rx.m[2][1] = -sx; rx.m[2][2] = cx;
+  rx.m[1][1] = cx;
+  rx.m[1][2] = sx;
+  rx.m[2][1] = -sx;
+  rx.m[2][2] = cx;
   float cy = std::cos(yaw), sy = std::sin(yaw);
-  ry.m[0][0] = cy; ry.m[0][2] = -sy; ry.m[2][0] = sy; ry.m[2][2] = cy;
+  ry.m[0][0] = cy;
+  ry.m[0][2] = -sy;
+  ry.m[2][0] = sy;
+  ry.m[2][2] = cy;
   D3DXMATRIX t;
   D3DXMatrixMultiply(&t, &rz, &rx);
   D3DXMatrixMultiply(out, &t, &ry);

@@ -1,5 +1,5 @@
-#include <GL/osmesa.h>
 #include <GL/gl.h>
+#include <GL/osmesa.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,9 @@ IDirect3DTexture9::~IDirect3DTexture9() {
   }
 }
 
-IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
+IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device) : device_(device) {
+  device_->AddRef();
+}
 IDirect3DSurface9::~IDirect3DSurface9() { device_->Release(); }
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const void* rect, DWORD) {
@@ -55,7 +57,8 @@ HRESULT ID3DXMesh::GetDevice(IDirect3DDevice9** device) {
   return S_OK;
 }
 
-HRESULT ID3DXMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** out) const {
+HRESULT ID3DXMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device,
+                                ID3DXMesh** out) const {
   if (out == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
   ID3DXMesh* clone = new (std::nothrow) ID3DXMesh(device, options, fvf);
   if (clone == nullptr) return E_OUTOFMEMORY;
@@ -104,7 +107,8 @@ HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD*) {
     }
   }
   for (MeshVertex& v : mesh->vertices) {
-    float len = std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z);
+    float len =
+        std::sqrt(v.normal.x * v.normal.x + v.normal.y * v.normal.y + v.normal.z * v.normal.z);
     if (len > 0.0f) v.normal = {v.normal.x / len, v.normal.y / len, v.normal.z / len};
   }
   return S_OK;
@@ -142,7 +146,8 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
   return S_OK;
 }
 
-HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path, IDirect3DTexture9** out) {
+HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
+                                   IDirect3DTexture9** out) {
   if (out != nullptr) *out = nullptr;
   if (path == nullptr) return D3DERR_INVALIDCALL;
   std::ifstream in(path, std::ios::binary);
@@ -158,15 +163,16 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
   return new (std::nothrow) IDirect3D9();
 }
 
-HRESULT IDirect3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE, void*, DWORD, D3DPRESENT_PARAMETERS* params,
-                                 IDirect3DDevice9** device) {
+HRESULT IDirect3D9::CreateDevice(uint32_t adapter, D3DDEVTYPE, void*, DWORD,
+                                 D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
   if (device == nullptr || params == nullptr || adapter != 0) return D3DERR_INVALIDCALL;
   *device = nullptr;
   return IDirect3DDevice9::Create(*params, device);
 }
 
 HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** out) {
-  const int w = static_cast<int>(params.BackBufferWidth), h = static_cast<int>(params.BackBufferHeight);
+  const int w = static_cast<int>(params.BackBufferWidth),
+            h = static_cast<int>(params.BackBufferHeight);
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
   // Mesa's rasteriser runs on the calling thread unless told otherwise.
   setenv("LP_NUM_THREADS", "0", 0);
@@ -253,9 +259,12 @@ HRESULT IDirect3DDevice9::LightEnable(DWORD index, int32_t enable) {
 
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DXMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
-  if (type == D3DTS_VIEW) view_ = *matrix;
-  else if (type == D3DTS_PROJECTION) projection_ = *matrix;
-  else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kMaxBlendMatrices) world_[type - D3DTS_WORLD] = *matrix;
+  if (type == D3DTS_VIEW)
+    view_ = *matrix;
+  else if (type == D3DTS_PROJECTION)
+    projection_ = *matrix;
+  else if (type >= D3DTS_WORLD && type < D3DTS_WORLD + kMaxBlendMatrices)
+    world_[type - D3DTS_WORLD] = *matrix;
   return S_OK;
 }
 
@@ -275,8 +284,8 @@ HRESULT IDirect3DDevice9::Clear(DWORD, const void*, DWORD flags, DWORD colour, f
   if (!MakeCurrent()) return D3DERR_INVALIDCALL;
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
-    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f, (colour & 0xff) / 255.0f,
-                 ((colour >> 24) & 0xff) / 255.0f);
+    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
+                 (colour & 0xff) / 255.0f, ((colour >> 24) & 0xff) / 255.0f);
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & D3DCLEAR_ZBUFFER) {
@@ -349,8 +358,12 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
           if (w == 0.0f) continue;
           D3DXVECTOR3 pk = TransformPoint(v.position, world_[k]);
           D3DXVECTOR3 nk = TransformNormal(v.normal, world_[k]);
-          p.x += w * pk.x; p.y += w * pk.y; p.z += w * pk.z;
-          n.x += w * nk.x; n.y += w * nk.y; n.z += w * nk.z;
+          p.x += w * pk.x;
+          p.y += w * pk.y;
+          p.z += w * pk.z;
+          n.x += w * nk.x;
+          n.y += w * nk.y;
+          n.z += w * nk.z;
         }
         float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
         if (len > 0.0f) n = {n.x / len, n.y / len, n.z / len};
@@ -393,8 +406,10 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
-  if (zEnable_) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
+  if (zEnable_)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
   if (texture_ != nullptr && texture_->glName != 0) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_->glName);

@@ -60,7 +60,9 @@ void SetVelocity(EnemyMissile& m, double speed) {
   m.vy = speed * std::sin(m.heading);
 }
 
-double BearingErrorToPlayer(const EnemyMissile& m) { return AngleOffsetTo(playerX, playerY, m.x, m.y, m.heading); }
+double BearingErrorToPlayer(const EnemyMissile& m) {
+  return AngleOffsetTo(playerX, playerY, m.x, m.y, m.heading);
+}
 
 // Unit 0 for missiles launched at it, the player for every other launch.
 double BearingErrorToTarget(const EnemyMissile& m) {
@@ -156,7 +158,8 @@ bool CheckNearMissHoming(int index, double e) {
   EnemyMissile& m = M(index);
   if (m.onScreen && std::fabs(m.turnRate) < 0.01) {
     // The steady count leaps from 30 to 120.
-    if (m.nearMissTimer < 240) m.nearMissTimer = m.nearMissTimer == 30 ? 120 : static_cast<uint8_t>(m.nearMissTimer + 1);
+    if (m.nearMissTimer < 240)
+      m.nearMissTimer = m.nearMissTimer == 30 ? 120 : static_cast<uint8_t>(m.nearMissTimer + 1);
   } else if (m.nearMissTimer > 0) {
     m.nearMissTimer = static_cast<uint8_t>(m.nearMissTimer - 1);
   }
@@ -295,7 +298,8 @@ void GuideMissileFeint(int index, EnemyMissile& m) {
 void GuideMissilePredictive(int index, EnemyMissile& m) {
   double e = BearingErrorToPlayer(m);
   if (m.life % 3 != 0) return;
-  int n = EstimateInterceptFrames(m.x, m.y, missileSpeed, playerX, playerY, playerLeadX, playerLeadY);
+  int n =
+      EstimateInterceptFrames(m.x, m.y, missileSpeed, playerX, playerY, playerLeadX, playerLeadY);
   CheckNearMissPredictive(n, index, e);
   double aimX = playerX + playerMotionX * n;
   double aimY = playerY + playerMotionY * n;
@@ -312,7 +316,8 @@ void GuideMissilePredictive(int index, EnemyMissile& m) {
 }
 
 void GuideMissileToUnit0(EnemyMissile& m) {
-  m.turnRate = AdjustTurnRate(AngleOffsetTo(units[0].x, units[0].y, m.x, m.y, m.heading), m.turnRate, 0.025, 0.001);
+  m.turnRate = AdjustTurnRate(AngleOffsetTo(units[0].x, units[0].y, m.x, m.y, m.heading),
+                              m.turnRate, 0.025, 0.001);
   m.heading += m.turnRate;
   SetVelocity(m, missileSpeed);
 }
@@ -428,8 +433,8 @@ double AdjustTurnRate(double angleError, double rate, double maxRate, double acc
   return ClampSymmetric(rate, maxRate);
 }
 
-double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx, double ty, double prevTx,
-                               double prevTy) {
+double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx,
+                               double ty, double prevTx, double prevTy) {
   double mx = tx - prevTx;
   double my = ty - prevTy;
   int n = EstimateInterceptFrames(x, y, speed, tx, ty, tx + mx, ty + my);
@@ -739,14 +744,18 @@ void DrawEnemyMissiles(double camLeft, double camTop) {
     if (!m.active) continue;
     m.screenX = TruncToInt(m.x - camLeft);
     m.screenY = TruncToInt(m.y - camTop);
-    m.onScreen = (m.screenX >= -160 && m.screenX <= 960 && m.screenY >= -200 && m.screenY <= 800) ? 1 : 0;
+    m.onScreen =
+        (m.screenX >= -160 && m.screenX <= 960 && m.screenY >= -200 && m.screenY <= 800) ? 1 : 0;
     if (m.onScreen && m.sprite < missileImages.size()) {
-      DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 8, 8, missileImages[m.sprite], 1, 0, 1.0, m.heading);
+      DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 8, 8, missileImages[m.sprite], 1, 0, 1.0,
+                                  m.heading);
     }
   }
   kit::SetBlendMode(2, 80);
   for (const EnemyMissile& m : enemyMissiles) {
-    if (m.active) DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0, 1.0, 0.0);
+    if (m.active)
+      DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0, 1.0,
+                                  0.0);
   }
   kit::SetBlendMode(0, 0);
 }
@@ -774,7 +783,8 @@ void DrawMissileAlerts() {
       }
     }
     kit::SetBlendMode(2, alpha);
-    DrawImageRotatedPivotZoomed(playerScreenX, playerScreenY, -30, 10, missileAlertImage, 1, 0, scale, m.alertAngle);
+    DrawImageRotatedPivotZoomed(playerScreenX, playerScreenY, -30, 10, missileAlertImage, 1, 0,
+                                scale, m.alertAngle);
   }
   kit::SetBlendMode(0, 0);
 }
@@ -783,8 +793,8 @@ void DrawScriptedMissileMarker(int frame) {
   const EnemyMissile& m = enemyMissiles[0];
   if (!m.active) return;
   kit::SetBlendMode(2, 80);
-  DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0, frame % 4 >= 2 ? 1.0 : 2.0,
-                              0.0);
+  DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0,
+                              frame % 4 >= 2 ? 1.0 : 2.0, 0.0);
   kit::SetBlendMode(0, 0);
 }
 

@@ -56,8 +56,8 @@ extern int32_t missilesShotDown;
 // heading's error toward (x, y) seen from (fromX, fromY); 0 when the two points coincide.
 double AngleOffsetTo(double x, double y, double fromX, double fromY, double heading);
 double AdjustTurnRate(double angleError, double rate, double maxRate, double accel);
-double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx, double ty, double prevTx,
-                               double prevTy);
+double ComputeInterceptHeading(double speed, double x, double y, double heading, double tx,
+                               double ty, double prevTx, double prevTy);
 
 // Launching (nothing while play is inactive).
 void LaunchMissile(int owner, int mode, double x, double y, double heading, int variant);

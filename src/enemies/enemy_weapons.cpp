@@ -73,7 +73,8 @@ bool ValidUnit(int slot) { return slot >= 0 && slot < kUnitCount; }
 
 // ---- lead aim ----
 
-int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext) {
+int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext,
+                            double tyNext) {
   double d = Distance(x, y, tx, ty);
   double dNext = Distance(x, y, txNext, tyNext);
   double denominator = d - dNext + speed;
@@ -90,7 +91,9 @@ double ComputeLeadAngle(int adjust, double x, double y, double speed) {
   return AngleBetween(playerX + playerMotionX * td, playerY + playerMotionY * td, x, y);
 }
 
-double ComputeShotLeadAngle(double x, double y) { return ComputeLeadAngle(2, x, y, enemyShotSpeed); }
+double ComputeShotLeadAngle(double x, double y) {
+  return ComputeLeadAngle(2, x, y, enemyShotSpeed);
+}
 
 double ComputeFlakLeadAngle(int adjust, double x, double y, double speed) {
   int n = EstimateInterceptFrames(x, y, speed, playerX, playerY, playerLeadX, playerLeadY);
@@ -108,7 +111,8 @@ double ComputeLaserAim(int lead, double x, double y) {
 
 // ---- aimed shots and tracers ----
 
-void FireAimedShot(int32_t leadTicks, int32_t extraSpeed, int32_t withSound, double x, double y, double angle) {
+void FireAimedShot(int32_t leadTicks, int32_t extraSpeed, int32_t withSound, double x, double y,
+                   double angle) {
   if (!playActive) return;
   int i = aimedShotRingIndex;
   if (i < 0 || i >= kAimedShotCount) i = 0;
@@ -185,8 +189,8 @@ void DrawTracer(int index, double camLeft, double camTop) {
   int tipX = ScreenCoord(t.x, camLeft);
   int tipY = ScreenCoord(t.y, camTop);
   DrawQuadImageZoomed(ScreenCoord(t.tailLeftX, camLeft), ScreenCoord(t.tailLeftY, camTop),
-                      ScreenCoord(t.tailRightX, camLeft), ScreenCoord(t.tailRightY, camTop), tipX, tipY, tipX, tipY,
-                      trailImages[2]);
+                      ScreenCoord(t.tailRightX, camLeft), ScreenCoord(t.tailRightY, camTop), tipX,
+                      tipY, tipX, tipY, trailImages[2]);
   kit::SetBlendMode(0, 0);
 }
 
@@ -360,8 +364,8 @@ void DrawFlak(double camLeft, double camTop) {
       DrawImageRotatedPivotZoomed(f.screenX, f.screenY, 46, 15, flakShellImage, 1, 0, 1.0, f.angle);
     } else {
       kit::SetBlendMode(1, TruncToInt(f.fuse * f.fuse * 0.25));
-      DrawImageRotatedPivotZoomed(f.screenX, f.screenY, 30, 30, flakBurstImage, 1, 0, 1.5 + 0.015 * (30 - f.fuse),
-                                  0.0);
+      DrawImageRotatedPivotZoomed(f.screenX, f.screenY, 30, 30, flakBurstImage, 1, 0,
+                                  1.5 + 0.015 * (30 - f.fuse), 0.0);
       kit::SetBlendMode(0, 0);
     }
   }
@@ -501,7 +505,8 @@ int ComputeLaserVisibility(int row) {
   if (d < 600) return 2;
   double c = std::cos(l.angle);
   double s = std::sin(l.angle);
-  int o = DistanceToSegment(cameraX, cameraY, l.muzzleX, l.muzzleY, l.muzzleX + 15000.0 * c, l.muzzleY + 15000.0 * s);
+  int o = DistanceToSegment(cameraX, cameraY, l.muzzleX, l.muzzleY, l.muzzleX + 15000.0 * c,
+                            l.muzzleY + 15000.0 * s);
   if (o > 600) return 0;
   double toCamera = AngleBetween(cameraX, cameraY, l.muzzleX, l.muzzleY);
   double b = AngleDifference(l.angle, toCamera) < 0.0 ? l.angle + kHalfPi : l.angle - kHalfPi;
@@ -513,7 +518,8 @@ int ComputeLaserVisibility(int row) {
 void StrikePlayerWithLaser(int row) {
   const LaserBeam& l = laserBeams[static_cast<size_t>(row)];
   double angle = l.angle;
-  int side = SpawnFragmentScatter(playerX, playerY, angle, AngleBetween(playerX, playerY, l.muzzleX, l.muzzleY));
+  int side = SpawnFragmentScatter(playerX, playerY, angle,
+                                  AngleBetween(playerX, playerY, l.muzzleX, l.muzzleY));
   DamagePlayerByShot(playerScreenX, playerScreenY, kHitLaser);
   knockbackFrames = 20;
   knockbackVelX = 12.0 * std::cos(angle + side * 1.2);
@@ -581,7 +587,8 @@ int UpdateLaser(int row) {
   } else {
     l.drawPhase = (t == 15 || t == 14) ? 1 : 0;
   }
-  if (t >= 70 && l.visibility == 2) SpawnLaserCharge(row, l.colourKind, l.muzzleX, l.muzzleY, l.angle);
+  if (t >= 70 && l.visibility == 2)
+    SpawnLaserCharge(row, l.colourKind, l.muzzleX, l.muzzleY, l.angle);
   return 0;
 }
 
@@ -629,7 +636,8 @@ void DrawLasers(double camLeft, double camTop) {
           int s = ((kRowBase[r] + 300 * k + 20 * l.timer) % 1200) - 600;
           if (l.visibility == 2 && s >= 0) continue;
           for (int p = s; p <= s + 17; ++p) {
-            DrawImageRotatedPivotZoomed(l.screenX, l.screenY, p, kRowOffset[r], whitePixelImage, 1, 0, 1.0, l.angle);
+            DrawImageRotatedPivotZoomed(l.screenX, l.screenY, p, kRowOffset[r], whitePixelImage, 1,
+                                        0, 1.0, l.angle);
           }
         }
       }
@@ -640,14 +648,14 @@ void DrawLasers(double camLeft, double camTop) {
       int base = 4 * l.colourKind;
       if (base < 0 || base > 4) continue;
       if (l.drawPhase == 2) {
-        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, 20, 60, laserImages[static_cast<size_t>(base)], 1, 0, 2.0,
-                                    l.angle);
+        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, 20, 60,
+                                    laserImages[static_cast<size_t>(base)], 1, 0, 2.0, l.angle);
       } else if (l.drawPhase == 1) {
-        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, -15, 60, laserImages[static_cast<size_t>(base + 1)], 1, 0,
-                                    1.0, l.angle);
+        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, -15, 60,
+                                    laserImages[static_cast<size_t>(base + 1)], 1, 0, 1.0, l.angle);
       } else {
-        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, -15, 25, laserImages[static_cast<size_t>(base + 2)], 1, 0,
-                                    1.0, l.angle);
+        DrawImageRotatedPivotZoomed(l.screenX, l.screenY, -15, 25,
+                                    laserImages[static_cast<size_t>(base + 2)], 1, 0, 1.0, l.angle);
       }
     }
   }
@@ -722,9 +730,9 @@ void LoadLaserGraphics() {
   laserStripImages[0] = strips[0];
   laserStripImages[1] = strips[1];
   laserStripImages[2] = kit::LoadImageHandle(at("Laser_mainGUN2.png"));
-  static constexpr const char* kNames[2][3] = {{"Laser_mainGUN3.png", "Laser_mainGUN35.png", "Laser_mainGUN4.png"},
-                                               {"Laser_mainGUNred3.png", "Laser_mainGUNred35.png",
-                                                "Laser_mainGUNred4.png"}};
+  static constexpr const char* kNames[2][3] = {
+      {"Laser_mainGUN3.png", "Laser_mainGUN35.png", "Laser_mainGUN4.png"},
+      {"Laser_mainGUNred3.png", "Laser_mainGUNred35.png", "Laser_mainGUNred4.png"}};
   for (int k = 0; k < 2; ++k) {
     size_t base = static_cast<size_t>(4 * k);
     laserImages[base] = kit::LoadImageHandle(at(kNames[k][0]));

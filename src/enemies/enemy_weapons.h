@@ -106,14 +106,16 @@ extern std::array<int, 8> laserImages;
 // Lead aim.
 // Ticks a projectile of `speed` from (x, y) needs to meet a target at (tx, ty) that will be at
 // (txNext, tyNext) next tick; 0 when it cannot close in.
-int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext, double tyNext);
+int EstimateInterceptFrames(double x, double y, double speed, double tx, double ty, double txNext,
+                            double tyNext);
 double ComputeLeadAngle(int adjust, double x, double y, double speed);
 double ComputeShotLeadAngle(double x, double y);
 double ComputeFlakLeadAngle(int adjust, double x, double y, double speed);
 double ComputeLaserAim(int lead, double x, double y);
 
 // Aimed shots (nothing while play is inactive).
-void FireAimedShot(int32_t leadTicks, int32_t extraSpeed, int32_t withSound, double x, double y, double angle);
+void FireAimedShot(int32_t leadTicks, int32_t extraSpeed, int32_t withSound, double x, double y,
+                   double angle);
 void FireLeadShot(int32_t extraSpeed, double x, double y);
 void FireLeadShotTriple(double x, double y, int32_t extraSpeed);
 void SetupTracer(int index, double x, double y, double angle, double speed);

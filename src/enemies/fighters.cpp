@@ -63,7 +63,8 @@ void RunMissileBurst(Unit& u, int slot, double err) {
   } else {
     u.burstCount = 0;
   }
-  if (u.burstCount % 20 == 1 && TruncToInt32(Distance(u.x, u.y, playerX, playerY)) > 1500) u.burstCount = 0;
+  if (u.burstCount % 20 == 1 && TruncToInt32(Distance(u.x, u.y, playerX, playerY)) > 1500)
+    u.burstCount = 0;
   if (u.burstCount != 40) return;
   Missile(slot, 0, u.heading, 0);
   if (u.liveMissiles == 1) {
@@ -114,7 +115,9 @@ void FireFromUnit(const UnitFireCall& call) {
   switch (call.what) {
     case UnitFire::kAimedShot: FireAimedShot(call.param, 0, 1, call.x, call.y, call.angle); break;
     case UnitFire::kLeadShot: FireLeadShot(0, call.x, call.y); break;
-    case UnitFire::kMissile: LaunchMissile(call.slot, call.param, call.x, call.y, call.angle, call.variant); break;
+    case UnitFire::kMissile:
+      LaunchMissile(call.slot, call.param, call.x, call.y, call.angle, call.variant);
+      break;
     case UnitFire::kLaser: FireLaser(call.slot, call.param, call.angle); break;
   }
 }
@@ -201,7 +204,8 @@ void ReassignFormation(int newLeader, int oldLeader) {
     }
   }
   leader.formationSlot = 0;
-  leader.behaviour = leader.behaviour == kBehaviourShieldWingman ? kBehaviourShieldLeader : kBehaviourFighter;
+  leader.behaviour =
+      leader.behaviour == kBehaviourShieldWingman ? kBehaviourShieldLeader : kBehaviourFighter;
 }
 
 void UpdateEscortFlyer(int slot) {
@@ -318,8 +322,8 @@ void DrawFlyer(int slot) {
   const Unit& u = At(slot);
   // A body sprite outside the three flyer images draws no body.
   if (u.kindParam >= 0 && u.kindParam < 3) {
-    DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30, flyerImages[static_cast<size_t>(u.kindParam)], 1, 0, 1.0,
-                                0.0);
+    DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30,
+                                flyerImages[static_cast<size_t>(u.kindParam)], 1, 0, 1.0, 0.0);
   }
   if (u.life < 1) return;
   struct Puff {
@@ -331,7 +335,8 @@ void DrawFlyer(int slot) {
   static constexpr Puff kTop{0, 16, -5};
   static constexpr Puff kBottom{0, -10, 18};
   auto draw = [&](const Puff& p, double scale) {
-    DrawImageRotatedPivotZoomed(u.screenX + p.dx, u.screenY + p.dy, 12, 12, flyerImages[2], 1, 0, scale, 0.0);
+    DrawImageRotatedPivotZoomed(u.screenX + p.dx, u.screenY + p.dy, 12, 12, flyerImages[2], 1, 0,
+                                scale, 0.0);
   };
   kit::SetBlendMode(2, 160);
   switch (u.timer % 62) {
@@ -379,7 +384,8 @@ void UpdateShieldLeader(int slot) {
     if (rec.manoeuvre != 0) {
       double dx = playerX - u.x;
       double dy = playerY - u.y;
-      if (std::fabs(dx) < 10000.0 && std::fabs(dy) < 10000.0 && dx * dx + dy * dy < 3000000.0) rec.manoeuvre = 0;
+      if (std::fabs(dx) < 10000.0 && std::fabs(dy) < 10000.0 && dx * dx + dy * dy < 3000000.0)
+        rec.manoeuvre = 0;
       return;
     }
   }
@@ -475,8 +481,8 @@ void UpdateShieldFighter(int slot) {
 void DrawRollingFighter(int frame, int slot) {
   if (!IsSlot(slot)) return;
   const Unit& u = At(slot);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30, flyerImages[static_cast<size_t>((frame % 4) / 2)], 1, 0,
-                              0.55, 0.0);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30,
+                              flyerImages[static_cast<size_t>((frame % 4) / 2)], 1, 0, 0.55, 0.0);
 }
 
 }  // namespace game

@@ -103,7 +103,8 @@ void TankCourseInView(int slot, Unit& u) {
     u.formationSlot = 6;
   } else if (t <= 99) {
     u.speed = 1.0;
-    if (u.formationSlot != 0 && t % 3 != 0) u.formationSlot = static_cast<int8_t>(u.formationSlot + 1);
+    if (u.formationSlot != 0 && t % 3 != 0)
+      u.formationSlot = static_cast<int8_t>(u.formationSlot + 1);
   } else {
     u.speed = 0.4;
   }
@@ -127,7 +128,8 @@ void TankWeapons(Unit& u, double turnAccel) {
 
   double d = 1.0;  // the turret is off the lead until it has been turned this frame
   if (u.fireTimer < 82) {
-    double lead = u.kindParam == 0 ? ComputeFlakLeadAngle(8, u.x, u.y, 6.6) : ComputeFlakLeadAngle(2, u.x, u.y, 8.25);
+    double lead = u.kindParam == 0 ? ComputeFlakLeadAngle(8, u.x, u.y, 6.6)
+                                   : ComputeFlakLeadAngle(2, u.x, u.y, 8.25);
     d = AngleDifference(u.aimAngle, lead);
     if (d > -0.05 && d < 0.05) {
       u.turnRate = 0.0;
@@ -303,7 +305,8 @@ void UpdateShieldGunnerB(int slot) {
   }
 
   if (u.state == 1) {
-    TurnUnitToward(AngleDifference(u.heading, AngleBetween(target.x, target.y, u.x, u.y)), 0.001, 0.016, slot);
+    TurnUnitToward(AngleDifference(u.heading, AngleBetween(target.x, target.y, u.x, u.y)), 0.001,
+                   0.016, slot);
     u.heading += u.turnRate;
     if (PointWithin(u, target.x, target.y, 360000.0)) u.state = 2;
   } else if (u.state == 2) {
@@ -383,7 +386,8 @@ int FindNearTank(int slot) {
     if (o.alive == 0 || o.behaviour != kBehaviourTank || o.visible == 0) continue;
     double dx = o.x - self.x;
     double dy = o.y - self.y;
-    if (std::fabs(dx) <= 10000.0 && std::fabs(dy) <= 10000.0 && dx * dx + dy * dy < 8100.0) return other;
+    if (std::fabs(dx) <= 10000.0 && std::fabs(dy) <= 10000.0 && dx * dx + dy * dy < 8100.0)
+      return other;
   }
   return -1;
 }
@@ -418,7 +422,8 @@ void UpdateShieldTank(int slot) {
     if (v < 20) {
       u.speed *= 0.9;
       s->quickTurnTimer = 0;
-      if (u.formationSlot != 0 && v % 3 != 0) u.formationSlot = static_cast<int8_t>(u.formationSlot + 1);
+      if (u.formationSlot != 0 && v % 3 != 0)
+        u.formationSlot = static_cast<int8_t>(u.formationSlot + 1);
       if (u.speed < 0.2) {
         u.speed = 0.0;
         s->tankTimer = 0;
@@ -430,7 +435,8 @@ void UpdateShieldTank(int slot) {
     if (u.dodgeCounter != 0) {
       CountDodge(slot, u, s);
     } else if (s != nullptr) {
-      if (u.timer % 2 == 1 && PointWithin(u, shieldUnits[0].x, shieldUnits[0].y, 40000.0)) u.dodgeCounter = 1;
+      if (u.timer % 2 == 1 && PointWithin(u, shieldUnits[0].x, shieldUnits[0].y, 40000.0))
+        u.dodgeCounter = 1;
       if (u.timer == 0 && PointWithin(u, playerX, playerY, 40000.0)) {
         ShieldTankDodge(u.shieldIndex, slot);
         s->quickTurnTimer = 1;
@@ -448,7 +454,8 @@ void UpdateShieldTank(int slot) {
 
 int AllocShieldStateWithMode(int slot, int manoeuvreState) {
   int index = AllocShieldState(slot);
-  if (index >= 0) shieldStates[static_cast<size_t>(index)].manoeuvre = static_cast<uint8_t>(manoeuvreState);
+  if (index >= 0)
+    shieldStates[static_cast<size_t>(index)].manoeuvre = static_cast<uint8_t>(manoeuvreState);
   return index;
 }
 
@@ -461,11 +468,11 @@ void DrawTank(int slot) {
     kit::SetBlendMode(2, 120);
     double glow = (u.timer % 4 >= 2 ? 0.75 : 0.5) * u.formationSlot * 0.2;
     DrawImageRotatedPivotZoomed(TruncToInt(sx + 25.0 * std::cos(u.tilt + 0.8)),
-                                TruncToInt(sy + 25.0 * std::sin(u.tilt + 0.8)), 16, 16, tankTrackImage, 1, 0, glow,
-                                0.0);
+                                TruncToInt(sy + 25.0 * std::sin(u.tilt + 0.8)), 16, 16,
+                                tankTrackImage, 1, 0, glow, 0.0);
     DrawImageRotatedPivotZoomed(TruncToInt(sx + 25.0 * std::cos(u.tilt + kPi - 0.8)),
-                                TruncToInt(sy + 25.0 * std::sin(u.tilt + kPi - 0.8)), 16, 16, tankTrackImage, 1, 0,
-                                glow, 0.0);
+                                TruncToInt(sy + 25.0 * std::sin(u.tilt + kPi - 0.8)), 16, 16,
+                                tankTrackImage, 1, 0, glow, 0.0);
     kit::SetBlendMode(0, 0);
   }
   DrawImageRotatedPivotZoomed(sx, sy, 30, 30, tankImages[2], 1, 0, 1.0, u.aimAngle);

@@ -20,7 +20,8 @@ void PushUnit(int slot, double angle) {
   if (units[static_cast<size_t>(slot)].drawKind > 60) return;
   // An index left outside the ring starts it over.
   if (pushRingIndex >= pushImpulses.size()) pushRingIndex = 0;
-  pushImpulses[pushRingIndex] = {8.0 * std::cos(angle), 8.0 * std::sin(angle), static_cast<uint8_t>(slot), 20};
+  pushImpulses[pushRingIndex] = {8.0 * std::cos(angle), 8.0 * std::sin(angle),
+                                 static_cast<uint8_t>(slot), 20};
   pushRingIndex = static_cast<uint8_t>(pushRingIndex + 1);
   if (pushRingIndex == pushImpulses.size()) pushRingIndex = 0;
 }
@@ -46,7 +47,8 @@ void ApplyPushImpulses() {
 
 void AddMarker(int slot, int graphic) {
   if (slot < 0 || slot >= kUnitCount) return;  // a slot outside the table leaves no marker
-  if (markerRingIndex < 0 || markerRingIndex >= static_cast<int>(markers.size())) markerRingIndex = 0;
+  if (markerRingIndex < 0 || markerRingIndex >= static_cast<int>(markers.size()))
+    markerRingIndex = 0;
   const Unit& u = units[static_cast<size_t>(slot)];
   markers[static_cast<size_t>(markerRingIndex)] = {22, static_cast<int8_t>(graphic), u.x, u.y};
   markerRingIndex = static_cast<int8_t>(markerRingIndex + 1);

@@ -28,7 +28,8 @@ struct Marker {
 extern std::array<Marker, 30> markers;
 extern int8_t markerRingIndex;
 
-// Shoves a unit along angle (never a ship part, gun or dragon part); the oldest push is overwritten.
+// Shoves a unit along angle (never a ship part, gun or dragon part); the oldest push is
+// overwritten.
 void PushUnit(int slot, double angle);
 void ApplyPushImpulses();
 

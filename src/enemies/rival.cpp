@@ -50,7 +50,9 @@ void Move(Unit& u) {
 }
 
 double AngleToPlayer(const Unit& u) { return AngleBetween(playerX, playerY, u.x, u.y); }
-bool PlayerWithin(const Unit& u, double radius) { return Distance(u.x, u.y, playerX, playerY) < radius; }
+bool PlayerWithin(const Unit& u, double radius) {
+  return Distance(u.x, u.y, playerX, playerY) < radius;
+}
 
 // Within 10000 on x and within the squared radius (the y test is in LengthSquaredCapped).
 bool PointWithin(double x, double y, double px, double py, double radiusSquared) {
@@ -60,13 +62,16 @@ bool PointWithin(double x, double y, double px, double py, double radiusSquared)
 }
 
 // Turns the heading toward angle by at most limit.
-void TurnToward(Unit& u, double angle, double limit) { u.heading += ClampSymmetric(AngleDifference(u.heading, angle), limit); }
+void TurnToward(Unit& u, double angle, double limit) {
+  u.heading += ClampSymmetric(AngleDifference(u.heading, angle), limit);
+}
 
 int Pose() { return tickPhase % 3; }
 
 bool Odd(int32_t v) { return (v & 1) != 0; }
 
-void UseSet(const std::array<int, 3>& stand, const std::array<int, 3>& dash, const std::array<int, 6>& spin) {
+void UseSet(const std::array<int, 3>& stand, const std::array<int, 3>& dash,
+            const std::array<int, 6>& spin) {
   rivalSlowImages = stand;
   rivalFastImages = dash;
   rivalSpinImages = spin;
@@ -110,7 +115,8 @@ void LoadRivalGraphics() {
   std::array<int, 8> booster{};
   kit::LoadImageTiles("RES\\gra\\player\\Booster_red.png", 8, 2, 4, 150, 120, booster.data());
   constexpr std::array<size_t, 12> kBoosterOrder{0, 5, 5, 4, 4, 1, 2, 3, 7, 7, 6, 6};
-  for (size_t i = 0; i < kBoosterOrder.size(); ++i) rivalBoosterImages[i] = booster[kBoosterOrder[i]];
+  for (size_t i = 0; i < kBoosterOrder.size(); ++i)
+    rivalBoosterImages[i] = booster[kBoosterOrder[i]];
 }
 
 void SetupMaskRival(int gridY, int gridX) {
@@ -259,7 +265,8 @@ void UpdateRivalApproach(int slot) {
     double reach = stageNumber >= 3 ? 300.0 : 150.0;
     double ox = reach * std::cos(u.turnRate);
     double oy = reach * std::sin(u.turnRate);
-    int n = EstimateInterceptFrames(u.x, u.y, u.speed, playerX + ox, playerY + oy, playerLeadX + ox, playerLeadY + oy);
+    int n = EstimateInterceptFrames(u.x, u.y, u.speed, playerX + ox, playerY + oy, playerLeadX + ox,
+                                    playerLeadY + oy);
     u.vx = playerX + playerMotionX * n + ox;
     u.vy = playerY + playerMotionY * n + oy;
     int dist = TruncToInt(Distance(u.x, u.y, playerX, playerY));
@@ -328,7 +335,8 @@ void UpdateRivalApproach(int slot) {
     if (s.manoeuvre == 2) {
       u.fireTimer += 1;
       if (u.fireTimer % 3 == 0 && playActive != 0) {
-        double angle = u.fireTimer < 26 ? AngleToPlayer(u) : ComputeFlakLeadAngle(2, u.x, u.y, 10.25);
+        double angle =
+            u.fireTimer < 26 ? AngleToPlayer(u) : ComputeFlakLeadAngle(2, u.x, u.y, 10.25);
         SpawnBulletWithSpeed(2, 0, u.x, u.y, angle);
       }
     } else if (s.manoeuvre == 3) {
@@ -418,7 +426,8 @@ void RunRivalBrain(int slot) {
   } else if (stageNumber >= 3 && tick6 % 3 == 0) {
     int8_t st = shieldUnitStates[0];
     bool out = st == -10 || st == 1 || st == 2;
-    if (out && PointWithin(u.x, u.y, shieldUnits[0].x, shieldUnits[0].y, 40000.0)) u.dodgeCounter = 1;
+    if (out && PointWithin(u.x, u.y, shieldUnits[0].x, shieldUnits[0].y, 40000.0))
+      u.dodgeCounter = 1;
   }
 
   if (s.quickTurnTimer != 0) {
@@ -717,7 +726,8 @@ void UpdateRivalShieldBody(int slot) {
   u.onScreen = 0;
   u.life = 10000;
   if (u.visible != 0 && playActive != 0 && shieldBreakTimer == 0 && Pilot().shieldHP > 0 &&
-      shieldUnitStates[1] != 34 && PointWithin(u.x, u.y, shieldUnits[0].x, shieldUnits[0].y, 3600.0)) {
+      shieldUnitStates[1] != 34 &&
+      PointWithin(u.x, u.y, shieldUnits[0].x, shieldUnits[0].y, 3600.0)) {
     SetShieldUnitsSpinning();
   }
 }
@@ -729,16 +739,16 @@ void DrawRival(int slot) {
   int sx = u.screenX;
   int sy = u.screenY;
   int blink = s.blinkFrame < 0 ? 0 : (s.blinkFrame > 11 ? 11 : s.blinkFrame);
-  DrawImageRotatedPivotZoomed(sx, sy, 150, 60, rivalBoosterImages[static_cast<size_t>(blink)], 1, 0, 0.7,
-                              u.aimAngle + s.strafe);
+  DrawImageRotatedPivotZoomed(sx, sy, 150, 60, rivalBoosterImages[static_cast<size_t>(blink)], 1, 0,
+                              0.7, u.aimAngle + s.strafe);
   DrawImageRotatedPivotZoomed(sx, sy, 45, 45, u.kindParam, 1, s.bodyFlip != 0 ? 1 : 0, 0.7,
                               u.aimAngle + s.bodyFlip * kPi);
   if (s.pursuitDelay == 0) return;
   int n = TruncToInt(s.effectAlpha * 0.1 + 8);
   for (int frame = 5; frame < n; ++frame) {
     kit::SetBlendMode(2, 60);
-    DrawEnemyBladeArc(frame, sx, sy, s.effectShown, s.effectAlpha > 100 ? 1 : 0, s.effectSpread + s.effectAngle,
-                      s.effectAlpha * 0.01);
+    DrawEnemyBladeArc(frame, sx, sy, s.effectShown, s.effectAlpha > 100 ? 1 : 0,
+                      s.effectSpread + s.effectAngle, s.effectAlpha * 0.01);
     kit::SetBlendMode(0, 0);
   }
 }

@@ -91,7 +91,8 @@ void UpdateShieldRecords() {
 }
 
 void TestShieldContact(int index, int slot) {
-  if (!IsRecord(index) || !IsSlot(slot)) return;  // a record whose owner is no real slot bashes nothing
+  if (!IsRecord(index) || !IsSlot(slot))
+    return;  // a record whose owner is no real slot bashes nothing
   if (Record(index).bashArmed == 0 || playActive == 0) return;
   const Unit& u = At(slot);
   int r = ResolveEnemyBash(TruncToInt(Distance(u.x, u.y, playerX, playerY)), u.x, u.y);
@@ -148,7 +149,8 @@ void AnimateShieldState(int index) {
   if (!IsRecord(index)) return;
   ShieldState& s = Record(index);
   int n = s.effectCounter;
-  if (n == 0 || n == 100 || n == 230) return;  // resting points: another routine moves the effect on
+  if (n == 0 || n == 100 || n == 230)
+    return;  // resting points: another routine moves the effect on
   n += 1;
   if (n > 230) {
     if (n > 248) {

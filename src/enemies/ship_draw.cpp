@@ -98,7 +98,8 @@ void DrawHullSections(double camLeft, double camTop) {
 }
 
 void DrawDecorations(double, double) {
-  int count = decorationCount < decorations.size() ? decorationCount : static_cast<int>(decorations.size());
+  int count =
+      decorationCount < decorations.size() ? decorationCount : static_cast<int>(decorations.size());
   for (int i = 0; i < count; ++i) {
     Decoration& d = decorations[static_cast<size_t>(i)];
     if (d.unit < 0 || d.unit >= kUnitCount) continue;
@@ -109,8 +110,10 @@ void DrawDecorations(double, double) {
     } else if (d.kind == 2 && u.visible != 0 && u.speed > 0 && u.alive != 0) {
       double c = std::cos(u.heading);
       double s = std::sin(u.heading);
-      DrawThrusterFlame(TruncToInt(u.screenX + 100 * c), TruncToInt(u.screenY + 100 * s), u.heading, 1.0);
-      DrawThrusterFlame(TruncToInt(u.screenX - 100 * c), TruncToInt(u.screenY - 100 * s), u.heading, 0.75);
+      DrawThrusterFlame(TruncToInt(u.screenX + 100 * c), TruncToInt(u.screenY + 100 * s), u.heading,
+                        1.0);
+      DrawThrusterFlame(TruncToInt(u.screenX - 100 * c), TruncToInt(u.screenY - 100 * s), u.heading,
+                        0.75);
     }
   }
 }
@@ -120,30 +123,34 @@ void DrawSmallTurret(int slot) {
   DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 23, 23, smallTurretImages[2], 1, 0, 1.0, 0.0);
   int cell = u.kindParam + 1;
   if (cell < 0 || cell > 2) cell = 1;
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 23, 23, smallTurretImages[static_cast<size_t>(cell)], 1, 0, 1.0,
-                              u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 23, 23,
+                              smallTurretImages[static_cast<size_t>(cell)], 1, 0, 1.0, u.aimAngle);
 }
 
 void DrawMiddleTurret(int slot) {
   const Unit& u = UnitAt(slot);
   DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[1], 1, 0, 1.0, 0.0);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[0], 1, 0, 1.0, u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[0], 1, 0, 1.0,
+                              u.aimAngle);
 }
 
 void DrawMiddleTurretB(int slot) {
   const Unit& u = UnitAt(slot);
   DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[1], 1, 0, 1.0, 0.0);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[2], 1, 0, 1.0, u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 45, 45, middleTurretImages[2], 1, 0, 1.0,
+                              u.aimAngle);
 }
 
 void DrawLimitedTurret(int slot) {
   const Unit& u = UnitAt(slot);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 36, 36, limitedTurretImages[0], 1, 0, 1.0, u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 36, 36, limitedTurretImages[0], 1, 0, 1.0,
+                              u.aimAngle);
 }
 
 void DrawFrigateGun(int slot) {
   const Unit& u = UnitAt(slot);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, -14, 20, frigateGunImages[1], 1, 0, 1.0, u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, -14, 20, frigateGunImages[1], 1, 0, 1.0,
+                              u.aimAngle);
 }
 
 void DrawMsslTurret(int slot) {
@@ -154,7 +161,8 @@ void DrawMsslTurret(int slot) {
 void DrawManOWarCore(int slot) {
   const Unit& u = UnitAt(slot);
   DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 50, 50, manOWarCoreImages[0], 1, 0, 1.0, 0.0);
-  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 50, 50, manOWarCoreImages[1], 1, 0, 1.0, u.aimAngle);
+  DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 50, 50, manOWarCoreImages[1], 1, 0, 1.0,
+                              u.aimAngle);
 }
 
 }  // namespace game

@@ -114,8 +114,10 @@ struct SectionSpec {
   uint8_t hittable;
   uint8_t coins;
 };
-constexpr std::array<SectionSpec, 4> kManOWarSections{{{1, 1, 0, 0}, {2, 800, 1, 4}, {3, 600, 1, 2}, {4, 600, 1, 2}}};
-constexpr std::array<SectionSpec, 4> kFrigateSections{{{5, 1, 0, 0}, {6, 300, 1, 4}, {7, 300, 1, 8}, {8, 300, 1, 4}}};
+constexpr std::array<SectionSpec, 4> kManOWarSections{
+    {{1, 1, 0, 0}, {2, 800, 1, 4}, {3, 600, 1, 2}, {4, 600, 1, 2}}};
+constexpr std::array<SectionSpec, 4> kFrigateSections{
+    {{5, 1, 0, 0}, {6, 300, 1, 4}, {7, 300, 1, 8}, {8, 300, 1, 4}}};
 
 int AllocSections(int core, const std::array<SectionSpec, 4>& layout) {
   int first = FindFreeSectionRun();
@@ -190,17 +192,15 @@ int SectionContains(const HullSection& s, int px, int py) {
     case 4: {
       int a = TruncToInt(px - (s.x - 263) + 65);
       int b = TruncToInt(py - (s.y + 119) + 25);
-      return (25 <= a && a <= 390 && 10 <= b && b <= 115 && 0.24637 * a + 1.08 <= b && b <= 0.24637 * a + 21.08) ? 1
-                                                                                                                : 0;
+      return (25 <= a && a <= 390 && 10 <= b && b <= 115 && 0.24637 * a + 1.08 <= b &&
+              b <= 0.24637 * a + 21.08)
+                 ? 1
+                 : 0;
     }
-    case 6:
-      return Distance(px, py, s.x + 76, s.y + 79) < 25 ? 1 : 0;
-    case 7:
-      return DistanceToSegment(px, py, s.x - 107, s.y - 66, s.x - 202, s.y - 21) < 15 ? 1 : 0;
-    case 8:
-      return DistanceToSegment(px, py, s.x - 186, s.y + 56, s.x - 111, s.y + 54) < 22 ? 1 : 0;
-    default:
-      return 0;
+    case 6: return Distance(px, py, s.x + 76, s.y + 79) < 25 ? 1 : 0;
+    case 7: return DistanceToSegment(px, py, s.x - 107, s.y - 66, s.x - 202, s.y - 21) < 15 ? 1 : 0;
+    case 8: return DistanceToSegment(px, py, s.x - 186, s.y + 56, s.x - 111, s.y + 54) < 22 ? 1 : 0;
+    default: return 0;
   }
 }
 
@@ -265,7 +265,8 @@ void BreakSectionsOf(int owner) {
 
 void FreeOrphanSections() {
   for (HullSection& s : hullSections) {
-    if (s.sectionType != 0 && (!ValidSlot(s.owner) || UnitAt(s.owner).alive == 0)) s = HullSection{};
+    if (s.sectionType != 0 && (!ValidSlot(s.owner) || UnitAt(s.owner).alive == 0))
+      s = HullSection{};
   }
 }
 
@@ -298,7 +299,8 @@ void FireFrontArmorGuns(int index) {
   double Y = s.y - 8;
   bool even = n % 2 == 0;
   if (n % 7 == 0) SpawnBullet(0, 0, even ? X - 135 : X - 102, even ? Y + 11 : Y + 37, 3.1415926);
-  if (n % 25 == 0) FireAimedShot(0, 0, 1, even ? X - 121 : X - 120, even ? Y - 24 : Y + 22, 3.1415926);
+  if (n % 25 == 0)
+    FireAimedShot(0, 0, 1, even ? X - 121 : X - 120, even ? Y - 24 : Y + 22, 3.1415926);
   if (n > 110) {
     double a = AngleBetween(X, Y, playerX, playerY);
     if (a > -0.4 && a < 0.4) {
@@ -328,21 +330,11 @@ void UpdateShipDeath(int slot) {
       }
       break;
     }
-    case 114:
-      SpawnBigShipExplosion(u.x + 100, u.y);
-      break;
-    case 100:
-      SpawnBigShipExplosion(u.x - 300, u.y + 50);
-      break;
-    case 90:
-      SpawnBigShipExplosion(u.x, u.y + 100);
-      break;
-    case 74:
-      BreakSectionsOf(slot);
-      break;
-    case 60:
-      SpawnShipExplosion(u.x, u.y);
-      break;
+    case 114: SpawnBigShipExplosion(u.x + 100, u.y); break;
+    case 100: SpawnBigShipExplosion(u.x - 300, u.y + 50); break;
+    case 90: SpawnBigShipExplosion(u.x, u.y + 100); break;
+    case 74: BreakSectionsOf(slot); break;
+    case 60: SpawnShipExplosion(u.x, u.y); break;
     case 56:
       SpawnShipExplosion(u.x + 200, u.y - 120);
       SpawnShipExplosion(u.x - 200, u.y + 120);
@@ -352,8 +344,7 @@ void UpdateShipDeath(int slot) {
       SpawnShipExplosion(u.x - 240, u.y + 20);
       SpawnShipExplosion(u.x, u.y);
       break;
-    default:
-      break;
+    default: break;
   }
   if (t < 0) ClearUnit(slot);
 }
@@ -408,10 +399,12 @@ void LoadShipGraphics() {
 void LoadTurretGraphics() {
   kit::LoadImageTiles("RES\\gra\\small_Tarret.png", 3, 3, 1, 46, 46, smallTurretImages.data());
   kit::LoadImageTiles("RES\\gra\\middle_Tarret.png", 3, 3, 1, 90, 90, middleTurretImages.data());
-  kit::LoadImageTiles("RES\\gra\\limited_small_Tarret.png", 2, 2, 1, 72, 72, limitedTurretImages.data());
+  kit::LoadImageTiles("RES\\gra\\limited_small_Tarret.png", 2, 2, 1, 72, 72,
+                      limitedTurretImages.data());
   miniTurretImage = kit::LoadImageHandle("RES\\gra\\ships\\miniTURRET.png");
   msslTurretImage = kit::LoadImageHandle("RES\\gra\\ships\\MSSL_TURRET.png");
-  kit::LoadImageTiles("RES\\gra\\frigate\\frigate_GUN.png", 2, 1, 2, 40, 40, frigateGunImages.data());
+  kit::LoadImageTiles("RES\\gra\\frigate\\frigate_GUN.png", 2, 1, 2, 40, 40,
+                      frigateGunImages.data());
 }
 
 }  // namespace game

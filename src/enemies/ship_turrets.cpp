@@ -114,20 +114,11 @@ void UpdateShipGun(int slot) {
   u.y = core.y + u.vy;
   switch (u.drawKind) {
     case kDrawMiddleTurret:
-    case kDrawMiddleTurretB:
-      UpdateCannonTurret(slot);
-      return;
-    case kDrawFrigateGun:
-      UpdateArcCannonTurret(slot);
-      return;
-    case kDrawHullGunF:
-      UpdateSpreadTurret(slot);
-      return;
-    case kDrawMsslTurret:
-      UpdateMsslTurret(slot);
-      return;
-    default:
-      break;
+    case kDrawMiddleTurretB: UpdateCannonTurret(slot); return;
+    case kDrawFrigateGun: UpdateArcCannonTurret(slot); return;
+    case kDrawHullGunF: UpdateSpreadTurret(slot); return;
+    case kDrawMsslTurret: UpdateMsslTurret(slot); return;
+    default: break;
   }
   if (u.kindParam == -1) {
     UpdateTwinGunTurret(slot);
@@ -170,7 +161,8 @@ void UpdateSpreadTurret(int slot) {
   StepCycle(u, 960);
   if (playActive == 0 || (u.timer != 8 && u.timer != 98)) return;
   const Unit& egg = units[0];
-  if (stageNumber == 5 && PlayerDistance(u) > 1000.0 && Distance(u.x, u.y, egg.x, egg.y) <= 2500.0) {
+  if (stageNumber == 5 && PlayerDistance(u) > 1000.0 &&
+      Distance(u.x, u.y, egg.x, egg.y) <= 2500.0) {
     LaunchMissileAtUnit0(slot, u.x, u.y, kPi);
     return;
   }

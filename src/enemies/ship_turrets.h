@@ -11,7 +11,8 @@ double AimTurret(int leadAdjust, int slot, double shotSpeed);
 // Rate eased toward the error by 0.001 a tick within limit, damped once aligned.
 double StepAngularVelocity(double angleError, double rate, double limit);
 
-// Behaviour 80: rides on its core and runs its turret behaviour; a gun whose core is gone is cleared.
+// Behaviour 80: rides on its core and runs its turret behaviour; a gun whose core is gone is
+// cleared.
 void UpdateShipGun(int slot);
 void UpdateCannonTurret(int slot);
 void UpdateArcCannonTurret(int slot);

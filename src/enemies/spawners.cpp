@@ -41,8 +41,8 @@ void CountTarget(int slot) {
   if (At(slot).objective != 0) targetsLeft = static_cast<uint8_t>(targetsLeft + 1);
 }
 
-void WriteKind(Unit& u, int behaviour, int drawKind, int life, int hitRadius, double speed, int category,
-               int dropCount) {
+void WriteKind(Unit& u, int behaviour, int drawKind, int life, int hitRadius, double speed,
+               int category, int dropCount) {
   u.behaviour = static_cast<uint8_t>(behaviour);
   u.drawKind = static_cast<uint8_t>(drawKind);
   u.life = static_cast<int16_t>(life);
@@ -159,7 +159,8 @@ void SpawnShieldSquad(int count, int objective, int waits, double x, double y, d
   if (!IsSlot(leader)) return;
   for (int k = 1; k < count; ++k) {
     double r = SquadWingmanRadius(k);
-    int slot = PlaceFighter(x + r * std::cos(1.047 * k), y + r * std::sin(1.047 * k), heading, objective, -1);
+    int slot = PlaceFighter(x + r * std::cos(1.047 * k), y + r * std::sin(1.047 * k), heading,
+                            objective, -1);
     if (slot < 0) return;
     Unit& u = At(slot);
     u.behaviour = kBehaviourShieldWingman;
@@ -259,7 +260,8 @@ int SpawnTank(double x, double y, double heading, int objective) {
   return slot;
 }
 
-int SpawnShieldTank(int manoeuvreState, double x, double y, double heading, int objective, int route) {
+int SpawnShieldTank(int manoeuvreState, double x, double y, double heading, int objective,
+                    int route) {
   int slot = TakeSlot(0, x, y, heading, objective);
   if (slot < 0) return -1;
   Unit& u = At(slot);
@@ -280,7 +282,9 @@ void SpawnShieldTankGroup(int count, int manoeuvreState, int route, double x, do
   count = std::min(count, 3);
   for (int i = 0; i < count; ++i) {
     double a = 0.666 * kPi * i;
-    if (SpawnShieldTank(manoeuvreState, x + 200.0 * std::cos(a), y + 200.0 * std::sin(a), 0.0, 0, route) < 0) return;
+    if (SpawnShieldTank(manoeuvreState, x + 200.0 * std::cos(a), y + 200.0 * std::sin(a), 0.0, 0,
+                        route) < 0)
+      return;
   }
 }
 
@@ -358,8 +362,8 @@ int SpawnFrigate(int objective, double speed, int /*flag*/, double x, double y, 
     return -1;
   }
   AppendDecoration(2, core, 70);
-  static constexpr int kGunKinds[5] = {kDrawFrigateGun, kDrawHullGunF, kDrawSmallTurret, kDrawSmallTurret,
-                                       kDrawLimitedTurret};
+  static constexpr int kGunKinds[5] = {kDrawFrigateGun, kDrawHullGunF, kDrawSmallTurret,
+                                       kDrawSmallTurret, kDrawLimitedTurret};
   for (int i = 1; i <= 5; ++i) AddFrigateGun(core, i, kGunKinds[i - 1]);
   Unit& g = WriteShipGun(core, 6, 2, 170);
   g.drawKind = kDrawMsslTurret;
@@ -396,9 +400,10 @@ void SpawnEgg(int bonus) {
   h.owner = 0;
 }
 
-void SetPatrolRoute(int route, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int x5,
-                    int y5) {
-  if (route < 0 || route >= static_cast<int>(patrolRoutes.size())) return;  // only the eight routes exist
+void SetPatrolRoute(int route, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
+                    int x4, int y4, int x5, int y5) {
+  if (route < 0 || route >= static_cast<int>(patrolRoutes.size()))
+    return;  // only the eight routes exist
   const int xs[6] = {x0, x1, x2, x3, x4, x5};
   const int ys[6] = {y0, y1, y2, y3, y4, y5};
   PatrolRoute& r = patrolRoutes[static_cast<size_t>(route)];
@@ -413,14 +418,18 @@ void ClearPatrolRoutes() {
 }
 
 void PlaceEscortFlyers(int gridY, int gridX, int count, int objective, int route) {
-  if (SpawnEscortFlyer(objective, route, -1, (gridX - 0.5) * 100.0, (gridY - 1) * 100.0, 0.0) < 0) return;
-  if (count >= 2 && SpawnEscortFlyer(objective, route, -1, (gridX - 1) * 100.0, gridY * 100.0, 0.0) < 0) return;
+  if (SpawnEscortFlyer(objective, route, -1, (gridX - 0.5) * 100.0, (gridY - 1) * 100.0, 0.0) < 0)
+    return;
+  if (count >= 2 &&
+      SpawnEscortFlyer(objective, route, -1, (gridX - 1) * 100.0, gridY * 100.0, 0.0) < 0)
+    return;
   if (count >= 3) SpawnEscortFlyer(objective, route, -1, gridX * 100.0, gridY * 100.0, 0.0);
 }
 
 void PlaceGunFlyers(int gridY, int gridX, int count, int objective, int route) {
   if (SpawnGunFlyer(objective, route, (gridX - 0.5) * 100.0, (gridY - 1) * 100.0, 0.0) < 0) return;
-  if (count >= 2 && SpawnGunFlyer(objective, route, gridX * 100.0, (gridY + 0.5) * 100.0, 0.0) < 0) return;
+  if (count >= 2 && SpawnGunFlyer(objective, route, gridX * 100.0, (gridY + 0.5) * 100.0, 0.0) < 0)
+    return;
   if (count >= 3) SpawnGunFlyer(objective, route, (gridX + 1) * 100.0, (gridY + 0.5) * 100.0, 0.0);
 }
 

@@ -25,7 +25,8 @@ int SpawnShieldGunner(int objective, double x, double y, double heading);
 int SpawnShieldGunnerB(double x, double y, double heading);
 int SpawnSpinner(double x, double y, double heading);
 int SpawnTank(double x, double y, double heading, int objective);
-int SpawnShieldTank(int manoeuvreState, double x, double y, double heading, int objective, int route);
+int SpawnShieldTank(int manoeuvreState, double x, double y, double heading, int objective,
+                    int route);
 void SpawnShieldTankGroup(int count, int manoeuvreState, int route, double x, double y);
 // The core's slot, or -1 (also when its gun block does not fit behind it).
 int SpawnManOWar(double speed, double x, double y, double heading);
@@ -40,8 +41,8 @@ double SquadWingmanRadius(int k);
 int CountFormationSlot(int leader);
 
 // Points in 100-pixel cells; stops before the first later pair that is (0, 0).
-void SetPatrolRoute(int route, int x0, int y0, int x1 = 0, int y1 = 0, int x2 = 0, int y2 = 0, int x3 = 0,
-                    int y3 = 0, int x4 = 0, int y4 = 0, int x5 = 0, int y5 = 0);
+void SetPatrolRoute(int route, int x0, int y0, int x1 = 0, int y1 = 0, int x2 = 0, int y2 = 0,
+                    int x3 = 0, int y3 = 0, int x4 = 0, int y4 = 0, int x5 = 0, int y5 = 0);
 // Every route point back to (-1, -1).
 void ClearPatrolRoutes();
 

@@ -8,10 +8,10 @@
 #include "frame/sound_table.h"
 #include "kit/sound.h"
 #include "pending.h"
+#include "player/machine.h"
 #include "world/effects.h"
 #include "world/hit_log.h"
 #include "world/particles.h"
-#include "player/machine.h"
 #include "world/stage.h"
 
 namespace game {
@@ -26,7 +26,9 @@ Unit& At(int slot) { return units[static_cast<size_t>(slot)]; }
 Unit* ParentOf(const Unit& u) { return IsSlot(u.link) ? &At(u.link) : nullptr; }
 
 // Guns and parts riding on a parent: draw kind above 64 except the frigate core.
-bool RidesOnParent(const Unit& u) { return u.drawKind > 64 && u.drawKind != kDrawMiddleTurretB && u.link >= 0; }
+bool RidesOnParent(const Unit& u) {
+  return u.drawKind > 64 && u.drawKind != kDrawMiddleTurretB && u.link >= 0;
+}
 
 void ApplyDamage(int slot, int amount, double hitAngle) {
   Unit& u = At(slot);
@@ -61,7 +63,8 @@ void DamageUnit(int slot, int amount, double hitAngle) {
       // A heavy hit sparks whether or not the knock timer runs.
       sparks = amount > 8;
     }
-    if (sparks) SpawnDamageSparks(u.x + 30.0 * std::cos(hitAngle), u.y + 30.0 * std::sin(hitAngle), u.x, u.y);
+    if (sparks)
+      SpawnDamageSparks(u.x + 30.0 * std::cos(hitAngle), u.y + 30.0 * std::sin(hitAngle), u.x, u.y);
     if (shieldUnitStates[1] == 34) return;
     ApplyDamage(rivalSlot, TruncToInt(amount * 0.1), 99.0);
     // A relayed hit that leaves the rival without life destroys it, as a direct hit would.

@@ -63,8 +63,9 @@ void RunDrawer(int slot, int frame, double camLeft, double camTop) {
   Unit& u = units[static_cast<size_t>(slot)];
   switch (u.drawKind) {
     case kDrawFighter:
-      DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30, enemy01Images[static_cast<size_t>(frame & 1)], 1, 0,
-                                  1.0, u.heading);
+      DrawImageRotatedPivotZoomed(u.screenX, u.screenY, 30, 30,
+                                  enemy01Images[static_cast<size_t>(frame & 1)], 1, 0, 1.0,
+                                  u.heading);
       break;
     case kDrawTank: DrawTank(slot); break;
     case kDrawFlyer: DrawFlyer(slot); break;

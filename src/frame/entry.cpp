@@ -14,9 +14,9 @@
 #include "frame/title_cursor.h"
 #include "frame/title_menu.h"
 #include "frame/title_yes_no.h"
-#include "frontend/settings.h"
 #include "frontend/high_scores.h"
 #include "frontend/mode_screen.h"
+#include "frontend/settings.h"
 #include "kit/clock.h"
 #include "kit/graphics.h"
 #include "kit/system.h"
@@ -31,14 +31,17 @@ namespace {
 HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(id)); }
 
 void CreateLauncherControls(HWND window) {
-  HWND windowButton = CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
-                                    20, 10, 260, 28, window, ControlId(0), nullptr, nullptr);
-  HWND fullScreenButton = CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
-                                        20, 38, 260, 28, window, ControlId(1), nullptr, nullptr);
+  HWND windowButton =
+      CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20,
+                    10, 260, 28, window, ControlId(0), nullptr, nullptr);
+  HWND fullScreenButton =
+      CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 38,
+                    260, 28, window, ControlId(1), nullptr, nullptr);
   CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 24, 88, 100, 28, window,
                 ControlId(2), nullptr, nullptr);
-  HFONT font = CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                           OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, 0, nullptr);
+  HFONT font =
+      CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
+                  CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, 0, nullptr);
   SendMessageA(windowButton, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   SendMessageA(fullScreenButton, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
 }
@@ -69,30 +72,20 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LP
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case 0:
-          screenModeChoice = 'z';
-          break;
-        case 1:
-          screenModeChoice = 'y';
-          break;
+        case 0: screenModeChoice = 'z'; break;
+        case 1: screenModeChoice = 'y'; break;
         case 2:
           StoreScreenModeChoice();
           launchConfirmed = 1;
           SendMessageA(window, WM_CLOSE, 0, 0);
           break;
-        default:
-          break;
+        default: break;
       }
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_PAINT:
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_PAINT: return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -137,8 +130,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
   windowClass.lpszClassName = "CWindow";
   RegisterClassA(&windowClass);
-  HWND launcher = CreateWindowA("CWindow", "Zuvo T.Velmora", WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                160, 160, nullptr, nullptr, instance, nullptr);
+  HWND launcher = CreateWindowA("CWindow", "Zuvo T.Velmora", WS_SYSMENU, CW_USEDEFAULT,
+                                CW_USEDEFAULT, 160, 160, nullptr, nullptr, instance, nullptr);
   ShowWindow(launcher, showCommand);
   UpdateWindow(launcher);
 

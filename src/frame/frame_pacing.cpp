@@ -4,8 +4,8 @@
 
 #include "frame/geometry.h"
 #include "frame/ui_draw.h"
-#include "kit/graphics.h"
 #include "kit/clock.h"
+#include "kit/graphics.h"
 #include "win32/win32.h"
 
 namespace game {

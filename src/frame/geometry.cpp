@@ -108,7 +108,8 @@ void DrawImageRotatedZoomedPosition(int x, int y, int image, double scale, doubl
   kit::DrawImageRotated(ZoomMapX(x), ZoomMapY(y), scale, angle, image, 1, 0);
 }
 
-void DrawQuadImageZoomed(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image) {
+void DrawQuadImageZoomed(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                         int image) {
   kit::DrawImageQuad(ZoomMapX(x1), ZoomMapY(y1), ZoomMapX(x2), ZoomMapY(y2), ZoomMapX(x3),
                      ZoomMapY(y3), ZoomMapX(x4), ZoomMapY(y4), image, 1);
 }

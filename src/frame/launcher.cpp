@@ -18,7 +18,9 @@ int8_t demoRotation = -1;
 
 namespace {
 
-bool FileAttributesFound(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+bool FileAttributesFound(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ int ParseDemoIdleSeconds(const char* line, size_t bufferSize) {
 void PrepareSettingsFile() {
   // A settings file shorter than its 30 bytes counts as missing: it is made again from the
   // defaults, never appended to.
-  if (!FileAttributesFound(kSettingsFileName) || kit::StoredFileSize(kSettingsFileName) < kSettingsFileSize) {
+  if (!FileAttributesFound(kSettingsFileName) ||
+      kit::StoredFileSize(kSettingsFileName) < kSettingsFileSize) {
     auto defaults = DefaultSettingsBytes();
     // Cannot be made: the game goes on with the defaults.
     kit::ReplaceFileContents(kSettingsFileName, defaults.data(), defaults.size());
@@ -82,7 +85,8 @@ void PrepareSettingsFile() {
 
 void PrepareScoreFile() {
   // A score file shorter than its 364 bytes counts as missing and is made again from the defaults.
-  if (FileAttributesFound(kScoreFileName) && kit::StoredFileSize(kScoreFileName) >= kScoreFileSize) return;
+  if (FileAttributesFound(kScoreFileName) && kit::StoredFileSize(kScoreFileName) >= kScoreFileSize)
+    return;
   auto bytes = DefaultScoreFileBytes();
   // Cannot be made: the game goes on without it.
   kit::ReplaceFileContents(kScoreFileName, bytes.data(), bytes.size());

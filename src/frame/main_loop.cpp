@@ -5,12 +5,12 @@
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/play_scene.h"
+#include "frame/title.h"
 #include "kit/clock.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
-#include "frame/play_scene.h"
-#include "frame/title.h"
 #include "pending.h"
 #include "win32/win32.h"
 
@@ -27,21 +27,11 @@ void SetGameCursor(int x, int y) {
 
 void DispatchScene() {
   switch (scene) {
-    case 0:
-      RunPlayScene();
-      break;
-    case 9:
-      RunStageClearScene();
-      break;
-    case 10:
-      RunEndingScene();
-      break;
-    case 21:
-      RunEventScene();
-      break;
-    case 22:
-      RunReplayScene();
-      break;
+    case 0: RunPlayScene(); break;
+    case 9: RunStageClearScene(); break;
+    case 10: RunEndingScene(); break;
+    case 21: RunEventScene(); break;
+    case 22: RunReplayScene(); break;
     default:
       if (scene >= 130) RunTitleScenes();
       break;

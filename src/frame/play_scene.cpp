@@ -1,25 +1,24 @@
 #include "frame/play_scene.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/ui_draw.h"
+#include "frontend/difficulty.h"
+#include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/random.h"
 #include "kit/system.h"
-#include "frontend/replay_record.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
-#include "frontend/difficulty.h"
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/effects.h"
@@ -29,6 +28,7 @@
 #include "world/stage_pause.h"
 #include "world/stage_timeline.h"
 #include "world/terrain.h"
+#include "world/vitals.h"
 
 namespace game {
 
@@ -375,7 +375,8 @@ void InitStage(int difficultyCode, int first) {
     Step("InitShieldModels");
     InitShieldModels(character);
     kit::LoadImageTiles("RES\\gra\\player\\force.png", 6, 4, 2, 20, 20, forceImages.data());
-    kit::LoadImageTiles("RES\\gra\\player\\gear_circle02.png", 3, 1, 3, 14, 12, gearCircleImages.data());
+    kit::LoadImageTiles("RES\\gra\\player\\gear_circle02.png", 3, 1, 3, 14, 12,
+                        gearCircleImages.data());
   }
   // The shield units' clip clocks start at 0 with every stage (not only the first), so that a
   // replay of a later stage starts from the state the recorded stage started from.
@@ -400,7 +401,8 @@ void InitStage(int difficultyCode, int first) {
 void LoadCoinImages() {
   kit::LoadImageTiles("RES\\gra\\obj\\ITEMcoin.png", 10, 5, 2, 16, 16, coinCells.data());
   constexpr int kOrder[8] = {5, 6, 7, 8, 9, 8, 7, 6};
-  for (size_t i = 0; i < coinFrames.size(); ++i) coinFrames[i] = coinCells[static_cast<size_t>(kOrder[i])];
+  for (size_t i = 0; i < coinFrames.size(); ++i)
+    coinFrames[i] = coinCells[static_cast<size_t>(kOrder[i])];
   loadingImage = kit::LoadImageHandle("RES\\sys\\enteringD.png");
 }
 

@@ -17,8 +17,8 @@
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
-#include "player/shield_units.h"
 #include "player/missiles.h"
+#include "player/shield_units.h"
 #include "player/sword.h"
 #include "world/camera.h"
 #include "world/effects.h"
@@ -94,8 +94,9 @@ void FeedStage(DigestWriter& w) {
 void FeedInput(DigestWriter& w) {
   w.I16(mouseX);
   w.I16(mouseY);
-  for (uint8_t v : {actionKeys.mainShot, actionKeys.shieldShot, actionKeys.shieldBash, actionKeys.missile,
-                    actionKeys.dash, actionKeys.rollLeft, actionKeys.rollRight, actionKeys.reload, actionKeys.aim}) {
+  for (uint8_t v : {actionKeys.mainShot, actionKeys.shieldShot, actionKeys.shieldBash,
+                    actionKeys.missile, actionKeys.dash, actionKeys.rollLeft, actionKeys.rollRight,
+                    actionKeys.reload, actionKeys.aim}) {
     w.Byte(v);
   }
 }
@@ -107,19 +108,23 @@ void FeedCamera(DigestWriter& w) {
 }
 
 void FeedPlayer(DigestWriter& w) {
-  for (double v : {playerX, playerY, playerScreenExactX, playerScreenExactY, playerAngle, playerPrevX, playerPrevY,
-                   playerPrevAngle, playerMotionX, playerMotionY, playerLeadX, playerLeadY, driftAngle, scrollVelX,
-                   scrollVelY, scrollSpeed, turnRate, knockbackVelX, knockbackVelY, zoomCopy, wakeSpreadAngle,
-                   playerLean}) {
+  for (double v :
+       {playerX,         playerY,     playerScreenExactX, playerScreenExactY, playerAngle,
+        playerPrevX,     playerPrevY, playerPrevAngle,    playerMotionX,      playerMotionY,
+        playerLeadX,     playerLeadY, driftAngle,         scrollVelX,         scrollVelY,
+        scrollSpeed,     turnRate,    knockbackVelX,      knockbackVelY,      zoomCopy,
+        wakeSpreadAngle, playerLean}) {
     w.F64(v);
   }
-  // playerSpriteFrame is an image handle: its number depends on what was loaded before, not on play.
-  for (int32_t v : {playerScreenX, playerScreenY, rollTimer, rollRamp, flipTick, boosterCounter, boosterFrame}) {
+  // playerSpriteFrame is an image handle: its number depends on what was loaded before, not on
+  // play.
+  for (int32_t v : {playerScreenX, playerScreenY, rollTimer, rollRamp, flipTick, boosterCounter,
+                    boosterFrame}) {
     w.I32(v);
   }
-  for (uint8_t v : {knockbackFrames, boostLevel, boostHoldCounter, boostDecayToggle, dashTimer, aimMode,
-                    zoomOutFrames, idleFrames, playerIdle, outOfAreaFrames, playerMoving, playerVisible,
-                    turnAroundFrames, playerFrameGroup, reticleLineAlpha}) {
+  for (uint8_t v : {knockbackFrames, boostLevel, boostHoldCounter, boostDecayToggle, dashTimer,
+                    aimMode, zoomOutFrames, idleFrames, playerIdle, outOfAreaFrames, playerMoving,
+                    playerVisible, turnAroundFrames, playerFrameGroup, reticleLineAlpha}) {
     w.Byte(v);
   }
   w.I16(speedCount);
@@ -128,9 +133,11 @@ void FeedPlayer(DigestWriter& w) {
 }
 
 void FeedAim(DigestWriter& w) {
-  for (int32_t v : {reticleX, reticleY, reticleSpin, lockedUnit, lockTime, lockMarkerX, lockMarkerY}) w.I32(v);
-  for (double v : {dashReticleX, dashReticleY, lockCone, lockTargetX, lockTargetY, lockTargetMotionX,
-                   lockTargetMotionY, lockTargetLeadX, lockTargetLeadY}) {
+  for (int32_t v :
+       {reticleX, reticleY, reticleSpin, lockedUnit, lockTime, lockMarkerX, lockMarkerY})
+    w.I32(v);
+  for (double v : {dashReticleX, dashReticleY, lockCone, lockTargetX, lockTargetY,
+                   lockTargetMotionX, lockTargetMotionY, lockTargetLeadX, lockTargetLeadY}) {
     w.F64(v);
   }
   w.Byte(lockLineShown);
@@ -166,7 +173,9 @@ void FeedGuns(DigestWriter& w) {
     if (t.active == 0) continue;
     w.Byte(t.timer);
     w.Byte(t.fade);
-    for (double v : {t.cornerAX, t.cornerAY, t.cornerBX, t.cornerBY, t.tipX, t.tipY, t.dirX, t.dirY}) w.F64(v);
+    for (double v :
+         {t.cornerAX, t.cornerAY, t.cornerBX, t.cornerBY, t.tipX, t.tipY, t.dirX, t.dirY})
+      w.F64(v);
   }
   w.Byte(muzzlePhase);
   w.Byte(cursorFar);
@@ -175,18 +184,20 @@ void FeedGuns(DigestWriter& w) {
 
 void FeedUnits(DigestWriter& w) {
   for (const Unit& u : units) {
-    for (int32_t v : {u.timer, u.hitRadius, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY}) w.I32(v);
+    for (int32_t v :
+         {u.timer, u.hitRadius, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY})
+      w.I32(v);
     w.I16(u.life);
-    for (int8_t v : {u.slotClass, u.liveMissiles, u.route, u.routePoint, u.dropCount, u.shieldIndex, u.dodgeCounter,
-                     u.formationSlot, u.link}) {
+    for (int8_t v : {u.slotClass, u.liveMissiles, u.route, u.routePoint, u.dropCount, u.shieldIndex,
+                     u.dodgeCounter, u.formationSlot, u.link}) {
       w.I8(v);
     }
-    for (double v : {u.x, u.y, u.heading, u.turnRate, u.speed, u.targetX, u.targetY, u.vx, u.vy, u.aimAngle, u.glow,
-                     u.tilt}) {
+    for (double v : {u.x, u.y, u.heading, u.turnRate, u.speed, u.targetX, u.targetY, u.vx, u.vy,
+                     u.aimAngle, u.glow, u.tilt}) {
       w.F64(v);
     }
-    for (uint8_t v : {u.visible, u.alive, u.deadState, u.drawKind, u.behaviour, u.state, u.hitFlash, u.category,
-                      u.objective, u.bashFlash, u.onScreen}) {
+    for (uint8_t v : {u.visible, u.alive, u.deadState, u.drawKind, u.behaviour, u.state, u.hitFlash,
+                      u.category, u.objective, u.bashFlash, u.onScreen}) {
       w.Byte(v);
     }
   }
@@ -227,8 +238,8 @@ void FeedTerrain(DigestWriter& w) {
 }
 
 void FeedVitals(DigestWriter& w) {
-  for (int32_t v : {life, maxLife, shield, maxShield, shieldBreakTimer, magic, maxMagic, screenShake, deathTimer,
-                    shieldBreakCount}) {
+  for (int32_t v : {life, maxLife, shield, maxShield, shieldBreakTimer, magic, maxMagic,
+                    screenShake, deathTimer, shieldBreakCount}) {
     w.I32(v);
   }
   w.Byte(lifeBarWidth);
@@ -252,8 +263,9 @@ void FeedScore(DigestWriter& w) {
 
 // The missile set-up of the pilot, the launch state, the locks and the missiles in flight.
 void FeedPlayerMissiles(DigestWriter& w) {
-  for (uint8_t v : {missileKind, missileLockCount, missilesPerLock, missileDamage, missileLockRange,
-                    missileForwardOnly, missileUses, chipsPerMissile, missileMagicDrain, missileLaunchTimer}) {
+  for (uint8_t v :
+       {missileKind, missileLockCount, missilesPerLock, missileDamage, missileLockRange,
+        missileForwardOnly, missileUses, chipsPerMissile, missileMagicDrain, missileLaunchTimer}) {
     w.Byte(v);
   }
   w.I8(noTargetWarning);
@@ -265,7 +277,8 @@ void FeedPlayerMissiles(DigestWriter& w) {
     for (const PlayerMissile& m : entry) {
       w.Byte(m.state);
       if (m.state == kMissileFree) continue;
-      for (double v : {m.x, m.y, m.angle, m.turnRate, m.vx, m.vy, m.speed, m.savedX, m.savedY}) w.F64(v);
+      for (double v : {m.x, m.y, m.angle, m.turnRate, m.vx, m.vy, m.speed, m.savedX, m.savedY})
+        w.F64(v);
       for (int32_t v : {m.screenX, m.screenY, m.life, m.target}) w.I32(v);
     }
   }
@@ -311,8 +324,8 @@ void FeedEnemyWeapons(DigestWriter& w) {
     w.Byte(t.life);
     w.Byte(t.fade);
     if (t.life == 0 && t.fade == 0) continue;
-    for (double v : {t.x, t.y, t.speed, t.tailLeftX, t.tailLeftY, t.tailRightX, t.tailRightY, t.cosHeading,
-                     t.sinHeading, t.cosSide, t.sinSide}) {
+    for (double v : {t.x, t.y, t.speed, t.tailLeftX, t.tailLeftY, t.tailRightX, t.tailRightY,
+                     t.cosHeading, t.sinHeading, t.cosSide, t.sinSide}) {
       w.F64(v);
     }
   }
@@ -352,18 +365,19 @@ void FeedEnemyMissiles(DigestWriter& w) {
     w.I16(m.life);
     w.I8(m.state);
     w.I8(m.hp);
-    for (uint8_t v : {m.sprite, m.onScreen, m.launchMode, m.phaseCounter, m.hardTurnTicks, m.nearMissTimer,
-                      m.evadeScore}) {
+    for (uint8_t v : {m.sprite, m.onScreen, m.launchMode, m.phaseCounter, m.hardTurnTicks,
+                      m.nearMissTimer, m.evadeScore}) {
       w.Byte(v);
     }
   }
   w.Byte(missileRingIndex);
   w.F64(missileSpeed);
   w.Byte(liveMissileCount);
-  for (int i = 0; i < liveMissileCount && i < kEnemyMissileCount; ++i) w.Byte(liveMissileList[static_cast<size_t>(i)]);
+  for (int i = 0; i < liveMissileCount && i < kEnemyMissileCount; ++i)
+    w.Byte(liveMissileList[static_cast<size_t>(i)]);
   w.I32(missileLaunchCount);
-  for (uint8_t v : {splitCooldown, salvoHomingIndex, salvoPredictiveIndex, salvoCounter, alternateToggle,
-                    missileSoundIndex}) {
+  for (uint8_t v : {splitCooldown, salvoHomingIndex, salvoPredictiveIndex, salvoCounter,
+                    alternateToggle, missileSoundIndex}) {
     w.Byte(v);
   }
 }
@@ -393,8 +407,9 @@ void FeedShieldUnits(DigestWriter& w) {
     w.Byte(s.kind);
     for (double v : {s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing}) w.F64(v);
     w.I8(shieldUnitStates[u]);
-    for (uint8_t v : {shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u], shieldBladeUsed[u],
-                      shieldSteady[u], shieldGlow[u], shieldClip[u], shieldRecoilTimer[u], shieldDrift[u]}) {
+    for (uint8_t v :
+         {shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u], shieldBladeUsed[u],
+          shieldSteady[u], shieldGlow[u], shieldClip[u], shieldRecoilTimer[u], shieldDrift[u]}) {
       w.Byte(v);
     }
     w.I32(shieldAnimTime[u]);
@@ -465,14 +480,27 @@ void FeedRandom(DigestWriter& w) {
 
 // Every area, in the order it is fed. A new area of the game adds one entry here.
 constexpr DigestAreaEntry kDigestAreas[] = {
-    {"stage", FeedStage},   {"input", FeedInput},     {"camera", FeedCamera}, {"player", FeedPlayer},
-    {"aim", FeedAim},       {"guns", FeedGuns},       {"units", FeedUnits},   {"effects", FeedEffects},
-    {"terrain", FeedTerrain}, {"vitals", FeedVitals}, {"score", FeedScore},
+    {"stage", FeedStage},
+    {"input", FeedInput},
+    {"camera", FeedCamera},
+    {"player", FeedPlayer},
+    {"aim", FeedAim},
+    {"guns", FeedGuns},
+    {"units", FeedUnits},
+    {"effects", FeedEffects},
+    {"terrain", FeedTerrain},
+    {"vitals", FeedVitals},
+    {"score", FeedScore},
     {"player-missiles", FeedPlayerMissiles},
-    {"sword", FeedSword},                  {"enemy-weapons", FeedEnemyWeapons},
-    {"enemy-missiles", FeedEnemyMissiles}, {"items", FeedItems},
-    {"shield-units", FeedShieldUnits}, {"shield-records", FeedShieldRecords}, {"markers", FeedMarkers},
-    {"stage-script", FeedStageScript},     {"random", FeedRandom},
+    {"sword", FeedSword},
+    {"enemy-weapons", FeedEnemyWeapons},
+    {"enemy-missiles", FeedEnemyMissiles},
+    {"items", FeedItems},
+    {"shield-units", FeedShieldUnits},
+    {"shield-records", FeedShieldRecords},
+    {"markers", FeedMarkers},
+    {"stage-script", FeedStageScript},
+    {"random", FeedRandom},
 };
 
 }  // namespace

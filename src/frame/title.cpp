@@ -12,16 +12,16 @@
 #include "frame/ui_draw.h"
 #include "frontend/difficulty.h"
 #include "frontend/mode_screen.h"
+#include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "frontend/replay_record.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "win32/win32.h"
 #include "world/effects.h"
 #include "world/stage.h"
+#include "world/vitals.h"
 
 namespace game {
 
@@ -76,31 +76,20 @@ void RunTitleScenes() {
   if (menuCooldown != 0) menuCooldown = static_cast<int16_t>(menuCooldown - 1);
 
   switch (scene) {
-    case 130:
-      RunTitleMenuScene();
-      break;
-    case 131:
-      UpdateModeScreen();
-      break;
+    case 130: RunTitleMenuScene(); break;
+    case 131: UpdateModeScreen(); break;
     case 132:
       UpdateConfigScreen();
       DrawConfigScreen();
       break;
-    case 133:
-      RunReplaySavePrompt();
-      break;
-    case 134:
-      RunReplayListScene();
-      break;
-    case 140:
-      RunHighScoreScene();
-      break;
+    case 133: RunReplaySavePrompt(); break;
+    case 134: RunReplayListScene(); break;
+    case 140: RunHighScoreScene(); break;
     case 150:
       // The wipe ends its frame itself: no fade step and no cursor.
       RunStageWipe();
       return;
-    default:
-      break;
+    default: break;
   }
 
   StepFade();
@@ -138,17 +127,10 @@ void StepFade() {
     case 0:
       if (fadeLevel > 0) fadeLevel = static_cast<uint8_t>(fadeLevel - 1);
       break;
-    case 1:
-      fadeLevel = static_cast<uint8_t>(fadeLevel + 2 > 60 ? 60 : fadeLevel + 2);
-      break;
-    case 2:
-      fadeLevel = static_cast<uint8_t>(fadeLevel < 4 ? 0 : fadeLevel - 4);
-      break;
-    case 3:
-      fadeLevel = static_cast<uint8_t>(fadeLevel + 5);
-      break;
-    default:
-      break;
+    case 1: fadeLevel = static_cast<uint8_t>(fadeLevel + 2 > 60 ? 60 : fadeLevel + 2); break;
+    case 2: fadeLevel = static_cast<uint8_t>(fadeLevel < 4 ? 0 : fadeLevel - 4); break;
+    case 3: fadeLevel = static_cast<uint8_t>(fadeLevel + 5); break;
+    default: break;
   }
   if (screenEnterTimer != 0) screenEnterTimer = static_cast<uint8_t>(screenEnterTimer - 1);
 }

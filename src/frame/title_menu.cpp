@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "frame/globals.h"
 #include "frame/fonts.h"
+#include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/launcher.h"
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
 #include "frontend/mode_screen.h"
+#include "frontend/replay_files.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "frontend/replay_files.h"
 #include "pending.h"
 #include "win32/win32.h"
 
@@ -78,7 +78,8 @@ void HitTestTitleMenuItem(int x, int y, int item) {
 
 void DrawTitleMenuDimmed(int alpha) {
   for (int k = 1; k <= 6; ++k) {
-    DrawGradientText(TitleMenuItemX(k), TitleMenuItemY(k), ItemText(k), kit::MakeColor(205, 205, 255), alpha);
+    DrawGradientText(TitleMenuItemX(k), TitleMenuItemY(k), ItemText(k),
+                     kit::MakeColor(205, 205, 255), alpha);
   }
 }
 
@@ -118,8 +119,7 @@ void HandleTitleMenuClick() {
       kit::PlaySoundHandle(seOk, 0, 1);
       PostQuitMessage(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -4,10 +4,10 @@
 
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/play_scene.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
-#include "frame/play_scene.h"
 #include "pending.h"
 
 namespace game {
@@ -114,7 +114,7 @@ void DrawGlowPanel(int x1, int y1, int x2, int y2, uint32_t colour, int alpha) {
     int d = i + 2;
     int l = left - d;
     int t = top - d;
-    int r = right - 1 + d;  // last column of the ring
+    int r = right - 1 + d;   // last column of the ring
     int b = bottom - 1 + d;  // last row of the ring
     int cut = i + 1;
     kit::DrawLineSegment(l + cut, t, r - cut + 1, t, colour, 1);

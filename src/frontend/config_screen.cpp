@@ -181,7 +181,8 @@ void DrawHelpPanels() {
   if (optionHelpTimer > 0) {
     DrawHelpShade(420, 30, 780, 570, optionHelpTimer);
     int option = HoveredOption();
-    if (optionHelpTimer >= 10 && option >= 0) DrawHelpBody(optionHelpTexts[static_cast<size_t>(option)], 500, 100);
+    if (optionHelpTimer >= 10 && option >= 0)
+      DrawHelpBody(optionHelpTexts[static_cast<size_t>(option)], 500, 100);
   }
 }
 
@@ -240,7 +241,8 @@ void UpdateConfigScreen() {
       kit::SetSoundVolume(bgmVolume * 255 / 100, bgmHandle);
     }
     if (seKnobHeld != 0) seVolume = static_cast<uint8_t>(ClampInt(mouseX - 154, 0, 144));
-    if (densityKnobHeld != 0) crosshairDensity = static_cast<uint8_t>(2 * ClampInt(mouseX - 178, 0, 100));
+    if (densityKnobHeld != 0)
+      crosshairDensity = static_cast<uint8_t>(2 * ClampInt(mouseX - 178, 0, 100));
   }
 
   if (actionKeys.leftClick == 1) {
@@ -301,7 +303,8 @@ void UpdateConfigScreen() {
   if (configHoveredButton != 0) configSelectedRow = 0;
 }
 
-void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyName, int labelOffset, int hoveredRow) {
+void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyName,
+                      int labelOffset, int hoveredRow) {
   bool hovered = row == hoveredRow;
   KitColor labelFill = hovered ? colorSlate : colorGreyBlue;
   KitColor keyFill = hovered ? colorGreyBlue : colorSlate;
@@ -316,7 +319,8 @@ void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyN
 
 void DrawVolumeSlider(int x, int y, int value, int slider, int highlight) {
   (void)slider;
-  DrawDoubleFrame(x, y, 270, 38, highlight != 0 ? kit::MakeColor(0, 255, 0) : kit::MakeColor(0, 155, 0));
+  DrawDoubleFrame(x, y, 270, 38,
+                  highlight != 0 ? kit::MakeColor(0, 255, 0) : kit::MakeColor(0, 155, 0));
   kit::DrawImage(x + 10, y + 14, volumeBarImage, 1);
   if (highlight == 0) kit::SetDrawBrightness(155, 155, 155);
   kit::DrawImage(x + 4 + value, y + 4, volumeKnobImage, 1);
@@ -356,7 +360,8 @@ void DrawConfigScreen() {
   for (int r = 1; r <= 11; ++r) {
     const KeyRow& row = kKeyRows[static_cast<size_t>(r - 1)];
     const char* name = keyBindingNames[static_cast<size_t>(r - 1)];
-    DrawKeyConfigRow(r, 500, 80 + 40 * (r - 1), row.label, name != nullptr ? name : "", row.labelOffset, configHoveredRow);
+    DrawKeyConfigRow(r, 500, 80 + 40 * (r - 1), row.label, name != nullptr ? name : "",
+                     row.labelOffset, configHoveredRow);
   }
 
   KitColor pink = kit::MakeColor(255, 155, 155);
@@ -368,7 +373,8 @@ void DrawConfigScreen() {
     kit::SetBlendMode(0, 0);
   }
   kit::SetBlendMode(1, 155);
-  kit::DrawRect(340, 556, 460, 580, configHoveredButton == 1 ? kit::MakeColor(255, 0, 0) : kit::MakeColor(55, 0, 0), 1);
+  kit::DrawRect(340, 556, 460, 580,
+                configHoveredButton == 1 ? kit::MakeColor(255, 0, 0) : kit::MakeColor(55, 0, 0), 1);
   kit::SetBlendMode(0, 0);
   DrawDoubleFrame(340, 556, 120, 24, pink);
   kit::DrawTextWithFont(358, 561, "タイトルへ戻る", colorLightGray, fontSmall);
@@ -402,7 +408,8 @@ void DrawConfigScreen() {
   int mode = frameSkipMode <= 3 ? frameSkipMode : 0;
   const SkipText& skip = kSkipTexts[mode];
   kit::DrawTextWithFont(134, 418, skip.text, kit::MakeColor(skip.r, skip.g, skip.b), fontSmall);
-  for (int i = 0; i < mode; ++i) kit::DrawRect(93 + 8 * i, 418, 100 + 8 * i, 432, colorLightGray, 1);
+  for (int i = 0; i < mode; ++i)
+    kit::DrawRect(93 + 8 * i, 418, 100 + 8 * i, 432, colorLightGray, 1);
 
   if (mouseTextHovered != 0) {
     kit::SetBlendMode(1, 42);
@@ -411,10 +418,12 @@ void DrawConfigScreen() {
   }
   if (mouseConfine != 0) {
     kit::DrawRect(90, 481, 102, 493, kit::MakeColor(255, 195, 205), 1);
-    kit::DrawTextWithFont(110, 480, "マウスを常にウインドウ内に置く", kit::MakeColor(255, 195, 205), fontSmall);
+    kit::DrawTextWithFont(110, 480, "マウスを常にウインドウ内に置く", kit::MakeColor(255, 195, 205),
+                          fontSmall);
   } else {
     kit::DrawRect(90, 481, 102, 493, kit::MakeColor(155, 155, 155), 0);
-    kit::DrawTextWithFont(110, 480, "マウスの位置を制限しない", kit::MakeColor(155, 155, 155), fontSmall);
+    kit::DrawTextWithFont(110, 480, "マウスの位置を制限しない", kit::MakeColor(155, 155, 155),
+                          fontSmall);
   }
 
   int n = screenIntroCounter;

@@ -27,12 +27,14 @@ extern int volumeKnobImage;
 extern std::array<int, 12> manualImages;
 extern int meleeManualImage;
 
-inline constexpr std::array<uint8_t, 11> kDefaultKeyBindings{240, 242, 241, 47, 17, 31, 32, 30, 57, 19, 1};
+inline constexpr std::array<uint8_t, 11> kDefaultKeyBindings{240, 242, 241, 47, 17, 31,
+                                                             32,  30,  57,  19, 1};
 
 void LoadConfigImages();
 void UpdateConfigScreen();
 void DrawConfigScreen();
-void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyName, int labelOffset, int hoveredRow);
+void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyName,
+                      int labelOffset, int hoveredRow);
 void DrawVolumeSlider(int x, int y, int value, int slider, int highlight);
 void DrawDensitySlider(int x, int value);
 

@@ -89,7 +89,8 @@ void DrawBar(int k, int x, int y, int d) {
   int u = 115;
   if (under) {
     if (difficultyBarHover[i] == 0) overlayIconTimer = 0;
-    if (difficultyBarHover[i] < 20) difficultyBarHover[i] = static_cast<uint8_t>(difficultyBarHover[i] + 1);
+    if (difficultyBarHover[i] < 20)
+      difficultyBarHover[i] = static_cast<uint8_t>(difficultyBarHover[i] + 1);
     difficultyChoice = static_cast<int16_t>(k);
     u = 255;
     DrawHoveredBarGlow(x, y, difficultyBarHover[i], d);
@@ -206,16 +207,19 @@ void LoadDifficultyCaption() {
     std::snprintf(difficultyCaption, sizeof difficultyCaption, "%s", c.text);
     difficultyCaptionColour = kit::MakeColor(c.r, c.g, c.b);
   }
-  int width = kit::GetTextWidth(difficultyCaption, static_cast<int>(std::strlen(difficultyCaption)));
+  int width =
+      kit::GetTextWidth(difficultyCaption, static_cast<int>(std::strlen(difficultyCaption)));
   difficultyCaptionHalfWidth = static_cast<int8_t>(TruncToInt(width / 2.0));
 }
 
 void DrawDifficultyCaption() {
   int hw = difficultyCaptionHalfWidth;
   if (!storyMode) {
-    kit::DrawTextScaledWithFont(556 - hw, 585, 0.8, 0.5, "STAGE SELECT - ", colorLightGray, fontLarge);
+    kit::DrawTextScaledWithFont(556 - hw, 585, 0.8, 0.5, "STAGE SELECT - ", colorLightGray,
+                                fontLarge);
   }
-  kit::DrawTextScaledWithFont(676 - hw, 584, 1.0, 0.6, difficultyCaption, difficultyCaptionColour, fontLarge);
+  kit::DrawTextScaledWithFont(676 - hw, 584, 1.0, 0.6, difficultyCaption, difficultyCaptionColour,
+                              fontLarge);
 }
 
 }  // namespace game

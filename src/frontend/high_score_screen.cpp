@@ -33,7 +33,9 @@ constexpr int kKeyRight = 205;
 // pilot digit are shown as unknown, without cards.
 bool KnownPilot(const HighScoreRow& row) { return row.character <= 1; }
 
-void DrawRowText(int x, int y, const char* text, uint32_t colour) { DrawGradientText(x, y, text, colour, 255); }
+void DrawRowText(int x, int y, const char* text, uint32_t colour) {
+  DrawGradientText(x, y, text, colour, 255);
+}
 
 }  // namespace
 
@@ -139,7 +141,8 @@ void RunHighScoreScreen() {
 
   const uint32_t pageColour = kit::MakeColor(255, 155, 155);
   if (highScoreSlideFrames != 0) {
-    for (int i = 0; i < 3; ++i) DrawHighScorePage(pageColour, i, TruncToInt(800 * (i - 1) + highScoreSlideOffset));
+    for (int i = 0; i < 3; ++i)
+      DrawHighScorePage(pageColour, i, TruncToInt(800 * (i - 1) + highScoreSlideOffset));
   } else {
     int p = highScorePage;
     DrawHighScorePage(pageColour, p, TruncToInt(800 * (p - 1) + highScoreSlideOffset));

@@ -63,7 +63,8 @@ std::array<uint8_t, kScoreFileSize> EncodeWholeFile() {
 void StoreBytesAt(size_t offset, const uint8_t* data, size_t size) {
   std::array<uint8_t, kScoreFileSize> record = EncodeWholeFile();
   const std::array<uint8_t, kScoreFileSize> fromMemory = record;
-  if (kit::ReadRecordOverDefaults(kScoreFileName, record.data(), fromMemory.data(), record.size()) < record.size()) {
+  if (kit::ReadRecordOverDefaults(kScoreFileName, record.data(), fromMemory.data(), record.size()) <
+      record.size()) {
     record = fromMemory;
   }
   if (offset > record.size() || size > record.size() - offset) return;
@@ -138,8 +139,7 @@ void LoadHighScores() {
 
 void CopyHighScoreRow(int d, int to, int from) { highScores[d][to] = highScores[d][from]; }
 
-void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded,
-                       int32_t shotDown) {
+void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded, int32_t shotDown) {
   if (d < 0 || d > 2 || row < 0 || row >= kHighScoreRows) return;
   HighScoreRow& r = highScores[d][row];
   const int c = character > 1 ? 0 : character;

@@ -49,8 +49,7 @@ void LoadHighScores();
 // Stores a story-mode score of the current difficulty in its place, if it makes the ten.
 void InsertHighScore(int32_t score, int stage);
 // Fills a row from the current run and rewrites block d of the file.
-void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded,
-                       int32_t shotDown);
+void WriteHighScoreRow(int row, int32_t score, int d, int stage, int32_t evaded, int32_t shotDown);
 // Copies every field of row `from` over row `to` in block d.
 void CopyHighScoreRow(int d, int to, int from);
 // Raises the progress to a cleared stage 1..7 (EASY never records stage 7) and writes bytes 0..3.

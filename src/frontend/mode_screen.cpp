@@ -340,7 +340,8 @@ void DrawStageIcon(int x, int y, int stage) {
   kit::DrawImageRotated(x, y, 0.8, 0.0, stageIconImage, 1, 0);
   // Only the ten digit cells exist.
   if (stage < 0 || stage > 9) return;
-  kit::DrawImageRotated(x + 64, y + 3, 0.8, 0.0, stageNumberCells[static_cast<size_t>(stage)], 1, 0);
+  kit::DrawImageRotated(x + 64, y + 3, 0.8, 0.0, stageNumberCells[static_cast<size_t>(stage)], 1,
+                        0);
 }
 
 void DrawBossDefeatedBanner(int a, int b) {

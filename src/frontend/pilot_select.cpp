@@ -68,20 +68,22 @@ void DrawCards(int code, int v, size_t p) {
   }
   CardReveal bash = RevealCard(v, 10, 20);
   if (bash.alpha >= 0) {
-    DrawWeaponCard(fontMedium, 595 + bash.offset, 275, 80 + pilot, bash.alpha, code == kModeHitShieldBash ? 1 : 0);
+    DrawWeaponCard(fontMedium, 595 + bash.offset, 275, 80 + pilot, bash.alpha,
+                   code == kModeHitShieldBash ? 1 : 0);
   }
   CardReveal shot = RevealCard(v, 20, -20);
   if (shot.alpha >= 0) {
-    DrawWeaponCard(fontMedium, 490, 200 + shot.offset, 10 + 5 * pilot + shieldShotChoice[p], shot.alpha,
-                   code == kModeHitShieldShot ? 1 : 0);
+    DrawWeaponCard(fontMedium, 490, 200 + shot.offset, 10 + 5 * pilot + shieldShotChoice[p],
+                   shot.alpha, code == kModeHitShieldShot ? 1 : 0);
   }
   CardReveal missile = RevealCard(v, 40, -20);
   if (missile.alpha >= 0) {
-    DrawWeaponCard(fontMedium, 518, 130 + missile.offset, 20 + 5 * pilot + missileChoice[p], missile.alpha,
-                   code == kModeHitMissile ? 1 : 0);
+    DrawWeaponCard(fontMedium, 518, 130 + missile.offset, 20 + 5 * pilot + missileChoice[p],
+                   missile.alpha, code == kModeHitMissile ? 1 : 0);
   }
   CardReveal melee = RevealCard(v, 30, 20);
-  if (melee.alpha >= 0) DrawMeleeCard(340 + melee.offset, pilot, melee.alpha, code == kModeHitMelee ? 1 : 0);
+  if (melee.alpha >= 0)
+    DrawMeleeCard(340 + melee.offset, pilot, melee.alpha, code == kModeHitMelee ? 1 : 0);
 }
 
 void DrawShieldName(int v, size_t p) {
@@ -96,7 +98,9 @@ void DrawShieldName(int v, size_t p) {
   }
 }
 
-void Line(int x, int y, const char* text, KitColor colour) { kit::DrawTextWithFont(x, y, text, colour, fontMedium); }
+void Line(int x, int y, const char* text, KitColor colour) {
+  kit::DrawTextWithFont(x, y, text, colour, fontMedium);
+}
 
 }  // namespace
 
@@ -110,17 +114,10 @@ CardReveal RevealCard(int reveal, int windowStart, int startOffset) {
 void ToggleLoadoutChoice(int code) {
   size_t p = Pilot();
   switch (code) {
-    case kModeHitMainShot:
-      mainShotChoice[p] = Flip(mainShotChoice[p]);
-      break;
-    case kModeHitShieldShot:
-      shieldShotChoice[p] = Flip(shieldShotChoice[p]);
-      break;
-    case kModeHitMissile:
-      missileChoice[p] = Flip(missileChoice[p]);
-      break;
-    default:
-      return;
+    case kModeHitMainShot: mainShotChoice[p] = Flip(mainShotChoice[p]); break;
+    case kModeHitShieldShot: shieldShotChoice[p] = Flip(shieldShotChoice[p]); break;
+    case kModeHitMissile: missileChoice[p] = Flip(missileChoice[p]); break;
+    default: return;
   }
   kit::PlaySoundHandle(seSentak, 1, 1);
   cardHighlight = 30;
@@ -174,16 +171,21 @@ void DrawOptionDescription(int code) {
   switch (code) {
     case kModeHitShieldPanel:
       Line(530, 360, "-シールド-", colorBrown);
-      Line(530, 360, duva ? "       \u3000\u3000  …プロクス" : "      \u3000\u3000\u3000 …サンシオン", colorBrown);
+      Line(530, 360,
+           duva ? "       \u3000\u3000  …プロクス" : "      \u3000\u3000\u3000 …サンシオン",
+           colorBrown);
       Line(546, 384, duva ? "俊敏性と射撃の制圧力を" : "重装甲・高火力に仕上げ", colorLightGray);
       Line(546, 404, duva ? "重視したシールド。" : "られたシールド。", colorLightGray);
       break;
     case kModeHitPilotPanel:
       Line(530, 360, "-プレイヤーキャラ-", colorBrown);
       Line(546, 384, "重視性能･･･", colorLightGray);
-      Line(546, 404, duva ? " \u3000\u3000\u3000加速力" : " \u3000\u3000\u3000最高速度", colorLightGray);
-      Line(546, 424, duva ? " \u3000\u3000\u3000攻撃範囲" : " \u3000\u3000\u3000攻撃力", colorLightGray);
-      Line(546, 444, duva ? " \u3000\u3000\u3000ライフ量" : " \u3000\u3000\u3000シールド硬度", colorLightGray);
+      Line(546, 404, duva ? " \u3000\u3000\u3000加速力" : " \u3000\u3000\u3000最高速度",
+           colorLightGray);
+      Line(546, 424, duva ? " \u3000\u3000\u3000攻撃範囲" : " \u3000\u3000\u3000攻撃力",
+           colorLightGray);
+      Line(546, 444, duva ? " \u3000\u3000\u3000ライフ量" : " \u3000\u3000\u3000シールド硬度",
+           colorLightGray);
       kit::DrawImage(530, 480, mouseIconImage, 1);
       Line(556, 482, "クリックで切り替え", kit::MakeColor(19, 255, 155));
       break;
@@ -191,8 +193,7 @@ void DrawOptionDescription(int code) {
       Line(546, 384, "選択を終了、", colorLightGray);
       Line(546, 404, "\u3000ゲームを始めます", colorLightGray);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

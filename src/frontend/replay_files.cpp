@@ -170,7 +170,8 @@ int SaveReplay(int fileNumber) {
   FlushReplayFrames(replayLastStage + 1);
 
   std::vector<uint8_t> body;
-  if (ReadWholeFile(kReplayTempFileName, body) && !body.empty()) file.Write(body.data(), body.size());
+  if (ReadWholeFile(kReplayTempFileName, body) && !body.empty())
+    file.Write(body.data(), body.size());
   // A save that could not be completed reports failure and leaves the old slot file.
   return file.Commit() ? 1 : 0;
 }

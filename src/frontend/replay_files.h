@@ -23,22 +23,22 @@ inline constexpr const char* kDemoCopyName = "Replay/demo";
 
 // The header fields in file order (offsets in the comments).
 struct ReplayHeader {
-  uint16_t magic = kReplayMagic;      // 0
-  uint8_t version = 0;                // 2
-  std::array<char, 16> title{};       // 3, CP932, NUL-terminated
-  uint8_t difficulty = 0;             // 19
-  uint8_t lastStage = 0;              // 20
-  uint8_t story = 0;                  // 21
-  std::array<int32_t, 10> scores{};   // 22
-  uint8_t month = 0;                  // 62
-  uint8_t day = 0;                    // 63
-  uint8_t character = 0;              // 64
-  uint8_t loadoutBits = 0;            // 65
-  std::array<int32_t, 10> frames{};   // 66
-  std::array<int16_t, 10> life{};     // 106 + 5n
-  std::array<uint8_t, 10> missiles{}; // 108 + 5n
-  std::array<int16_t, 10> chips{};    // 109 + 5n
-                                      // 156..199 zero
+  uint16_t magic = kReplayMagic;       // 0
+  uint8_t version = 0;                 // 2
+  std::array<char, 16> title{};        // 3, CP932, NUL-terminated
+  uint8_t difficulty = 0;              // 19
+  uint8_t lastStage = 0;               // 20
+  uint8_t story = 0;                   // 21
+  std::array<int32_t, 10> scores{};    // 22
+  uint8_t month = 0;                   // 62
+  uint8_t day = 0;                     // 63
+  uint8_t character = 0;               // 64
+  uint8_t loadoutBits = 0;             // 65
+  std::array<int32_t, 10> frames{};    // 66
+  std::array<int16_t, 10> life{};      // 106 + 5n
+  std::array<uint8_t, 10> missiles{};  // 108 + 5n
+  std::array<int16_t, 10> chips{};     // 109 + 5n
+                                       // 156..199 zero
 };
 
 std::array<uint8_t, kReplayHeaderSize> EncodeReplayHeader(const ReplayHeader& header);

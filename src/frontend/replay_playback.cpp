@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/geometry.h"
 #include "frame/frame_pacing.h"
+#include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/launcher.h"
@@ -15,7 +15,6 @@
 #include "frame/ui_draw.h"
 #include "frontend/difficulty.h"
 #include "frontend/mode_screen.h"
-#include "player/machine.h"
 #include "frontend/replay_files.h"
 #include "frontend/replay_record.h"
 #include "frontend/replay_save.h"
@@ -27,6 +26,7 @@
 #include "kit/sound.h"
 #include "kit/system.h"
 #include "pending.h"
+#include "player/machine.h"
 #include "win32/win32.h"
 #include "world/camera.h"
 #include "world/stage.h"
@@ -216,7 +216,8 @@ int LoadReplay(int slot, int startStage, int story) {
 
 void PlayReplayFrame() {
   ReplayFrame r = kEmptyReplayFrame;
-  if (stageFrame >= 0 && stageFrame < kReplayFrameCapacity) r = replayFrames[static_cast<size_t>(stageFrame)];
+  if (stageFrame >= 0 && stageFrame < kReplayFrameCapacity)
+    r = replayFrames[static_cast<size_t>(stageFrame)];
   // A record that holds no input (empty, a marker or damaged) keeps the last cursor and presses
   // nothing; a recorded cursor stays inside the play window.
   if (r.x < 0 || r.y < 0 || r.actions < 0 || r.actions > kLargestPackedActions) {
@@ -290,7 +291,8 @@ void RunReplayScene() {
 
   replayCaptionBlink = static_cast<int8_t>(replayCaptionBlink + 3);
   if (replayCaptionBlink > 0) {
-    DrawGradientText(320, 400, demoPlaying ? "DEMO PLAY" : "REPLAY MODE", kit::MakeColor(255, 182, 122), 255);
+    DrawGradientText(320, 400, demoPlaying ? "DEMO PLAY" : "REPLAY MODE",
+                     kit::MakeColor(255, 182, 122), 255);
     kit::SetClipRect(100, 20, 700, 580);
   }
   int x = 0;

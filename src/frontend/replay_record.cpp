@@ -98,8 +98,10 @@ void RecordStageResult(int32_t frames, int noHighScore, int stageOffset) {
   replayLastStage = static_cast<uint8_t>(stageNumber);
   replayStageFrames[static_cast<size_t>(stageNumber)] = frames;
   int scoreIndex = stageNumber + stageOffset;
-  if (scoreIndex >= 0 && scoreIndex < 10) stageScores[static_cast<size_t>(scoreIndex)] = stageScores[0];
-  if (noHighScore == 0 && scene != 22 && storyMode != 0) InsertHighScore(stageScores[0], scoreIndex);
+  if (scoreIndex >= 0 && scoreIndex < 10)
+    stageScores[static_cast<size_t>(scoreIndex)] = stageScores[0];
+  if (noHighScore == 0 && scene != 22 && storyMode != 0)
+    InsertHighScore(stageScores[0], scoreIndex);
 }
 
 void FlushReplayFrames(int nextStage) {

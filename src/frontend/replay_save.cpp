@@ -206,8 +206,8 @@ void DrawReplayEntryDetails(int index) {
     char stage[16];
     std::snprintf(stage, sizeof stage, "STAGE%d", e.lastStage);
     DrawGradientText(460, 410, stage, levelColour, 255);
-    kit::DrawTextScaledWithFont(560, 416, 0.75, 0.6, e.story ? "(StoryMode)" : "(StageSelect)", Rgb(215, 215, 215),
-                                fontLarge);
+    kit::DrawTextScaledWithFont(560, 416, 0.75, 0.6, e.story ? "(StoryMode)" : "(StageSelect)",
+                                Rgb(215, 215, 215), fontLarge);
   }
   kit::DrawTextScaledWithFont(394, 456, 0.75, 0.6, "スコア:", Rgb(215, 255, 215), fontLarge);
   char score[24];

@@ -89,7 +89,8 @@ void Continue() {
 }
 
 void DrawBonusLine(int line, int v, int alpha) {
-  static const char* const kLabels[4] = {"回避したミサイル･･･", "撃墜したミサイル･･･", "残りLIFE･･･", "タイムボーナス･･･"};
+  static const char* const kLabels[4] = {"回避したミサイル･･･", "撃墜したミサイル･･･",
+                                         "残りLIFE･･･", "タイムボーナス･･･"};
   int y = 160 + 60 * (line - 1);
   KitColor colour = Rgb(255, 122, 122);
   char value[32];
@@ -115,11 +116,14 @@ void DrawClosingTexts() {
     kit::SetBlendMode(1, 40);
     for (int k = 0; k < 4; ++k) kit::DrawRect(278 - k, 499 - k, 541 + k, 514 + k, Rgb(0, 0, 0), 1);
     kit::SetBlendMode(0, 0);
-    kit::DrawTextScaledWithFont(280, 500, 1.0, 0.6, "おまけテキストを生成します", colorLightGray, fontLarge, 0);
+    kit::DrawTextScaledWithFont(280, 500, 1.0, 0.6, "おまけテキストを生成します", colorLightGray,
+                                fontLarge, 0);
   }
   if (stageFrame > 428) kit::SetBlendMode(1, (479 - stageFrame) * 5);
-  kit::DrawTextScaledWithFont(322, 542, 1.0, 0.6, "クリックすると ぬけます", Rgb(0, 0, 0), fontLarge, 0);
-  kit::DrawTextScaledWithFont(320, 540, 1.0, 0.6, "クリックすると ぬけます", Rgb(255, 255, 255), fontLarge, 0);
+  kit::DrawTextScaledWithFont(322, 542, 1.0, 0.6, "クリックすると ぬけます", Rgb(0, 0, 0),
+                              fontLarge, 0);
+  kit::DrawTextScaledWithFont(320, 540, 1.0, 0.6, "クリックすると ぬけます", Rgb(255, 255, 255),
+                              fontLarge, 0);
   kit::SetBlendMode(0, 0);
 }
 
@@ -127,30 +131,21 @@ void DrawClosingTexts() {
 
 double BonusMultiplier(uint8_t code) {
   switch (code) {
-    case 17:
-      return 2.0;
-    case 111:
-      return 1.0;
-    case 62:
-      return 0.1;
-    default:
-      return 0.0;
+    case 17: return 2.0;
+    case 111: return 1.0;
+    case 62: return 0.1;
+    default: return 0.0;
   }
 }
 
 int32_t StageClearBonus(int line) {
   double m = BonusMultiplier(difficultyCode);
   switch (line) {
-    case 1:
-      return TruncToInt(m * missilesEvaded * 10);
-    case 2:
-      return TruncToInt(m * missilesShotDown * 30);
-    case 3:
-      return TruncToInt(m * (LifePercent() * 10));
-    case 4:
-      return TruncToInt(m * timeLeft * 10);
-    default:
-      return 0;
+    case 1: return TruncToInt(m * missilesEvaded * 10);
+    case 2: return TruncToInt(m * missilesShotDown * 30);
+    case 3: return TruncToInt(m * (LifePercent() * 10));
+    case 4: return TruncToInt(m * timeLeft * 10);
+    default: return 0;
   }
 }
 
@@ -160,7 +155,8 @@ void AddStageClearBonus() {
   stageScores[0] += StageClearBonus(4);
   stageScores[0] += StageClearBonus(1);
   stageScores[0] += StageClearBonus(2);
-  // Only a stored start life is restored: a stage-select game of stage 2 has none and keeps its life.
+  // Only a stored start life is restored: a stage-select game of stage 2 has none and keeps its
+  // life.
   if (stageNumber == 2 && stagePhase2 == 0 && replayStageLife[2] > 0) {
     life = replayStageLife[2];
     lifeBarWidth = static_cast<uint8_t>(maxLife != 0 ? life * 140 / maxLife : 0);

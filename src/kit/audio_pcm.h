@@ -12,7 +12,9 @@ struct PcmSound {
   int rate = 0;      // frames per second
   std::vector<int16_t> samples;
 
-  size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  size_t Frames() const {
+    return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+  }
 };
 
 }  // namespace kit

@@ -54,7 +54,8 @@ constexpr long kScratchFrames = 2048;
 
 }  // namespace
 
-std::unique_ptr<AudioStream> AudioStream::FromOgg(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+std::unique_ptr<AudioStream> AudioStream::FromOgg(
+    std::shared_ptr<const std::vector<uint8_t>> bytes) {
   auto ogg = std::make_unique<OggStream>();
   if (!ogg->Open(std::move(bytes))) return nullptr;
   return std::make_unique<OggAudioStream>(std::move(ogg));

@@ -16,8 +16,8 @@ constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAl
 
 uint32_t Rd16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
 uint32_t Rd32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct BmpHeader {
@@ -69,13 +69,15 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader& h) {
   if (planes != 1) return false;
   h.topDown = hh < 0;
   if (hh < 0) hh = -hh;
-  if (w <= 0 || hh <= 0 || w > kMaxImageSide || hh > kMaxImageSide || w * hh > kMaxImagePixels) return false;
+  if (w <= 0 || hh <= 0 || w > kMaxImageSide || hh > kMaxImageSide || w * hh > kMaxImagePixels)
+    return false;
   h.width = static_cast<int>(w);
   h.height = static_cast<int>(hh);
 
   switch (h.compression) {
     case kBiRgb:
-      if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32) return false;
+      if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
+        return false;
       break;
     case kBiRle8:
       if (h.bpp != 8 || h.topDown) return false;
@@ -87,8 +89,7 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader& h) {
     case kBiAlphaBitfields:
       if (h.bpp != 16 && h.bpp != 32) return false;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (h.compression == kBiRgb && h.bpp == 16) {
     h.masks[0] = 0x7c00;
@@ -112,7 +113,8 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader& h) {
   }
 
   if (h.pixelOffset >= size) return false;
-  if (h.compression == kBiRgb || h.compression == kBiBitfields || h.compression == kBiAlphaBitfields) {
+  if (h.compression == kBiRgb || h.compression == kBiBitfields ||
+      h.compression == kBiAlphaBitfields) {
     size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
     if (stride * h.height > size - h.pixelOffset) return false;  // truncated
   }
@@ -134,7 +136,8 @@ struct MaskChannel {
     if (bits >= 8) return static_cast<int>((v >> (bits - 8)) & 0xff);
     v &= (1u << bits) - 1;
     int r = 0;
-    for (int s = 8 - bits; s > -bits; s -= bits) r |= s >= 0 ? static_cast<int>(v << s) : static_cast<int>(v >> -s);
+    for (int s = 8 - bits; s > -bits; s -= bits)
+      r |= s >= 0 ? static_cast<int>(v << s) : static_cast<int>(v >> -s);
     return r & 0xff;
   }
 };
@@ -142,7 +145,8 @@ struct MaskChannel {
 void DecodeUncompressed(const uint8_t* data, const BmpHeader& h, uint32_t* out) {
   size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
   MaskChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
-  bool plain32 = h.bpp == 32 && h.masks[0] == 0xff0000 && h.masks[1] == 0xff00 && h.masks[2] == 0xff;
+  bool plain32 =
+      h.bpp == 32 && h.masks[0] == 0xff0000 && h.masks[1] == 0xff00 && h.masks[2] == 0xff;
   for (int fy = 0; fy < h.height; ++fy) {
     const uint8_t* src = data + h.pixelOffset + stride * static_cast<size_t>(fy);
     int y = h.topDown ? fy : h.height - 1 - fy;
@@ -240,7 +244,8 @@ bool LooksLikeBmp(const uint8_t* data, size_t size) {
   return data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
-bool DecodeBmpOwn(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DecodeBmpOwn(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+                  int& height) {
   BmpHeader h;
   if (!ParseHeader(data, size, h)) return false;
   pixels.resize(static_cast<size_t>(h.width) * h.height);
@@ -254,7 +259,8 @@ bool DecodeBmpOwn(const uint8_t* data, size_t size, std::vector<uint32_t>& pixel
   return true;
 }
 
-bool DecodeBmpSdl(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DecodeBmpSdl(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+                  int& height) {
   BmpHeader h;
   if (!ParseHeader(data, size, h)) return false;
   if (h.compression != kBiRgb && h.compression != kBiBitfields) return false;
@@ -287,14 +293,16 @@ bool DecodeBmpSdl(const uint8_t* data, size_t size, std::vector<uint32_t>& pixel
   return ok;
 }
 
-bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+               int& height) {
   BmpHeader h;
   if (!ParseHeader(data, size, h)) return false;
   if (DecodeBmpSdl(data, size, pixels, width, height)) return true;
   return DecodeBmpOwn(data, size, pixels, width, height);
 }
 
-void EncodeBmp24(const uint32_t* pixels, int width, int height, int stride, std::vector<uint8_t>& out) {
+void EncodeBmp24(const uint32_t* pixels, int width, int height, int stride,
+                 std::vector<uint8_t>& out) {
   size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
   size_t dataSize = rowBytes * static_cast<size_t>(height);
   out.assign(54 + dataSize, 0);

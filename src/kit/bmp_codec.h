@@ -15,7 +15,8 @@ bool LooksLikeBmp(const uint8_t* data, size_t size);
 // Checks the headers and decodes through SDL2's loader when it handles the variant (uncompressed
 // and bit-field files of 1, 4, 8, 24 and 32 bits), through our own decoder otherwise (RLE, 16-bit,
 // anything SDL refuses). False for damaged or truncated files.
-bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height);
+bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+               int& height);
 
 // Our own decoder, for every variant. Decodes into `pixels` reusing its capacity (no allocation
 // when it is large enough).
@@ -27,6 +28,7 @@ bool DecodeBmpSdl(const uint8_t* data, size_t size, std::vector<uint32_t>& pixel
                   int& height);
 
 // A 24-bit BI_RGB bottom-up BMP of the given 0x??RRGGBB rows (`stride` pixels apart).
-void EncodeBmp24(const uint32_t* pixels, int width, int height, int stride, std::vector<uint8_t>& out);
+void EncodeBmp24(const uint32_t* pixels, int width, int height, int stride,
+                 std::vector<uint8_t>& out);
 
 }  // namespace kit

@@ -254,7 +254,8 @@ bool IsValidUtf8(std::string_view text) {
       if ((c & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (c & 0x3F);
     }
-    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
       return false;
     }
     i += n + 1;
@@ -262,8 +263,12 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert("CP932", "UTF-8", in, out); }
+bool Cp932ToUtf8(std::string_view in, std::string& out) {
+  return Convert("CP932", "UTF-8", in, out);
+}
 
-bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert("UTF-8", "CP932", in, out); }
+bool Utf8ToCp932(std::string_view in, std::string& out) {
+  return Convert("UTF-8", "CP932", in, out);
+}
 
 }  // namespace kit

@@ -23,7 +23,9 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
 
 // 0x81..0x9F and 0xE0..0xFC: the first byte of a double-byte CP932 character.
-inline bool IsCp932LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsCp932LeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Bytes one code point takes in CP932: 1 or 2 ("?" for one it cannot hold counts 1).
 int Cp932CharLength(char32_t cp);

@@ -17,19 +17,22 @@
 
 namespace kit {
 
-void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, int w, int h, bool trans,
-               bool mirror) {
+void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, int w, int h,
+               bool trans, bool mirror) {
   if (w <= 0 || h <= 0) return;
   const DrawState& st = CurrentDrawState();
   BlendSetup bs(st);
   if (bs.DrawsNothing()) return;
   // Source rectangle clipped to the image; the destination follows (64-bit: no overflow).
   int64_t sx1 = std::max<int64_t>(srcX, 0), sy1 = std::max<int64_t>(srcY, 0);
-  int64_t sx2 = std::min<int64_t>(int64_t{srcX} + w, image.width), sy2 = std::min<int64_t>(int64_t{srcY} + h, image.height);
+  int64_t sx2 = std::min<int64_t>(int64_t{srcX} + w, image.width),
+          sy2 = std::min<int64_t>(int64_t{srcY} + h, image.height);
   // Destination of source (sx, sy): (dstX + sx - srcX, dstY + sy - srcY), then clipped.
   int64_t offX = int64_t{dstX} - srcX, offY = int64_t{dstY} - srcY;
-  int64_t x1 = std::max<int64_t>(sx1 + offX, st.clipX1), y1 = std::max<int64_t>(sy1 + offY, st.clipY1);
-  int64_t x2 = std::min<int64_t>(sx2 + offX, st.clipX2), y2 = std::min<int64_t>(sy2 + offY, st.clipY2);
+  int64_t x1 = std::max<int64_t>(sx1 + offX, st.clipX1),
+          y1 = std::max<int64_t>(sy1 + offY, st.clipY1);
+  int64_t x2 = std::min<int64_t>(sx2 + offX, st.clipX2),
+          y2 = std::min<int64_t>(sy2 + offY, st.clipY2);
   if (x1 >= x2 || y1 >= y2) return;
   const int count = static_cast<int>(x2 - x1);
   const int u0 = static_cast<int>(x1 - offX);  // first texel of each row, in drawn coordinates
@@ -86,7 +89,8 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
       if (!mirror) {
         const uint32_t* src = row + u0;
         if (trans) {
-          for (int i = 0; i < count; ++i) PutTexel<M, B>(dst + i, src[i], static_cast<int>(src[i] >> 24), bs);
+          for (int i = 0; i < count; ++i)
+            PutTexel<M, B>(dst + i, src[i], static_cast<int>(src[i] >> 24), bs);
         } else {
           for (int i = 0; i < count; ++i) PutTexel<M, B>(dst + i, src[i], 255, bs);
         }
@@ -105,7 +109,9 @@ int DrawImage(int x, int y, int image, int transFlag) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kBlit, .image = v, .i = {x, y, 0, 0, v->width, v->height, transFlag != 0, 0}});
+    RecordDraw({.kind = DrawKind::kBlit,
+                .image = v,
+                .i = {x, y, 0, 0, v->width, v->height, transFlag != 0, 0}});
     return 0;
   }
   BlitImage(*v, x, y, 0, 0, v->width, v->height, transFlag != 0, false);
@@ -116,7 +122,9 @@ int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int imag
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kBlit, .image = v, .i = {dstX, dstY, srcX, srcY, w, h, transFlag != 0, 0}});
+    RecordDraw({.kind = DrawKind::kBlit,
+                .image = v,
+                .i = {dstX, dstY, srcX, srcY, w, h, transFlag != 0, 0}});
     return 0;
   }
   BlitImage(*v, dstX, dstY, srcX, srcY, w, h, transFlag != 0, false);

@@ -33,23 +33,14 @@ void Execute(const DrawCommand& c) {
       BlitImage(*c.image, c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], c.i[6] != 0, c.i[7] != 0);
       break;
     case DrawKind::kTransformed:
-      DrawTransformed(*c.image, c.d[0], c.d[1], c.i[0], c.i[1], c.d[2], c.d[3], c.i[2] != 0, c.i[3] != 0);
+      DrawTransformed(*c.image, c.d[0], c.d[1], c.i[0], c.i[1], c.d[2], c.d[3], c.i[2] != 0,
+                      c.i[3] != 0);
       break;
-    case DrawKind::kQuad:
-      DrawQuad(*c.image, c.i, c.i[8] != 0);
-      break;
-    case DrawKind::kRect:
-      DrawRect(c.i[0], c.i[1], c.i[2], c.i[3], c.colour, c.i[4]);
-      break;
-    case DrawKind::kLine:
-      DrawLineSegment(c.i[0], c.i[1], c.i[2], c.i[3], c.colour, 1);
-      break;
-    case DrawKind::kPoint:
-      DrawPoint(c.i[0], c.i[1], c.colour);
-      break;
-    case DrawKind::kCircle:
-      DrawCircleShape(c.i[0], c.i[1], c.i[2], c.colour, c.i[3]);
-      break;
+    case DrawKind::kQuad: DrawQuad(*c.image, c.i, c.i[8] != 0); break;
+    case DrawKind::kRect: DrawRect(c.i[0], c.i[1], c.i[2], c.i[3], c.colour, c.i[4]); break;
+    case DrawKind::kLine: DrawLineSegment(c.i[0], c.i[1], c.i[2], c.i[3], c.colour, 1); break;
+    case DrawKind::kPoint: DrawPoint(c.i[0], c.i[1], c.colour); break;
+    case DrawKind::kCircle: DrawCircleShape(c.i[0], c.i[1], c.i[2], c.colour, c.i[3]); break;
     case DrawKind::kTriangle:
       DrawTriangleShape(c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], c.colour, c.i[6]);
       break;

@@ -24,7 +24,8 @@ void Span(int64_t y, int64_t xa, int64_t xb, KitColor colour) {
   xa = std::max<int64_t>(xa, st.clipX1);
   xb = std::min<int64_t>(xb, st.clipX2 - 1);
   if (xa > xb) return;
-  FillRectBlended(static_cast<int>(xa), static_cast<int>(y), static_cast<int>(xb + 1), static_cast<int>(y + 1), colour);
+  FillRectBlended(static_cast<int>(xa), static_cast<int>(y), static_cast<int>(xb + 1),
+                  static_cast<int>(y + 1), colour);
 }
 
 void Plot(int64_t x, int64_t y, int r, int g, int b, const DrawState& st) {
@@ -77,7 +78,8 @@ int DrawLineSegment(int x1, int y1, int x2, int y2, KitColor colour, int /*thick
       b = static_cast<int>(colour & 0xff);
   ApplyBrightness(st, r, g, b);
   const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
-  const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);  // pixels drawn: the end is left out
+  const int64_t n =
+      std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);  // pixels drawn: the end is left out
   if (n == 0) return 0;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   // Step i in [0, n) along the major axis; the minor coordinate is rounded (halves up).
@@ -158,7 +160,8 @@ int DrawCircleShape(int cx, int cy, int radius, KitColor colour, int filled) {
 
 int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, KitColor colour, int filled) {
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kTriangle, .colour = colour, .i = {x1, y1, x2, y2, x3, y3, filled}});
+    RecordDraw(
+        {.kind = DrawKind::kTriangle, .colour = colour, .i = {x1, y1, x2, y2, x3, y3, filled}});
     return 0;
   }
   colour &= 0x00ffffffu;

@@ -15,15 +15,16 @@ namespace simd {
 
 // One span of a transformed draw: n pixels from dst, texture position (u, v) in 32.32 fixed point
 // at the first pixel's centre, stepping by (du, dv) per pixel.
-using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                        const BlendSetup& bs);
+using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                        const ImageView& img, const BlendSetup& bs);
 
 // One row of an unscaled draw: n texels from src (walking leftwards when mirrored) onto dst.
 using RowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& bs);
 
 // One column of an unscaled draw: rows texels down from src (srcStride apart) onto the back-buffer
 // column from dst.
-using ColumnFn = void (*)(uint32_t* dst, const uint32_t* src, int srcStride, int rows, const BlendSetup& bs);
+using ColumnFn = void (*)(uint32_t* dst, const uint32_t* src, int srcStride, int rows,
+                          const BlendSetup& bs);
 
 // True when the vector loops are in use: the processor has AVX2 and they are not switched off.
 bool Active();
@@ -49,9 +50,9 @@ bool DivideRounded(const int32_t* x, int32_t* q, int n, int divisor);
 // The same for the multiply blend: q[i] = x[i] / (255 * 65025) rounded, for x[i] <= 255^4.
 bool DivideRoundedMultiply(const uint32_t* x, int32_t* q, int n);
 
-// q[i] = round(s[i] * a[i] * p / 65025) for s, a, p in 0..255, as the vector additive and subtractive
-// blends weigh a texel of alpha a at parameter p; n a multiple of 16. False when
-// the vector loops are not in use. For the exhaustive test.
+// q[i] = round(s[i] * a[i] * p / 65025) for s, a, p in 0..255, as the vector additive and
+// subtractive blends weigh a texel of alpha a at parameter p; n a multiple of 16. False when the
+// vector loops are not in use. For the exhaustive test.
 bool ScaleByAlphaAndParam(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n);
 
 }  // namespace simd

@@ -6,7 +6,8 @@
 //   precision (texels of unequal alpha) the vector loop does the same IEEE operations in the same
 //   order (a float division, a product, a sum, truncation), and the unsigned sum is converted to
 //   float with one rounding, as the scalar conversion does;
-// - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient, then the
+// - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient,
+// then the
 //   remainder in integers moves it by one where the estimate fell on the wrong side of a half.
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
@@ -80,7 +81,7 @@ KIT_AVX2_INLINE V RoundDiv(V x) {
   const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(D));
   V q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), inv));
   const V r = Sub(x, Mul(q, Set1(D)));
-  const V up = _mm256_cmpgt_epi32(r, Set1(D / 2));     // r > D/2: one more (lanes -1)
+  const V up = _mm256_cmpgt_epi32(r, Set1(D / 2));       // r > D/2: one more (lanes -1)
   const V down = _mm256_cmpgt_epi32(Set1(-(D / 2)), r);  // r < -D/2: one less
   q = Sub(q, up);
   return Add(q, down);
@@ -89,7 +90,8 @@ KIT_AVX2_INLINE V RoundDiv(V x) {
 // Unsigned 32-bit lanes to float with one rounding, as the scalar conversion: the high half times
 // 2^16 and the low half are exact, and their sum is rounded once.
 KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
-  const __m256 hi = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
+  const __m256 hi =
+      _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 16)), _mm256_set1_ps(65536.0f));
   return _mm256_add_ps(hi, _mm256_cvtepi32_ps(And(x, Set1(0xffff))));
 }
 
@@ -114,7 +116,8 @@ KIT_AVX2_INLINE V MulDiv255(V a, V b) {
 
 // The low 32 bits of the eight 64-bit lanes of (lo, hi), in order.
 KIT_AVX2_INLINE V Low32(V lo, V hi) {
-  const __m256 s = _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+  const __m256 s =
+      _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
   return _mm256_permute4x64_epi64(_mm256_castps_si256(s), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
@@ -130,7 +133,8 @@ struct ScaleTable {
   std::array<uint32_t, 256 * 256> m{};
   ScaleTable() {
     for (uint64_t p = 0; p < 256; ++p) {
-      for (uint64_t a = 0; a < 256; ++a) m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
+      for (uint64_t a = 0; a < 256; ++a)
+        m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
     }
   }
 };
@@ -148,8 +152,10 @@ KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
 }
 
 KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
-  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers), _mm256_srli_epi32(c, 24), 4);
-  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m), b = ScaleChannel(Channel(cb, 0), m);
+  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers),
+                                     _mm256_srli_epi32(c, 24), 4);
+  const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m),
+          b = ScaleChannel(Channel(cb, 0), m);
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
 }
 
@@ -167,7 +173,11 @@ struct Blender {
 
 KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
   const bool scales = bs.mode == kBlendAdd || bs.mode == kBlendSub;
-  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs,
+  return Blender{Set1(bs.param),
+                 Set1(bs.brightR),
+                 Set1(bs.brightG),
+                 Set1(bs.brightB),
+                 &bs,
                  scales ? ScaleMultipliers(bs.param) : nullptr};
 }
 
@@ -219,14 +229,17 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
     }
   }
-  const V out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
-  return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
+  const V out =
+      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
+  return _mm256_blendv_epi8(d, out,
+                            _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
 }
 
 // PutPixel for eight consecutive pixels from dst. Only lanes set in `active` are read or
 // written; `full` says all eight are.
 template <int M, bool B>
-KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active, bool full) {
+KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active,
+                         bool full) {
   if (full) {
     const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
     _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
@@ -273,8 +286,8 @@ KIT_AVX2_INLINE V TakeIndex24(Positions& p) {
 constexpr int64_t kHalf = int64_t{1} << 31;
 
 template <int M, bool B, bool Trans>
-KIT_AVX2 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                          const BlendSetup& setup) {
+KIT_AVX2 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                          const ImageView& img, const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const int* base = reinterpret_cast<const int*>(img.Row(0));
   const V stride = Set1(static_cast<int>(img.Stride()));
@@ -283,11 +296,15 @@ KIT_AVX2 void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du
   for (int i = 0; i < n; i += 8) {
     const bool full = n - i >= 8;
     const V active = full ? Set1(-1) : LaneMask(n - i);
-    const V iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pu), 8), zero), w1);
-    const V iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pv), 8), zero), h1);
+    const V iu =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pu), 8), zero), w1);
+    const V iv =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(TakeIndex24(pv), 8), zero), h1);
     const V off = Add(Mul(iv, stride), iu);
-    const V c = full ? _mm256_i32gather_epi32(base, off, 4) : _mm256_mask_i32gather_epi32(zero, base, off, active, 4);
-    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, active), active, full);
+    const V c = full ? _mm256_i32gather_epi32(base, off, 4)
+                     : _mm256_mask_i32gather_epi32(zero, base, off, active, 4);
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, active),
+              active, full);
   }
 }
 
@@ -297,9 +314,11 @@ struct Sample {
   V r, g, b, a;
 };
 
-KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift, __m256 inv) {
-  const V sum = Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
-                    Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
+KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift,
+                                 __m256 inv) {
+  const V sum =
+      Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
+          Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
   const __m256 f = UnsignedToFloat(sum);
   const V q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, inv), _mm256_set1_ps(0.5f)));
   return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
@@ -314,7 +333,8 @@ KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V
 KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
-  const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)), _mm256_cmpeq_epi32(a00, a11));
+  const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)),
+                     _mm256_cmpeq_epi32(a00, a11));
   Sample s;
   s.r = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 16);
   s.g = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 8);
@@ -338,15 +358,17 @@ KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V 
 }
 
 template <int M, bool B, bool Trans>
-KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                           const BlendSetup& setup) {
+KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                           const ImageView& img, const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const int* base = reinterpret_cast<const int*>(img.Row(0));
   const int strideInt = static_cast<int>(img.Stride());
   const V stride = Set1(strideInt);
-  const V w = Set1(img.width), h = Set1(img.height), w1 = Set1(img.width - 1), h1 = Set1(img.height - 1);
+  const V w = Set1(img.width), h = Set1(img.height), w1 = Set1(img.width - 1),
+          h1 = Set1(img.height - 1);
   const V minus1 = Set1(-1), zero = _mm256_setzero_si256(), m255 = Set1(255);
-  Positions pu = StartPositions(u - kHalf, du), pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
+  Positions pu = StartPositions(u - kHalf, du),
+            pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
   for (int i = 0; i < n; i += 8) {
     const bool full = n - i >= 8;
     const V active = full ? minus1 : LaneMask(n - i);
@@ -372,7 +394,8 @@ KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t d
       const V xin1 = And(_mm256_cmpgt_epi32(i0, Set1(-2)), _mm256_cmpgt_epi32(w1, i0));
       const V yin0 = And(And(y0, _mm256_cmpgt_epi32(h, j0)), active);
       const V yin1 = And(And(_mm256_cmpgt_epi32(j0, Set1(-2)), _mm256_cmpgt_epi32(h1, j0)), active);
-      const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1), m11 = And(xin1, yin1);
+      const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1),
+              m11 = And(xin1, yin1);
       c00 = _mm256_mask_i32gather_epi32(zero, base, off, m00, 4);
       c10 = _mm256_mask_i32gather_epi32(zero, base + 1, off, m10, 4);
       c01 = _mm256_mask_i32gather_epi32(zero, base + strideInt, off, m01, 4);
@@ -397,8 +420,8 @@ KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t d
 // subtractive clamps as saturating byte sums. The back buffer's top byte is always 0, and these
 // writes keep it so.
 template <int M>
-constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendAdd || M == kBlendSub ||
-                             M == kBlendInvertedAlpha;
+constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendAdd ||
+                             M == kBlendSub || M == kBlendInvertedAlpha;
 
 // round(x / 255) for x in 0..65025, per 16-bit lane (MulDiv255's steps).
 KIT_AVX2_INLINE V Div255x16(V x) {
@@ -417,8 +440,9 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
   V slo = _mm256_unpacklo_epi8(c, zero), shi = _mm256_unpackhi_epi8(c, zero);  // 4 pixels each
   V klo = weight, khi = weight;
   if constexpr (W != Weigh16::kUniform) {
-    const V alphaLanes = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,  //
-                                          6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
+    const V alphaLanes =
+        _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1,  //
+                         6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14, -1);
     klo = _mm256_shuffle_epi8(slo, alphaLanes);
     khi = _mm256_shuffle_epi8(shi, alphaLanes);
   }
@@ -428,7 +452,8 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
   }
   V out;
   if constexpr (M == kBlendAdd || M == kBlendSub) {
-    const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)), Div255x16(_mm256_mullo_epi16(shi, khi)));
+    const V q = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(slo, klo)),
+                                    Div255x16(_mm256_mullo_epi16(shi, khi)));
     out = M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q);
   } else {
     const V m255 = _mm256_set1_epi16(255);
@@ -437,8 +462,10 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
       shi = _mm256_sub_epi16(m255, shi);
     }
     const V dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
-    const V xlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, klo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(m255, klo)));
-    const V xhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, khi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(m255, khi)));
+    const V xlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, klo),
+                                   _mm256_mullo_epi16(dlo, _mm256_sub_epi16(m255, klo)));
+    const V xhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, khi),
+                                   _mm256_mullo_epi16(dhi, _mm256_sub_epi16(m255, khi)));
     out = _mm256_packus_epi16(Div255x16(xlo), Div255x16(xhi));
   }
   return And(out, Set1(0x00ffffff));
@@ -452,14 +479,17 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
   // texels (and every texel without the transparency flag).
   const bool perTexel = Trans && setup.param == 255;
   const V weight = _mm256_set1_epi16(static_cast<int16_t>(setup.param));
-  const V bright = _mm256_setr_epi16(static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
-                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
-                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0,
-                                     static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
-                                     static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
-                                     static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
+  const V bright = _mm256_setr_epi16(
+      static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+      static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+      static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0,
+      static_cast<int16_t>(setup.brightB), static_cast<int16_t>(setup.brightG),
+      static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
+      static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
   const V alphaBits = Set1(static_cast<int>(0xff000000u));
-  const uint32_t* multipliers = ((M == kBlendAdd || M == kBlendSub) && Trans && !perTexel) ? ScaleMultipliers(setup.param) : nullptr;
+  const uint32_t* multipliers = ((M == kBlendAdd || M == kBlendSub) && Trans && !perTexel)
+                                    ? ScaleMultipliers(setup.param)
+                                    : nullptr;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     V c;
@@ -483,17 +513,20 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
     }
     if constexpr (kBlendsIn16<M>) {
       if (!Trans) {
-        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(
+            out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
       if (perTexel) {
-        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(
+            out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
       const V a = And(c, alphaBits);
       if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
-        _mm256_storeu_si256(out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+        _mm256_storeu_si256(
+            out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
         continue;
       }
       if constexpr (M == kBlendAdd || M == kBlendSub) {
@@ -501,16 +534,20 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
         V cb = c;
         if constexpr (!B) {
           const V zero = _mm256_setzero_si256();
-          cb = _mm256_packus_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
-                                   Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
+          cb = _mm256_packus_epi16(
+              Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
+              Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
         }
         const V q = ScaledAmounts(c, cb, multipliers);
         const V d = _mm256_loadu_si256(out);
-        _mm256_storeu_si256(out, And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff)));
+        _mm256_storeu_si256(out,
+                            And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q),
+                                Set1(0x00ffffff)));
         continue;
       }
     }
-    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), all, true);
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
+              all, true);
   }
   if (i == n) return;
   if constexpr (Mirror) {
@@ -521,14 +558,16 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
   } else {
     const V active = LaneMask(n - i);
     const V c = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), active);
-    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all), active, false);
+    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
+              active, false);
   }
 }
 
 // One column of an unscaled draw: `rows` texels down from src (rows of srcStride texels) onto the
 // back-buffer column from dst.
 template <int M, bool B, bool Trans>
-KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int rows, const BlendSetup& setup) {
+KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int rows,
+                         const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const V iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const V dstOff = Mul(iota, Set1(kScreenWidth)), srcOff = Mul(iota, Set1(srcStride));
@@ -536,17 +575,18 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
   for (; i + 8 <= rows; i += 8) {
     uint32_t* d0 = dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth;
     const V d = _mm256_i32gather_epi32(reinterpret_cast<const int*>(d0), dstOff, 4);
-    const V c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src + static_cast<std::ptrdiff_t>(i) * srcStride),
-                                       srcOff, 4);
-    const V out = Blend<M, B>(bl, d, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, Set1(-1)));
+    const V c = _mm256_i32gather_epi32(
+        reinterpret_cast<const int*>(src + static_cast<std::ptrdiff_t>(i) * srcStride), srcOff, 4);
+    const V out = Blend<M, B>(bl, d, Channel(c, 16), Channel(c, 8), Channel(c, 0),
+                              AlphaOf<Trans>(c, Set1(-1)));
     alignas(32) uint32_t o[8];
     _mm256_store_si256(reinterpret_cast<V*>(o), out);
     for (int k = 0; k < 8; ++k) d0[k * kScreenWidth] = o[k];
   }
   for (; i < rows; ++i) {
     const uint32_t c = src[static_cast<std::ptrdiff_t>(i) * srcStride];
-    PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c, Trans ? static_cast<int>(c >> 24) : 255,
-                   setup);
+    PutTexel<M, B>(dst + static_cast<std::ptrdiff_t>(i) * kScreenWidth, c,
+                   Trans ? static_cast<int>(c >> 24) : 255, setup);
   }
 }
 

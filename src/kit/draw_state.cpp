@@ -7,9 +7,7 @@
 
 namespace kit {
 
-KitColor MakeColor(int r, int g, int b) {
-  return PackRgb(r & 0xff, g & 0xff, b & 0xff);
-}
+KitColor MakeColor(int r, int g, int b) { return PackRgb(r & 0xff, g & 0xff, b & 0xff); }
 
 int SetBlendMode(int mode, int param) {
   DrawState& st = CurrentDrawState();
@@ -19,12 +17,8 @@ int SetBlendMode(int mode, int param) {
     case kBlendAdd:
     case kBlendSub:
     case kBlendInvertedAlpha:
-    case kBlendMultiplyAlpha:
-      st.blendMode = mode;
-      break;
-    default:
-      st.blendMode = kBlendNone;
-      break;
+    case kBlendMultiplyAlpha: st.blendMode = mode; break;
+    default: st.blendMode = kBlendNone; break;
   }
   st.blendParam = std::clamp(param, 0, 255);
   return 0;

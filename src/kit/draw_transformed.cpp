@@ -11,9 +11,9 @@
 #include <cstddef>
 
 #include "kit/draw_queue.h"
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
-#include "kit/draw_simd.h"
 #include "kit/image_blit.h"
 #include "kit/raster.h"
 
@@ -57,8 +57,8 @@ using SpanFn = simd::SpanFn;
 // The spans copy the blend setup into a local: the back buffer is written through a uint32_t
 // pointer, which may alias the setup's ints, so a reference would be re-read after every store.
 template <int M, bool B, bool Trans>
-void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                 const BlendSetup& setup) {
+void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                 const ImageView& img, const BlendSetup& setup) {
   const BlendSetup bs = setup;
   const int w1 = img.width - 1, h1 = img.height - 1;
   const uint32_t* base = img.Row(0);
@@ -72,8 +72,8 @@ void SpanNearest(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t
 }
 
 template <int M, bool B, bool Trans>
-void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const ImageView& img,
-                  const BlendSetup& setup) {
+void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
+                  const ImageView& img, const BlendSetup& setup) {
   const BlendSetup bs = setup;
   const int w = img.width, h = img.height;
   const uint32_t* base = img.Row(0);
@@ -82,7 +82,8 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
   v -= kHalf;
   for (int i = 0; i < n; ++i, u += du, v += dv) {
     const int i0 = static_cast<int>(u >> 32), j0 = static_cast<int>(v >> 32);
-    const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xff, fy = static_cast<uint32_t>(v >> 24) & 0xff;
+    const uint32_t fx = static_cast<uint32_t>(u >> 24) & 0xff,
+                   fy = static_cast<uint32_t>(v >> 24) & 0xff;
     uint32_t c00, c10, c01, c11;
     uint32_t a00, a10, a01, a11;
     if (static_cast<unsigned>(i0) < static_cast<unsigned>(w - 1) &&
@@ -98,7 +99,8 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
       a11 = AlphaOf<Trans>(c11);
     } else {
       auto fetch = [&](int x, int y, uint32_t& c, uint32_t& a) {
-        if (static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
+        if (static_cast<unsigned>(x) < static_cast<unsigned>(w) &&
+            static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
           c = base[y * stride + x];
           a = AlphaOf<Trans>(c);
         } else {
@@ -111,13 +113,20 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
       fetch(i0, j0 + 1, c01, a01);
       fetch(i0 + 1, j0 + 1, c11, a11);
     }
-    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
+                   w11 = fx * fy;
     auto ch = [](uint32_t c, int shift) { return (c >> shift) & 0xff; };
     if (a00 == a10 && a00 == a01 && a00 == a11) {
       if (a00 == 0) continue;
-      int r = static_cast<int>((w00 * ch(c00, 16) + w10 * ch(c10, 16) + w01 * ch(c01, 16) + w11 * ch(c11, 16) + 32768) >> 16);
-      int g = static_cast<int>((w00 * ch(c00, 8) + w10 * ch(c10, 8) + w01 * ch(c01, 8) + w11 * ch(c11, 8) + 32768) >> 16);
-      int b = static_cast<int>((w00 * ch(c00, 0) + w10 * ch(c10, 0) + w01 * ch(c01, 0) + w11 * ch(c11, 0) + 32768) >> 16);
+      int r = static_cast<int>(
+          (w00 * ch(c00, 16) + w10 * ch(c10, 16) + w01 * ch(c01, 16) + w11 * ch(c11, 16) + 32768) >>
+          16);
+      int g = static_cast<int>(
+          (w00 * ch(c00, 8) + w10 * ch(c10, 8) + w01 * ch(c01, 8) + w11 * ch(c11, 8) + 32768) >>
+          16);
+      int b = static_cast<int>(
+          (w00 * ch(c00, 0) + w10 * ch(c10, 0) + w01 * ch(c01, 0) + w11 * ch(c11, 0) + 32768) >>
+          16);
       PutPixel<M, B>(dst + i, r, g, b, static_cast<int>(a00), bs);
     } else {
       // Colour weighed by alpha (sums stay below 2^32: 65536 * 255 * 255).
@@ -128,7 +137,8 @@ void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_
       // One reciprocal for the three channels (single precision: well inside half a step).
       const float inv = 1.0f / static_cast<float>(total);
       auto avg = [&](int shift) {
-        uint32_t sum = k00 * ch(c00, shift) + k10 * ch(c10, shift) + k01 * ch(c01, shift) + k11 * ch(c11, shift);
+        uint32_t sum = k00 * ch(c00, shift) + k10 * ch(c10, shift) + k01 * ch(c01, shift) +
+                       k11 * ch(c11, shift);
         return std::min(255, static_cast<int>(static_cast<float>(sum) * inv + 0.5f));
       };
       PutPixel<M, B>(dst + i, avg(16), avg(8), avg(0), a, bs);
@@ -170,9 +180,10 @@ void Constrain(double a, double b, double limit, int64_t& lo, int64_t& hi) {
 
 }  // namespace
 
-void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale, double angle,
-                     bool trans, bool mirror) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || !std::isfinite(angle)) return;
+void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale,
+                     double angle, bool trans, bool mirror) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || !std::isfinite(angle))
+    return;
   if (scale == 0.0) return;
   const DrawState& st = CurrentDrawState();
   BlendSetup bs(st);
@@ -180,11 +191,14 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   const double W = img.width, H = img.height;
 
   // Unscaled and unrotated at an integer position: an exact copy.
-  if (angle == 0.0 && scale == 1.0 && x == std::floor(x) && y == std::floor(y) && std::fabs(x) < 1e9 &&
-      std::fabs(y) < 1e9) {
+  if (angle == 0.0 && scale == 1.0 && x == std::floor(x) && y == std::floor(y) &&
+      std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
     int64_t dx = static_cast<int64_t>(x) - pivotX, dy = static_cast<int64_t>(y) - pivotY;
-    if (dx <= -int64_t{1} << 30 || dx >= int64_t{1} << 30 || dy <= -int64_t{1} << 30 || dy >= int64_t{1} << 30) return;
-    BlitImage(img, static_cast<int>(dx), static_cast<int>(dy), 0, 0, img.width, img.height, trans, mirror);
+    if (dx <= -int64_t{1} << 30 || dx >= int64_t{1} << 30 || dy <= -int64_t{1} << 30 ||
+        dy >= int64_t{1} << 30)
+      return;
+    BlitImage(img, static_cast<int>(dx), static_cast<int>(dy), 0, 0, img.width, img.height, trans,
+              mirror);
     return;
   }
 
@@ -200,7 +214,8 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
     minY = std::min(minY, Y);
     maxY = std::max(maxY, Y);
   }
-  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
+    return;
   // Bounds are held inside the clip before they become integers: a huge scale lands far outside
   // the range of any integer type.
   const double cx1 = st.clipX1, cx2 = st.clipX2, cy1 = st.clipY1, cy2 = st.clipY2;
@@ -239,15 +254,16 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
     while (lo < hi && !inside(hi - 1)) --hi;
     if (lo >= hi) continue;
     const double ul = ur + dux * static_cast<double>(lo), vl = vr + dvx * static_cast<double>(lo);
-    span(bb + Y * kScreenWidth + lo, static_cast<int>(hi - lo), PositionFixed(ul), PositionFixed(vl), du, dv, img, bs);
+    span(bb + Y * kScreenWidth + lo, static_cast<int>(hi - lo), PositionFixed(ul),
+         PositionFixed(vl), du, dv, img, bs);
   }
 }
 
 namespace {
 
 // One triangle of a quad: screen corners p[0..2] carry image points t[0..2].
-void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double t[3][2], SpanFn span,
-                          const BlendSetup& bs) {
+void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double t[3][2],
+                          SpanFn span, const BlendSetup& bs) {
   const double x1 = p[0][0], y1 = p[0][1];
   const double ex1 = p[1][0] - x1, ey1 = p[1][1] - y1, ex2 = p[2][0] - x1, ey2 = p[2][1] - y1;
   const double det = ex1 * ey2 - ex2 * ey1;
@@ -259,12 +275,13 @@ void DrawTexturedTriangle(const ImageView& img, const int p[3][2], const double 
   const int64_t du = StepFixed(ux), dv = StepFixed(vx);
   uint32_t* bb = BackBufferForDrawing();
   const DrawState& st = CurrentDrawState();
-  ForEachTriangleSpan(p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], st, [&](int Y, int xa, int xb) {
-    const double rx = xa + 0.5 - x1, ry = Y + 0.5 - y1;
-    const double u = t[0][0] + ux * rx + uy * ry, v = t[0][1] + vx * rx + vy * ry;
-    span(bb + static_cast<std::ptrdiff_t>(Y) * kScreenWidth + xa, xb - xa, PositionFixed(u), PositionFixed(v), du, dv,
-         img, bs);
-  });
+  ForEachTriangleSpan(
+      p[0][0], p[0][1], p[1][0], p[1][1], p[2][0], p[2][1], st, [&](int Y, int xa, int xb) {
+        const double rx = xa + 0.5 - x1, ry = Y + 0.5 - y1;
+        const double u = t[0][0] + ux * rx + uy * ry, v = t[0][1] + vx * rx + vy * ry;
+        span(bb + static_cast<std::ptrdiff_t>(Y) * kScreenWidth + xa, xb - xa, PositionFixed(u),
+             PositionFixed(v), du, dv, img, bs);
+      });
 }
 
 }  // namespace
@@ -275,9 +292,10 @@ void DrawQuad(const ImageView& img, const int corners[8], bool trans) {
   if (bs.DrawsNothing()) return;
   const SpanFn span = PickSpan(bs, st.textureFilter == 1, trans);
   const double W = img.width, H = img.height;
-  const int x1 = corners[0], y1 = corners[1], x2 = corners[2], y2 = corners[3], x3 = corners[4], y3 = corners[5],
-            x4 = corners[6], y4 = corners[7];
-  // Image top-left, top-right, bottom-right, bottom-left on points 1..4: triangles (1,2,3), (1,3,4).
+  const int x1 = corners[0], y1 = corners[1], x2 = corners[2], y2 = corners[3], x3 = corners[4],
+            y3 = corners[5], x4 = corners[6], y4 = corners[7];
+  // Image top-left, top-right, bottom-right, bottom-left on points 1..4: triangles (1,2,3),
+  // (1,3,4).
   const int a[3][2] = {{x1, y1}, {x2, y2}, {x3, y3}};
   const double ta[3][2] = {{0, 0}, {W, 0}, {W, H}};
   const int b[3][2] = {{x1, y1}, {x3, y3}, {x4, y4}};
@@ -286,11 +304,14 @@ void DrawQuad(const ImageView& img, const int corners[8], bool trans) {
   DrawTexturedTriangle(img, b, tb, span, bs);
 }
 
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image, int transFlag) {
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image,
+                  int transFlag) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kQuad, .image = v, .i = {x1, y1, x2, y2, x3, y3, x4, y4, transFlag != 0}});
+    RecordDraw({.kind = DrawKind::kQuad,
+                .image = v,
+                .i = {x1, y1, x2, y2, x3, y3, x4, y4, transFlag != 0}});
     return 0;
   }
   const int corners[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
@@ -298,12 +319,14 @@ int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
   return 0;
 }
 
-int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double scale, double angle, int image,
-                          int transFlag, int mirror) {
+int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double scale, double angle,
+                          int image, int transFlag, int mirror) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kTransformed, .image = v, .i = {pivotX, pivotY, transFlag != 0, mirror != 0},
+    RecordDraw({.kind = DrawKind::kTransformed,
+                .image = v,
+                .i = {pivotX, pivotY, transFlag != 0, mirror != 0},
                 .d = {x, y, scale, angle}});
     return 0;
   }
@@ -311,12 +334,15 @@ int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double sca
   return 0;
 }
 
-int DrawImageRotated(double x, double y, double scale, double angle, int image, int transFlag, int mirror) {
+int DrawImageRotated(double x, double y, double scale, double angle, int image, int transFlag,
+                     int mirror) {
   const ImageView* v = FindImage(image);
   if (v == nullptr) return -1;
   if (RecordingDraws()) {
-    RecordDraw({.kind = DrawKind::kTransformed, .image = v,
-                .i = {v->width / 2, v->height / 2, transFlag != 0, mirror != 0}, .d = {x, y, scale, angle}});
+    RecordDraw({.kind = DrawKind::kTransformed,
+                .image = v,
+                .i = {v->width / 2, v->height / 2, transFlag != 0, mirror != 0},
+                .d = {x, y, scale, angle}});
     return 0;
   }
   DrawTransformed(*v, x, y, v->width / 2, v->height / 2, scale, angle, transFlag != 0, mirror != 0);

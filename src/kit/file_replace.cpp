@@ -45,7 +45,8 @@ bool FileReplacement::Open(const char* path) {
   target_ = path;
   // The temporary file lives in the same folder, so the rename never crosses file systems.
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-    std::string name = target_ + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++);
+    std::string name =
+        target_ + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++);
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) temp_ = name;
     if (fd_ < 0 && errno != EEXIST) return false;
@@ -88,7 +89,8 @@ bool ReplaceFileContents(const char* path, const uint8_t* data, size_t size) {
   return replacement.Commit();
 }
 
-size_t ReadRecordOverDefaults(const char* path, uint8_t* record, const uint8_t* defaults, size_t size) {
+size_t ReadRecordOverDefaults(const char* path, uint8_t* record, const uint8_t* defaults,
+                              size_t size) {
   if (size > 0) std::memcpy(record, defaults, size);
   FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
   if (file == nullptr) return 0;

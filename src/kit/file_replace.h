@@ -47,7 +47,8 @@ inline bool ReplaceFileContents(const char* path, const std::vector<uint8_t>& da
 // The stored record of a fixed-size file: its first size bytes over the given defaults, so a
 // missing or short file reads as the defaults in the bytes it does not have. Bytes past size are
 // not part of the record. Returns how many bytes the file held (0 when it is missing).
-size_t ReadRecordOverDefaults(const char* path, uint8_t* record, const uint8_t* defaults, size_t size);
+size_t ReadRecordOverDefaults(const char* path, uint8_t* record, const uint8_t* defaults,
+                              size_t size);
 
 // The size of the file at path, -1 when there is none (or it cannot be examined).
 long long StoredFileSize(const char* path);

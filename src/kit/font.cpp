@@ -17,10 +17,10 @@ namespace kit {
 
 namespace {
 
-constexpr double kEmPerSize = 5.0 / 6.0;   // em square / font size
-constexpr double kEmTopPerSize = 1.0 / 8;  // top of the em square below the line top / size
+constexpr double kEmPerSize = 5.0 / 6.0;        // em square / font size
+constexpr double kEmTopPerSize = 1.0 / 8;       // top of the em square below the line top / size
 constexpr double kBoldPerThickness = 1.0 / 40;  // stroke growth per thickness step, in ems
-constexpr double kLargestSize = 1024;      // largest scaled size (pixels) the cache renders
+constexpr double kLargestSize = 1024;           // largest scaled size (pixels) the cache renders
 constexpr size_t kMaxStrikes = 32;
 
 constexpr const char* kDefaultFamily = "IPAPGothic";
@@ -31,12 +31,8 @@ struct FaceName {
   const char* family;
 };
 constexpr FaceName kFaceTable[] = {
-    {"HGPｺﾞｼｯｸE", "IPAPGothic"},
-    {"HGｺﾞｼｯｸE", "IPAGothic"},
-    {"ＭＳ ゴシック", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},
-    {"MS Gothic", "IPAGothic"},
-    {"MS PGothic", "IPAPGothic"},
+    {"HGPｺﾞｼｯｸE", "IPAPGothic"},       {"HGｺﾞｼｯｸE", "IPAGothic"},  {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Gothic", "IPAGothic"}, {"MS PGothic", "IPAPGothic"},
 };
 
 struct FaceSlot {
@@ -60,7 +56,8 @@ struct StrikeKey {
 struct StrikeKeyHash {
   size_t operator()(const StrikeKey& k) const {
     uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(k.face)) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.size)) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.size)) + 0x632BE59BD9B4E019ull + (h << 6) +
+         (h >> 2);
     h ^= static_cast<uint64_t>(static_cast<uint32_t>(k.thickness)) + (h << 6) + (h >> 2);
     h ^= k.sx + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h ^= k.sy + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -82,8 +79,8 @@ struct Strike {
   FT_Face face = nullptr;
   FT_Size size = nullptr;
   int lineHeight = 1, columnWidth = 1;
-  int baseline = 0;        // row of the baseline below the line top
-  double emCentreY = 0;    // centre of the em square below the line top
+  int baseline = 0;             // row of the baseline below the line top
+  double emCentreY = 0;         // centre of the em square below the line top
   FT_Pos boldX = 0, boldY = 0;  // emboldening, 26.6 pixels
   uint64_t lastUse = 0;
   std::unordered_map<uint32_t, Glyph> glyphs;
@@ -101,7 +98,8 @@ uint64_t useCounter = 0;
 bool CoversJapanese(FcPattern* font) {
   FcCharSet* cs = nullptr;
   if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || cs == nullptr) return false;
-  return FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x30A2) && FcCharSetHasChar(cs, 0x6F22);
+  return FcCharSetHasChar(cs, 0x3042) && FcCharSetHasChar(cs, 0x30A2) &&
+         FcCharSetHasChar(cs, 0x6F22);
 }
 
 std::string FileOf(FcPattern* font) {
@@ -139,10 +137,12 @@ FT_Face LoadFace(FaceSlot& slot) {
   slot.face = OpenFace(FindFontFile(slot.family.c_str()));
   if (slot.face == nullptr) {
     // Said once per face: without it every text of that font stays invisible.
-    std::fprintf(stderr,
-                 "kit: no font found for the face \"%s\" (nor any face covering Japanese): texts in it are not "
-                 "drawn; install a Japanese font such as fonts-ipafont-gothic (scripts/setup.sh does)\n",
-                 slot.family.c_str());
+    std::fprintf(
+        stderr,
+        "kit: no font found for the face \"%s\" (nor any face covering Japanese): texts in it are "
+        "not "
+        "drawn; install a Japanese font such as fonts-ipafont-gothic (scripts/setup.sh does)\n",
+        slot.family.c_str());
   }
   return slot.face;
 }
@@ -164,7 +164,8 @@ Glyph TurnGlyph(const Glyph& h, double cx, double cy, int colWidth, int cellAdva
     for (int i2 = 0; i2 < t.width; ++i2) {
       const int i = j2, j = h.height - 1 - i2;
       t.coverage[static_cast<size_t>(j2) * static_cast<size_t>(t.width) + static_cast<size_t>(i2)] =
-          h.coverage[static_cast<size_t>(j) * static_cast<size_t>(h.width) + static_cast<size_t>(i)];
+          h.coverage[static_cast<size_t>(j) * static_cast<size_t>(h.width) +
+                     static_cast<size_t>(i)];
     }
   }
   return t;
@@ -185,7 +186,8 @@ Glyph RenderGlyph(Strike& s, char32_t cp) {
       FT_Outline_Translate(&slot->outline, 0, -s.boldY / 2);
     }
   }
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;
   g.top = s.baseline - slot->bitmap_top;
@@ -199,9 +201,8 @@ Glyph RenderGlyph(Strike& s, char32_t cp) {
       if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
         out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
       } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-        out[x] = static_cast<uint8_t>(bm.num_grays == 256 || bm.num_grays == 0
-                                          ? row[x]
-                                          : row[x] * 255 / (bm.num_grays - 1));
+        out[x] = static_cast<uint8_t>(
+            bm.num_grays == 256 || bm.num_grays == 0 ? row[x] : row[x] * 255 / (bm.num_grays - 1));
       }
     }
   }
@@ -261,7 +262,8 @@ int DefaultFace() {
 
 Strike* GetStrike(const FontSpec& spec, double scaleX, double scaleY) {
   if (spec.face < 0 || static_cast<size_t>(spec.face) >= faces.size()) return nullptr;
-  if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX <= 0 || scaleY <= 0) return nullptr;
+  if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX <= 0 || scaleY <= 0)
+    return nullptr;
   const double pxX = spec.size * scaleX, pxY = spec.size * scaleY;
   const double emX = pxX * kEmPerSize, emY = pxY * kEmPerSize;
   if (emX < 1 || emY < 1 || pxX > kLargestSize || pxY > kLargestSize) return nullptr;
@@ -323,9 +325,7 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
 
   Glyph glyph;
   switch (form) {
-    case GlyphForm::Horizontal:
-      glyph = RenderGlyph(strike, cp);
-      break;
+    case GlyphForm::Horizontal: glyph = RenderGlyph(strike, cp); break;
     case GlyphForm::Turned: {
       // Rendered with the scales swapped, so that after turning it is stretched as the column is.
       Strike* sideways = GetStrike(strike.spec, strike.scaleY, strike.scaleX);
@@ -363,11 +363,13 @@ const std::vector<uint8_t>& GlyphEdge(Glyph& g) {
         for (int dx = -1; dx <= 1; ++dx) {
           const int sx = x - 1 + dx;
           if (sx < 0 || sx >= g.width) continue;
-          best = std::max<int>(best, g.coverage[static_cast<size_t>(sy) * static_cast<size_t>(g.width) +
-                                                static_cast<size_t>(sx)]);
+          best = std::max<int>(best,
+                               g.coverage[static_cast<size_t>(sy) * static_cast<size_t>(g.width) +
+                                          static_cast<size_t>(sx)]);
         }
       }
-      g.edge[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = static_cast<uint8_t>(best);
+      g.edge[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          static_cast<uint8_t>(best);
     }
   }
   g.edgeReady = true;
@@ -382,22 +384,73 @@ bool IsHalfWidth(char32_t cp) { return cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9
 GlyphForm VerticalForm(char32_t cp) {
   switch (cp) {
     // 、。，． and the small kana sit in the upper right of their cell.
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E:
-    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049:
-    case 0x3063: case 0x3083: case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096:
-    case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9:
-    case 0x30C3: case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
-      return GlyphForm::Corner;
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0x3041:
+    case 0x3043:
+    case 0x3045:
+    case 0x3047:
+    case 0x3049:
+    case 0x3063:
+    case 0x3083:
+    case 0x3085:
+    case 0x3087:
+    case 0x308E:
+    case 0x3095:
+    case 0x3096:
+    case 0x30A1:
+    case 0x30A3:
+    case 0x30A5:
+    case 0x30A7:
+    case 0x30A9:
+    case 0x30C3:
+    case 0x30E3:
+    case 0x30E5:
+    case 0x30E7:
+    case 0x30EE:
+    case 0x30F5:
+    case 0x30F6: return GlyphForm::Corner;
     // Long vowel mark, dashes, lines, ellipses, waves, brackets: turned to run down the column.
-    case 0x30FC: case 0x2010: case 0x2013: case 0x2014: case 0x2015: case 0x2025: case 0x2026:
-    case 0x2500: case 0x2501: case 0x301C: case 0xFF5E: case 0xFF0D: case 0xFF1D: case 0xFF1A:
-    case 0xFF3F: case 0xFF08: case 0xFF09: case 0xFF3B: case 0xFF3D: case 0xFF5B: case 0xFF5D:
-    case 0xFF1C: case 0xFF1E: case 0x3008: case 0x3009: case 0x300A: case 0x300B: case 0x300C:
-    case 0x300D: case 0x300E: case 0x300F: case 0x3010: case 0x3011: case 0x3014: case 0x3015:
-    case 0x3016: case 0x3017:
-      return GlyphForm::Turned;
-    default:
-      return IsHalfWidth(cp) ? GlyphForm::Turned : GlyphForm::Horizontal;
+    case 0x30FC:
+    case 0x2010:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2025:
+    case 0x2026:
+    case 0x2500:
+    case 0x2501:
+    case 0x301C:
+    case 0xFF5E:
+    case 0xFF0D:
+    case 0xFF1D:
+    case 0xFF1A:
+    case 0xFF3F:
+    case 0xFF08:
+    case 0xFF09:
+    case 0xFF3B:
+    case 0xFF3D:
+    case 0xFF5B:
+    case 0xFF5D:
+    case 0xFF1C:
+    case 0xFF1E:
+    case 0x3008:
+    case 0x3009:
+    case 0x300A:
+    case 0x300B:
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F:
+    case 0x3010:
+    case 0x3011:
+    case 0x3014:
+    case 0x3015:
+    case 0x3016:
+    case 0x3017: return GlyphForm::Turned;
+    default: return IsHalfWidth(cp) ? GlyphForm::Turned : GlyphForm::Horizontal;
   }
 }
 

@@ -28,7 +28,7 @@ enum class GlyphForm : uint8_t {
 struct Glyph {
   int left = 0, top = 0;  // top-left of the bitmap (see GlyphForm)
   int width = 0, height = 0;
-  int advance = 0;  // pen advance along the line (or down the column), in 1/64 pixels
+  int advance = 0;                // pen advance along the line (or down the column), in 1/64 pixels
   std::vector<uint8_t> coverage;  // width x height, 0..255
   // The one-pixel outline: the coverage grown by one pixel all round, (width + 2) x (height + 2)
   // at (left - 1, top - 1). Made on first use.

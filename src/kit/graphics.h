@@ -38,8 +38,8 @@ int LoadImageHandle(const char* path, int flag = 0);
 // k % perRow, row k / perRow), one handle each in outHandles[0..total). mirrored = 1 flips each
 // cell left to right in place. 0, or -1 with -1 in every output when the file fails or a cell
 // reaches past the sheet.
-int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW, int cellH, int* outHandles,
-                   int mirrored = 0);
+int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW, int cellH,
+                   int* outHandles, int mirrored = 0);
 // A view of the parent's rectangle sharing its pixels; -1 when the rectangle leaves the parent.
 // The parent may be deleted before its views.
 int CreateSubImage(int x, int y, int w, int h, int parent);
@@ -71,15 +71,17 @@ int DrawImage(int x, int y, int image, int transFlag);
 // it outside the image is skipped, the rest lands where it would have.
 int DrawImagePart(int dstX, int dstY, int srcX, int srcY, int w, int h, int image, int transFlag);
 // The image centre (integer halves of its size) on (x, y), scaled and rotated about it.
-int DrawImageRotated(double x, double y, double scale, double angle, int image, int transFlag, int mirror);
-// Image point (pivotX, pivotY) on (x, y); image point q lands on (x, y) + R(angle)·scale·(q − pivot).
-// Negative scale mirrors through the pivot, 0 draws nothing; mirror flips the image left to right
-// first and the pivot is given in the flipped image.
-int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double scale, double angle, int image,
-                          int transFlag, int mirror);
+int DrawImageRotated(double x, double y, double scale, double angle, int image, int transFlag,
+                     int mirror);
+// Image point (pivotX, pivotY) on (x, y); image point q lands on (x, y) + R(angle)·scale·(q −
+// pivot). Negative scale mirrors through the pivot, 0 draws nothing; mirror flips the image left to
+// right first and the pivot is given in the flipped image.
+int DrawImageRotatedPivot(double x, double y, int pivotX, int pivotY, double scale, double angle,
+                          int image, int transFlag, int mirror);
 // The image's top-left, top-right, bottom-right and bottom-left corners on points 1..4, drawn as
 // the triangles (1, 2, 3) and (1, 3, 4) with affine mapping.
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image, int transFlag);
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int image,
+                  int transFlag);
 // End-exclusive box; filled 0 draws its one-pixel border. 0.
 int DrawRect(int x1, int y1, int x2, int y2, KitColor colour, int filled);
 // One-pixel line from (x1, y1) up to but not including (x2, y2); thickness is always 1. 0.

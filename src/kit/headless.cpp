@@ -46,9 +46,10 @@ HeadlessState& State() {
 void Queue(int pump, EventKind kind, int a = 0, int b = 0, std::string text = {}) {
   HeadlessState& st = State();
   ScriptedEvent ev{pump, st.nextOrder++, kind, a, b, std::move(text)};
-  auto at = std::upper_bound(st.script.begin(), st.script.end(), ev, [](const ScriptedEvent& x, const ScriptedEvent& y) {
-    return x.pump != y.pump ? x.pump < y.pump : x.order < y.order;
-  });
+  auto at = std::upper_bound(st.script.begin(), st.script.end(), ev,
+                             [](const ScriptedEvent& x, const ScriptedEvent& y) {
+                               return x.pump != y.pump ? x.pump < y.pump : x.order < y.order;
+                             });
   st.script.insert(at, std::move(ev));
 }
 
@@ -122,32 +123,19 @@ bool RunPump() {
   size_t due = 0;
   while (due < st.script.size() && st.script[due].pump <= st.pumps) ++due;
   // Applying may not add to the script, but copy the due events out first all the same.
-  std::vector<ScriptedEvent> now(std::make_move_iterator(st.script.begin()),
-                                 std::make_move_iterator(st.script.begin() + static_cast<std::ptrdiff_t>(due)));
+  std::vector<ScriptedEvent> now(
+      std::make_move_iterator(st.script.begin()),
+      std::make_move_iterator(st.script.begin() + static_cast<std::ptrdiff_t>(due)));
   st.script.erase(st.script.begin(), st.script.begin() + static_cast<std::ptrdiff_t>(due));
   for (const ScriptedEvent& ev : now) {
     switch (ev.kind) {
-      case EventKind::kKeyDown:
-        input_feed::KeyDown(ev.a);
-        break;
-      case EventKind::kKeyUp:
-        input_feed::KeyUp(ev.a);
-        break;
-      case EventKind::kMove:
-        input_feed::PointerAt(ev.a, ev.b);
-        break;
-      case EventKind::kButtonDown:
-        input_feed::ButtonDown(ev.a);
-        break;
-      case EventKind::kButtonUp:
-        input_feed::ButtonUp(ev.a);
-        break;
-      case EventKind::kText:
-        text_input_feed::Characters(ev.text.c_str());
-        break;
-      case EventKind::kClose:
-        closed = true;
-        break;
+      case EventKind::kKeyDown: input_feed::KeyDown(ev.a); break;
+      case EventKind::kKeyUp: input_feed::KeyUp(ev.a); break;
+      case EventKind::kMove: input_feed::PointerAt(ev.a, ev.b); break;
+      case EventKind::kButtonDown: input_feed::ButtonDown(ev.a); break;
+      case EventKind::kButtonUp: input_feed::ButtonUp(ev.a); break;
+      case EventKind::kText: text_input_feed::Characters(ev.text.c_str()); break;
+      case EventKind::kClose: closed = true; break;
     }
   }
   return closed;

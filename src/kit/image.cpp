@@ -38,7 +38,8 @@ PixelStore* TakeStore(size_t pixels) {
   size_t best = spareStores.size();
   for (size_t i = 0; i < spareStores.size(); ++i) {
     size_t cap = spareStores[i]->pixels.capacity();
-    if (cap >= pixels && (best == spareStores.size() || cap < spareStores[best]->pixels.capacity())) best = i;
+    if (cap >= pixels && (best == spareStores.size() || cap < spareStores[best]->pixels.capacity()))
+      best = i;
   }
   PixelStore* store;
   if (best < spareStores.size()) {
@@ -64,9 +65,9 @@ void DropStore(PixelStore* store) {
     return;
   }
   // Full: keep the larger stores, which are the costly ones to make again.
-  auto smallest = std::min_element(spareStores.begin(), spareStores.end(), [](const auto& a, const auto& b) {
-    return a->pixels.capacity() < b->pixels.capacity();
-  });
+  auto smallest = std::min_element(
+      spareStores.begin(), spareStores.end(),
+      [](const auto& a, const auto& b) { return a->pixels.capacity() < b->pixels.capacity(); });
   if ((*smallest)->pixels.capacity() < owned->pixels.capacity()) std::swap(*smallest, owned);
 }
 
@@ -97,7 +98,8 @@ void RecycleView(std::unique_ptr<ImageView> view) {
   if (spareViews.size() < kMaxSpareViews) spareViews.push_back(std::move(view));
 }
 
-bool DecodeImageFile(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& pixels, int& w, int& h) {
+bool DecodeImageFile(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& pixels, int& w,
+                     int& h) {
   bool ok = false;
   if (LooksLikePng(bytes.data(), bytes.size())) {
     ok = DecodePng(bytes.data(), bytes.size(), pixels, w, h);
@@ -136,8 +138,8 @@ int LoadImageHandle(const char* path, int /*flag*/) {
   return AddView(store, 0, 0, store->width, store->height);
 }
 
-int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW, int cellH, int* outHandles,
-                   int mirrored) {
+int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW, int cellH,
+                   int* outHandles, int mirrored) {
   (void)rows;  // the cells are placed by perRow alone; a cell past the sheet fails the call
   auto fail = [&] {
     if (outHandles != nullptr) std::fill(outHandles, outHandles + std::max(total, 0), -1);
@@ -158,7 +160,8 @@ int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW,
     for (int k = 0; k < total; ++k) {
       int cx = (k % perRow) * cellW, cy = (k / perRow) * cellH;
       for (int y = 0; y < cellH; ++y) {
-        uint32_t* row = store->pixels.data() + static_cast<std::ptrdiff_t>(cy + y) * store->width + cx;
+        uint32_t* row =
+            store->pixels.data() + static_cast<std::ptrdiff_t>(cy + y) * store->width + cx;
         std::reverse(row, row + cellW);
       }
     }
@@ -171,7 +174,8 @@ int LoadImageTiles(const char* path, int total, int perRow, int rows, int cellW,
 
 int CreateSubImage(int x, int y, int w, int h, int parent) {
   ImageView* p = FindImage(parent);
-  if (p == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x > p->width - w || y > p->height - h) return -1;
+  if (p == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x > p->width - w || y > p->height - h)
+    return -1;
   return AddView(p->store, p->x0 + x, p->y0 + y, w, h);
 }
 
@@ -218,7 +222,8 @@ int DeleteAllImages() {
   return 0;
 }
 
-int CreateImageFromMemory(const void* buffer, int size, const void* /*a3*/, int /*a4*/, int /*a5*/, int /*a6*/) {
+int CreateImageFromMemory(const void* buffer, int size, const void* /*a3*/, int /*a4*/, int /*a5*/,
+                          int /*a6*/) {
   if (buffer == nullptr || size <= 0) return -1;
   const auto* data = static_cast<const uint8_t*>(buffer);
   // Pick the spare store by the size the header gives, then decode straight into it.
@@ -229,7 +234,8 @@ int CreateImageFromMemory(const void* buffer, int size, const void* /*a3*/, int 
                                   (static_cast<uint32_t>(data[at + 3]) << 24));
     };
     int64_t w = rd32(18), h = rd32(22);
-    if (w > 0 && w <= kMaxImageSide && h != INT32_MIN && std::abs(h) <= kMaxImageSide) want = static_cast<size_t>(w * std::abs(h));
+    if (w > 0 && w <= kMaxImageSide && h != INT32_MIN && std::abs(h) <= kMaxImageSide)
+      want = static_cast<size_t>(w * std::abs(h));
   }
   PixelStore* store = TakeStore(want);
   int w = 0, h = 0;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 #include "kit/raster.h"
 
@@ -50,13 +50,15 @@ inline void PutPixel(uint32_t* dst, int r, int g, int b, int a, const BlendSetup
   int dr = static_cast<int>((d >> 16) & 0xff), dg = static_cast<int>((d >> 8) & 0xff),
       db = static_cast<int>(d & 0xff);
   int p = bs.param;
-  *dst = PackRgb(BlendChannel(Mode, dr, r, a, p), BlendChannel(Mode, dg, g, a, p), BlendChannel(Mode, db, b, a, p));
+  *dst = PackRgb(BlendChannel(Mode, dr, r, a, p), BlendChannel(Mode, dg, g, a, p),
+                 BlendChannel(Mode, db, b, a, p));
 }
 
 template <int Mode, bool FullBright>
 inline void PutTexel(uint32_t* dst, uint32_t texel, int a, const BlendSetup& bs) {
-  PutPixel<Mode, FullBright>(dst, static_cast<int>((texel >> 16) & 0xff), static_cast<int>((texel >> 8) & 0xff),
-                             static_cast<int>(texel & 0xff), a, bs);
+  PutPixel<Mode, FullBright>(dst, static_cast<int>((texel >> 16) & 0xff),
+                             static_cast<int>((texel >> 8) & 0xff), static_cast<int>(texel & 0xff),
+                             a, bs);
 }
 
 // Calls f(std::integral_constant<int, Mode>, std::bool_constant<FullBright>) for the setup.
@@ -70,24 +72,12 @@ inline void DispatchBlend(const BlendSetup& bs, F&& f) {
     }
   };
   switch (bs.mode) {
-    case kBlendAlpha:
-      withBright(std::integral_constant<int, kBlendAlpha>{});
-      break;
-    case kBlendAdd:
-      withBright(std::integral_constant<int, kBlendAdd>{});
-      break;
-    case kBlendSub:
-      withBright(std::integral_constant<int, kBlendSub>{});
-      break;
-    case kBlendInvertedAlpha:
-      withBright(std::integral_constant<int, kBlendInvertedAlpha>{});
-      break;
-    case kBlendMultiplyAlpha:
-      withBright(std::integral_constant<int, kBlendMultiplyAlpha>{});
-      break;
-    default:
-      withBright(std::integral_constant<int, kBlendNone>{});
-      break;
+    case kBlendAlpha: withBright(std::integral_constant<int, kBlendAlpha>{}); break;
+    case kBlendAdd: withBright(std::integral_constant<int, kBlendAdd>{}); break;
+    case kBlendSub: withBright(std::integral_constant<int, kBlendSub>{}); break;
+    case kBlendInvertedAlpha: withBright(std::integral_constant<int, kBlendInvertedAlpha>{}); break;
+    case kBlendMultiplyAlpha: withBright(std::integral_constant<int, kBlendMultiplyAlpha>{}); break;
+    default: withBright(std::integral_constant<int, kBlendNone>{}); break;
   }
 }
 
@@ -100,7 +90,8 @@ inline int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b :
 // rectangle. Exact integer arithmetic; a triangle of zero area has no pixels. The cost depends
 // only on the clipped rows.
 template <class F>
-void ForEachTriangleSpan(int ax, int ay, int bx, int by, int cx, int cy, const DrawState& st, F&& span) {
+void ForEachTriangleSpan(int ax, int ay, int bx, int by, int cx, int cy, const DrawState& st,
+                         F&& span) {
   // Corners beyond +-2^28 are pulled in so that the products below stay inside 64 bits.
   static constexpr int64_t kFar = int64_t{1} << 28;
   auto c = [](int v) { return std::max<int64_t>(-kFar, std::min<int64_t>(kFar, v)) * 2; };
@@ -151,12 +142,12 @@ struct ImageView;
 // the current draw state. The part of the rectangle outside the image is skipped (the rest lands
 // where it would have). mirror reads the image flipped left to right (the rectangle is then in
 // flipped coordinates).
-void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, int w, int h, bool trans,
-               bool mirror);
+void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, int w, int h,
+               bool trans, bool mirror);
 
 // DrawImageRotatedPivot's drawing, for an image already looked up.
-void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale, double angle,
-                     bool trans, bool mirror);
+void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int pivotY, double scale,
+                     double angle, bool trans, bool mirror);
 // DrawImageQuad's drawing: corners holds x1, y1, .. x4, y4.
 void DrawQuad(const ImageView& img, const int corners[8], bool trans);
 

@@ -35,7 +35,8 @@ InputState state;
 int GetAllKeys(uint8_t* buffer) {
   if (buffer == nullptr) return -1;
   state.keyRead.fill(true);
-  for (int i = 0; i < 256; ++i) buffer[i] = (i < 240 && state.held[static_cast<size_t>(i)] != 0) ? 1 : 0;
+  for (int i = 0; i < 256; ++i)
+    buffer[i] = (i < 240 && state.held[static_cast<size_t>(i)] != 0) ? 1 : 0;
   return 0;
 }
 
@@ -68,7 +69,8 @@ namespace input_feed {
 void BeginPump() {
   for (size_t i = 0; i < state.held.size(); ++i) {
     if (!state.keyRead[i]) continue;
-    state.held[i] = static_cast<uint8_t>(state.held[i] > state.deferredUps[i] ? state.held[i] - state.deferredUps[i] : 0);
+    state.held[i] = static_cast<uint8_t>(
+        state.held[i] > state.deferredUps[i] ? state.held[i] - state.deferredUps[i] : 0);
     state.deferredUps[i] = 0;
     state.downSinceRead[i] = false;
     state.keyRead[i] = false;

@@ -77,7 +77,8 @@ bool OggStream::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
   impl_.reset();
   channels_ = rate_ = 0;
   totalFrames_ = 0;
-  if (!bytes || !LooksLikeOgg(bytes->data(), bytes->size()) || !EndsWithLastPage(*bytes)) return false;
+  if (!bytes || !LooksLikeOgg(bytes->data(), bytes->size()) || !EndsWithLastPage(*bytes))
+    return false;
   auto impl = std::make_unique<Impl>();
   impl->reader.bytes = std::move(bytes);
   ov_callbacks callbacks{ReadBytes, SeekBytes, nullptr, TellBytes};
@@ -85,7 +86,8 @@ bool OggStream::Open(std::shared_ptr<const std::vector<uint8_t>> bytes) {
   impl->open = true;
   vorbis_info* info = ov_info(&impl->file, -1);
   ogg_int64_t total = ov_pcm_total(&impl->file, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || total <= 0) {
+  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
+      total <= 0) {
     return false;
   }
   // Every link of a chained file must match the first: the stream has one format.

@@ -54,7 +54,9 @@ std::mutex plainMutex;
 HandleTable<PlainFile> plainFiles;
 HandleTable<PlainFind> plainFinds;
 
-void FillDate(FileDate& date, int64_t seconds) { date = FileTimeToLocalDate(UnixTimeToFileTime(seconds)); }
+void FillDate(FileDate& date, int64_t seconds) {
+  date = FileTimeToLocalDate(UnixTimeToFileTime(seconds));
+}
 
 }  // namespace
 
@@ -92,16 +94,19 @@ std::string ResolveDiskPath(const std::string& name) {
     }
     ::closedir(dir);
     if (best.empty()) return name;
-    current = current.empty() ? best : (current.back() == '/' ? current + best : current + "/" + best);
+    current =
+        current.empty() ? best : (current.back() == '/' ? current + best : current + "/" + best);
   }
-  if (!name.empty() && name.back() == '/' && !current.empty() && current.back() != '/') current += '/';
+  if (!name.empty() && name.back() == '/' && !current.empty() && current.back() != '/')
+    current += '/';
   return current;
 }
 
 bool MatchFileWildcard(std::string_view name, std::string_view pattern) {
   size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -181,7 +186,8 @@ int64_t PlainFileRead(void* buffer, size_t elementSize, size_t elementCount, int
   auto* out = static_cast<uint8_t*>(buffer);
   uint64_t got = 0;
   while (got < want) {
-    ssize_t n = ::pread(file->fd, out + got, static_cast<size_t>(want - got), static_cast<off_t>(file->pos + got));
+    ssize_t n = ::pread(file->fd, out + got, static_cast<size_t>(want - got),
+                        static_cast<off_t>(file->pos + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<uint64_t>(n);
@@ -242,7 +248,8 @@ int PlainFileFindFirst(const char* pattern, FileFindData* out) {
     std::string full = dirPath + "/" + name;
     if (::stat(full.c_str(), &st) == 0) {
       item.isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
-      item.size = item.isDirectory ? 0 : static_cast<int32_t>(std::min<int64_t>(st.st_size, INT32_MAX));
+      item.size =
+          item.isDirectory ? 0 : static_cast<int32_t>(std::min<int64_t>(st.st_size, INT32_MAX));
       FillDate(item.creation, st.st_mtime);
       FillDate(item.lastWrite, st.st_mtime);
     }

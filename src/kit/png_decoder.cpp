@@ -54,8 +54,10 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
   if (hasTrns) png_set_tRNS_to_alpha(d.png);
   if (bitDepth == 16) png_set_scale_16(d.png);
-  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(d.png);
-  if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns) png_set_filler(d.png, 0xff, PNG_FILLER_AFTER);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(d.png);
+  if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns)
+    png_set_filler(d.png, 0xff, PNG_FILLER_AFTER);
   png_set_bgr(d.png);
   png_set_interlace_handling(d.png);
   png_read_update_info(d.png, d.info);
@@ -65,7 +67,8 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   d.height = static_cast<int>(h);
   pixels.resize(static_cast<size_t>(w) * h);
   d.rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) d.rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
+  for (png_uint_32 y = 0; y < h; ++y)
+    d.rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * w);
   png_read_image(d.png, d.rows.data());
   png_read_end(d.png, nullptr);
   return true;
@@ -77,7 +80,8 @@ bool LooksLikePng(const uint8_t* data, size_t size) {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
-bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+               int& height) {
   if (data == nullptr || !LooksLikePng(data, size)) return false;
   PngDecode d;
   d.reader = MemoryReader{data, size, 0};

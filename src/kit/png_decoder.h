@@ -12,6 +12,7 @@ bool LooksLikePng(const uint8_t* data, size_t size);
 // Decodes a whole PNG file held in memory into 0xAARRGGBB pixels, rows top to bottom. Files with
 // an alpha channel or tRNS keep their alpha (16-bit samples rounded to 8 bits); the others get
 // the black key (kit/image.h). False, with `pixels` unspecified, for damaged or truncated files.
-bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height);
+bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
+               int& height);
 
 }  // namespace kit

@@ -8,7 +8,8 @@
 
 namespace kit {
 
-void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t colour) {
+void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride,
+                      uint32_t colour) {
   // Masks come from the glyph caches, which may change before a replay: drawn at once, in order.
   FlushDraws();
   const DrawState& st = CurrentDrawState();

@@ -31,7 +31,7 @@ enum BlendModeCode : int {
 struct DrawState {
   int blendMode = kBlendNone;  // normalised: unknown modes stored as kBlendNone
   int blendParam = 0;          // 0..255
-  int brightR = 255, brightG = 255, brightB = 255;  // 0..255
+  int brightR = 255, brightG = 255, brightB = 255;                            // 0..255
   int clipX1 = 0, clipY1 = 0, clipX2 = kScreenWidth, clipY2 = kScreenHeight;  // end-exclusive,
                                                                               // inside the screen
   int textureFilter = 0;  // 1 bilinear for transformed draws
@@ -43,7 +43,8 @@ DrawState& CurrentDrawState();
 uint32_t* BackBuffer();
 
 inline uint32_t PackRgb(int r, int g, int b) {
-  return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+  return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+         static_cast<uint32_t>(b);
 }
 
 // Rounded a*b/255 for a, b in 0..255.
@@ -65,8 +66,7 @@ inline int RoundDivSymmetric(int num) {
 // One channel: destination d, source s (0..255), coverage a (0..255) and parameter p (0..255).
 inline int BlendChannel(int mode, int d, int s, int a, int p) {
   switch (mode) {
-    case kBlendAlpha:
-      return d + RoundDivSymmetric<65025>((s - d) * a * p);  // |num| <= 255^3
+    case kBlendAlpha: return d + RoundDivSymmetric<65025>((s - d) * a * p);  // |num| <= 255^3
     case kBlendAdd: {
       int v = d + (s * a * p + 32512) / 65025;
       return v > 255 ? 255 : v;
@@ -75,16 +75,14 @@ inline int BlendChannel(int mode, int d, int s, int a, int p) {
       int v = d - (s * a * p + 32512) / 65025;
       return v < 0 ? 0 : v;
     }
-    case kBlendInvertedAlpha:
-      return d + RoundDivSymmetric<65025>(((255 - s) - d) * a * p);
+    case kBlendInvertedAlpha: return d + RoundDivSymmetric<65025>(((255 - s) - d) * a * p);
     case kBlendMultiplyAlpha: {
       // d * (1 + (s/255 - 1) * w) = d - d * (255 - s) * a * p / (255 * 65025)
       int64_t num = static_cast<int64_t>(d) * (255 - s) * a * p;
       int64_t den = static_cast<int64_t>(255) * 65025;
       return d - static_cast<int>((num + den / 2) / den);
     }
-    default:
-      return d + RoundDivSymmetric<255>((s - d) * a);
+    default: return d + RoundDivSymmetric<255>((s - d) * a);
   }
 }
 
@@ -109,7 +107,8 @@ inline void ApplyBrightness(const DrawState& st, int& r, int& g, int& b) {
 
 // Draws a coverage mask (0..255 per pixel, rows of `stride` bytes) of one colour (0x00RRGGBB)
 // with its top-left at (x, y): clip rectangle, brightness and blend mode apply.
-void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride, uint32_t colour);
+void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride,
+                      uint32_t colour);
 
 // Fills the end-exclusive rectangle with one colour at full coverage under the draw state.
 void FillRectBlended(int x1, int y1, int x2, int y2, uint32_t colour);

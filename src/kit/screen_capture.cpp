@@ -30,8 +30,8 @@ int CopyScreenToImage(int x1, int y1, int x2, int y2, int image, int /*flag*/) {
   return 0;
 }
 
-int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int type, int /*jpegQuality*/,
-                   int /*jpegSampling*/, int /*pngLevel*/) {
+int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int type,
+                   int /*jpegQuality*/, int /*jpegSampling*/, int /*pngLevel*/) {
   if (fileName == nullptr || type != 0) return -1;
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);
@@ -39,7 +39,8 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int typ
   y2 = std::min(y2, kScreenHeight);
   if (x1 >= x2 || y1 >= y2) return -1;
   std::vector<uint8_t> bytes;
-  EncodeBmp24(BackBuffer() + static_cast<std::ptrdiff_t>(y1) * kScreenWidth + x1, x2 - x1, y2 - y1, kScreenWidth, bytes);
+  EncodeBmp24(BackBuffer() + static_cast<std::ptrdiff_t>(y1) * kScreenWidth + x1, x2 - x1, y2 - y1,
+              kScreenWidth, bytes);
   std::string name(fileName);
   std::replace(name.begin(), name.end(), '\\', '/');
   // A picture that cannot be written whole leaves no partial file under its name.

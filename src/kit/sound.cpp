@@ -30,13 +30,14 @@ namespace kit {
 namespace {
 
 constexpr int kMaxPlayBuffers = 64;
-constexpr int kStreamBufferCount = 6;      // buffers per streaming play (about 280 ms at 44.1 kHz)
-constexpr int kStreamChunkFrames = 2048;   // frames per buffer
-constexpr int kStreamPrefill = 2;          // filled when the play starts; the audio thread does the rest
-constexpr int kAudioThreadPeriodMs = 10;   // how often streams are topped up
-constexpr int64_t kPendingGraceMs = 60;    // a play the pump has not started by then starts anyway
+constexpr int kStreamBufferCount = 6;     // buffers per streaming play (about 280 ms at 44.1 kHz)
+constexpr int kStreamChunkFrames = 2048;  // frames per buffer
+constexpr int kStreamPrefill = 2;  // filled when the play starts; the audio thread does the rest
+constexpr int kAudioThreadPeriodMs = 10;  // how often streams are topped up
+constexpr int64_t kPendingGraceMs = 60;   // a play the pump has not started by then starts anyway
 constexpr int kBlockingPollMs = 5;
-constexpr int64_t kBlockingSlackMs = 2000;  // a blocking play never waits longer than its length plus this
+constexpr int64_t kBlockingSlackMs =
+    2000;  // a blocking play never waits longer than its length plus this
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -289,7 +290,8 @@ void RefillStreams() {
       v->idle.push_back(buf);
     }
     bool added = false;
-    while (!v->idle.empty() && !v->streamEnded && FillStreamBuffer(*v, v->idle.back(), s->data->rate)) {
+    while (!v->idle.empty() && !v->streamEnded &&
+           FillStreamBuffer(*v, v->idle.back(), s->data->rate)) {
       alSourceQueueBuffers(v->source, 1, &v->idle.back());
       v->idle.pop_back();
       added = true;
@@ -369,7 +371,8 @@ bool MakeBuffer(SoundData& data) {
   const int16_t* samples = pcm.samples.data();
   if (pcm.channels == 1) {
     stereo.resize(pcm.samples.size() * 2);
-    for (size_t i = 0; i < pcm.samples.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = pcm.samples[i];
+    for (size_t i = 0; i < pcm.samples.size(); ++i)
+      stereo[2 * i] = stereo[2 * i + 1] = pcm.samples[i];
     samples = stereo.data();
   }
   size_t bytes = pcm.Frames() * 4;

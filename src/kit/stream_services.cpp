@@ -19,10 +19,8 @@ bool IsLeadByte(uint8_t b, int charSet) {
   switch (charSet) {
     case kCharSetKorean:
     case kCharSetBig5:
-    case kCharSetGb2312:
-      return b >= 0x80;
-    default:
-      return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case kCharSetGb2312: return b >= 0x80;
+    default: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
   }
 }
 
@@ -49,9 +47,10 @@ void SetKitLogEcho(bool toStderr) {
 
 FileDate FileTimeToLocalDate(uint64_t fileTime) {
   FileDate date;
-  int64_t seconds = fileTime >= kFileTimeUnixEpoch
-                        ? static_cast<int64_t>((fileTime - kFileTimeUnixEpoch) / 10000000ULL)
-                        : -static_cast<int64_t>((kFileTimeUnixEpoch - fileTime + 9999999ULL) / 10000000ULL);
+  int64_t seconds =
+      fileTime >= kFileTimeUnixEpoch
+          ? static_cast<int64_t>((fileTime - kFileTimeUnixEpoch) / 10000000ULL)
+          : -static_cast<int64_t>((kFileTimeUnixEpoch - fileTime + 9999999ULL) / 10000000ULL);
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   if (localtime_r(&t, &tm) == nullptr) return date;

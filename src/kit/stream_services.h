@@ -11,7 +11,13 @@
 namespace kit {
 
 // Character-set codes: 0 default, 1 Shift-JIS, 2 Korean, 3 Big5, 4 GB2312.
-enum CharSetCode { kCharSetDefault = 0, kCharSetShiftJis = 1, kCharSetKorean = 2, kCharSetBig5 = 3, kCharSetGb2312 = 4 };
+enum CharSetCode {
+  kCharSetDefault = 0,
+  kCharSetShiftJis = 1,
+  kCharSetKorean = 2,
+  kCharSetBig5 = 3,
+  kCharSetGb2312 = 4
+};
 
 // True when b opens a double-byte character in the given character set: Shift-JIS (and the
 // default set) 0x81-0x9F and 0xE0-0xFC; Korean, Big5 and GB2312 every byte from 0x80.

@@ -9,9 +9,9 @@ namespace kit {
 namespace {
 
 const StreamFunctionTable kPlainSet = {
-    PlainFileOpen,      PlainFileClose,     PlainFileTell,      PlainFileSeek,
-    PlainFileRead,      PlainFileEof,       PlainFileIdleCheck, PlainFileChDir,
-    PlainFileGetDir,    PlainFileFindFirst, PlainFileFindNext,  PlainFileFindClose,
+    PlainFileOpen,   PlainFileClose,     PlainFileTell,      PlainFileSeek,
+    PlainFileRead,   PlainFileEof,       PlainFileIdleCheck, PlainFileChDir,
+    PlainFileGetDir, PlainFileFindFirst, PlainFileFindNext,  PlainFileFindClose,
 };
 
 std::mutex tableMutex;

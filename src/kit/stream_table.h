@@ -39,9 +39,9 @@ struct StreamFunctionTable {
   int (*eof)(int32_t handle);        // -1 at end, 0 otherwise
   int (*idleCheck)(int32_t handle);  // 1 no read pending, 0 a read is running
   int (*chDir)(const char* path);
-  int (*getDir)(char* buffer);  // buffer of 256 characters
+  int (*getDir)(char* buffer);                               // buffer of 256 characters
   int (*findFirst)(const char* pattern, FileFindData* out);  // find handle, -1 on failure
-  int (*findNext)(int findHandle, FileFindData* out);      // 0, -1 when exhausted
+  int (*findNext)(int findHandle, FileFindData* out);        // 0, -1 when exhausted
   int (*findClose)(int findHandle);
 };
 

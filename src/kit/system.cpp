@@ -29,7 +29,6 @@ bool quitPosted = false;
 int quitCode = 0;
 bool stopping = false;  // sticky: ProcessWindowMessages has reported the end
 
-
 }  // namespace
 
 int SetWindowIcon(int) { return 0; }
@@ -51,7 +50,8 @@ int SetMultiThreadDevice(int) { return 0; }
 
 int InitKit() {
   if (started) return 0;
-  if (GetBackend() == Backend::Sdl && !window_internal::Open(windowTitle.c_str(), windowed)) return -1;
+  if (GetBackend() == Backend::Sdl && !window_internal::Open(windowTitle.c_str(), windowed))
+    return -1;
   if (GetBackend() == Backend::Headless && headless::KitStartFails()) return -1;
   // No audio device is not a failure: the kit goes silent.
   InitSound();

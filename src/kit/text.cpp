@@ -73,8 +73,8 @@ void Layout(Strike& strike, std::string_view text, int x, int y, bool vertical, 
   }
 }
 
-void DrawRun(int x, int y, const char* text, KitColor colour, KitColor edgeColour, const FontSpec& spec,
-             double scaleX, double scaleY, bool vertical) {
+void DrawRun(int x, int y, const char* text, KitColor colour, KitColor edgeColour,
+             const FontSpec& spec, double scaleX, double scaleY, bool vertical) {
   if (text == nullptr || *text == '\0') return;
   TrimStrikes();
   Strike* strike = GetStrike(spec, scaleX, scaleY);
@@ -83,8 +83,8 @@ void DrawRun(int x, int y, const char* text, KitColor colour, KitColor edgeColou
   if (edgeColour != 0) {
     Layout(*strike, view, x, y, vertical, [edgeColour](Glyph& g, int left, int top) {
       if (g.width == 0 || g.height == 0) return;
-      DrawCoverageMask(left - 1, top - 1, g.width + 2, g.height + 2, GlyphEdge(g).data(), g.width + 2,
-                       edgeColour);
+      DrawCoverageMask(left - 1, top - 1, g.width + 2, g.height + 2, GlyphEdge(g).data(),
+                       g.width + 2, edgeColour);
     });
   }
   Layout(*strike, view, x, y, vertical, [colour](Glyph& g, int left, int top) {
@@ -121,7 +121,8 @@ int CreateFontHandle(const char* face, int size, int thickness, int, int, int, i
   auto font = std::make_unique<Font>();
   font->spec.face = ResolveFace(face == nullptr ? "" : face);
   font->spec.size = size > 0 ? size : defaultSize;
-  font->spec.thickness = std::min(thickness >= 0 ? thickness : defaultThickness, kHeaviestThickness);
+  font->spec.thickness =
+      std::min(thickness >= 0 ? thickness : defaultThickness, kHeaviestThickness);
   return fonts.Add(std::move(font));
 }
 
@@ -149,15 +150,16 @@ int DrawTextWithFont(int x, int y, const char* text, KitColor colour, int font) 
   return 0;
 }
 
-int DrawTextScaledWithFont(int x, int y, double scaleX, double scaleY, const char* text, KitColor colour, int font,
-                           KitColor edgeColour, int vertical) {
+int DrawTextScaledWithFont(int x, int y, double scaleX, double scaleY, const char* text,
+                           KitColor colour, int font, KitColor edgeColour, int vertical) {
   const Font* f = fonts.Get(font);
   if (f == nullptr) return -1;
   DrawRun(x, y, text, colour, edgeColour, f->spec, scaleX, scaleY, vertical != 0);
   return 0;
 }
 
-int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor colour, const char* format, ...) {
+int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor colour,
+                         const char* format, ...) {
   if (format == nullptr) return 0;
   static char buffer[1024];
   va_list args;
@@ -168,14 +170,17 @@ int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor co
   return 0;
 }
 
-int DrawVerticalTextWithFont(int x, int y, const char* text, KitColor colour, int font, KitColor edgeColour) {
+int DrawVerticalTextWithFont(int x, int y, const char* text, KitColor colour, int font,
+                             KitColor edgeColour) {
   const Font* f = fonts.Get(font);
   if (f == nullptr) return -1;
   DrawRun(x, y, text, colour, edgeColour, f->spec, 1.0, 1.0, true);
   return 0;
 }
 
-int GetTextWidth(const char* text, int byteCount) { return MeasureWidth(text, byteCount, DefaultSpec()); }
+int GetTextWidth(const char* text, int byteCount) {
+  return MeasureWidth(text, byteCount, DefaultSpec());
+}
 
 int GetTextWidthWithFont(const char* text, int byteCount, int font) {
   const Font* f = fonts.Get(font);

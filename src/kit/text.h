@@ -21,8 +21,8 @@ namespace kit {
 // A font handle; type 2 = antialiased (every font is antialiased), a5..a8 are ignored. A size
 // of 0 or less takes the default font's size, a negative thickness its thickness; thickness 0
 // draws as 1 and above 9 as 9.
-int CreateFontHandle(const char* face, int size, int thickness, int type = 2, int a5 = -1, int a6 = -1,
-                     int a7 = 0, int a8 = -1);
+int CreateFontHandle(const char* face, int size, int thickness, int type = 2, int a5 = -1,
+                     int a6 = -1, int a7 = 0, int a8 = -1);
 int DeleteFontHandle(int font);
 
 // The default font (IPA P Gothic, 24 px, thickness 3 until set): DrawTextDefault,
@@ -35,15 +35,16 @@ int DrawTextDefault(int x, int y, const char* text, KitColor colour, KitColor ed
 int DrawTextWithFont(int x, int y, const char* text, KitColor colour, int font);
 // Glyphs stretched by scaleX x scaleY from (x, y); vertical 1 writes a column downwards as
 // DrawVerticalTextWithFont does. A scale of 0 or less draws nothing.
-int DrawTextScaledWithFont(int x, int y, double scaleX, double scaleY, const char* text, KitColor colour,
-                           int font, KitColor edgeColour = 0, int vertical = 0);
+int DrawTextScaledWithFont(int x, int y, double scaleX, double scaleY, const char* text,
+                           KitColor colour, int font, KitColor edgeColour = 0, int vertical = 0);
 // The default font, printf-style formatting (at most 1023 bytes of text).
-int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor colour, const char* format, ...)
-    __attribute__((format(printf, 6, 7)));
+int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor colour,
+                         const char* format, ...) __attribute__((format(printf, 6, 7)));
 // One column from its top-left (x, y) downwards. 、。 and the small kana move to the upper right
 // of their cell; ー, dashes, 「」, （）, … and the like and half-width characters are turned 90
 // degrees clockwise.
-int DrawVerticalTextWithFont(int x, int y, const char* text, KitColor colour, int font, KitColor edgeColour);
+int DrawVerticalTextWithFont(int x, int y, const char* text, KitColor colour, int font,
+                             KitColor edgeColour);
 
 // Width in pixels, in the default font at scale 1, of the first byteCount bytes of the text's
 // CP932 form, never splitting a character (a count that ends inside one leaves it out).

@@ -149,18 +149,11 @@ void Characters(const char* utf8) {
 void KeyPressed(int code) {
   char c = 0;
   switch (code) {
-    case 14:
-      c = kBackspace;
-      break;
+    case 14: c = kBackspace; break;
     case 28:
-    case 156:
-      c = kEnter;
-      break;
-    case 1:
-      c = kEscape;
-      break;
-    default:
-      return;
+    case 156: c = kEnter; break;
+    case 1: c = kEscape; break;
+    default: return;
   }
   if (pending.size() < kPendingLimit) pending.push_back(c);
 }

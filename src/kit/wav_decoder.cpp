@@ -43,7 +43,8 @@ bool ConvertWithSdl(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
                         static_cast<Uint8>(channels), spec.freq) < 0) {
     return false;
   }
-  std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
+  std::vector<Uint8> work(static_cast<size_t>(length) *
+                          static_cast<size_t>(cvt.len_mult > 0 ? cvt.len_mult : 1));
   if (!work.empty()) std::memcpy(work.data(), data, length);
   cvt.buf = work.data();
   cvt.len = static_cast<int>(length);
@@ -61,7 +62,8 @@ bool ChunksFitInFile(const uint8_t* data, size_t size) {
   size_t at = 12;
   for (int count = 0; at + 8 <= size && count < 10000; ++count) {
     size_t length = static_cast<size_t>(data[at + 4]) | (static_cast<size_t>(data[at + 5]) << 8) |
-                    (static_cast<size_t>(data[at + 6]) << 16) | (static_cast<size_t>(data[at + 7]) << 24);
+                    (static_cast<size_t>(data[at + 6]) << 16) |
+                    (static_cast<size_t>(data[at + 7]) << 24);
     if (length > size - at - 8) return false;
     at += 8 + length + (length & 1);
   }
@@ -77,7 +79,8 @@ bool LooksLikeWav(const uint8_t* data, size_t size) {
 
 bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out) {
   out = PcmSound{};
-  if (!LooksLikeWav(data, size) || size > static_cast<size_t>(INT_MAX) || !ChunksFitInFile(data, size)) {
+  if (!LooksLikeWav(data, size) || size > static_cast<size_t>(INT_MAX) ||
+      !ChunksFitInFile(data, size)) {
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
@@ -120,9 +123,10 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out) {
       out.samples.resize(length / 4);
       for (size_t i = 0; i < out.samples.size(); ++i) {
         const Uint8* p = buffer + 4 * i;
-        uint32_t u = spec.format == AUDIO_S32LSB
-                         ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24))
-                         : (p[3] | (p[2] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[0]) << 24));
+        uint32_t u =
+            spec.format == AUDIO_S32LSB
+                ? (p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24))
+                : (p[3] | (p[2] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[0]) << 24));
         int64_t v = (static_cast<int64_t>(static_cast<int32_t>(u)) + 0x8000) >> 16;
         out.samples[i] = static_cast<int16_t>(std::min<int64_t>(v, 32767));
       }

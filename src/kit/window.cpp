@@ -63,14 +63,10 @@ void PointerFromWindow(int wx, int wy) {
 
 int ButtonMask(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT:
-      return kMouseLeft;
-    case SDL_BUTTON_RIGHT:
-      return kMouseRight;
-    case SDL_BUTTON_MIDDLE:
-      return kMouseMiddle;
-    default:
-      return 0;
+    case SDL_BUTTON_LEFT: return kMouseLeft;
+    case SDL_BUTTON_RIGHT: return kMouseRight;
+    case SDL_BUTTON_MIDDLE: return kMouseMiddle;
+    default: return 0;
   }
 }
 
@@ -91,8 +87,10 @@ bool StartVideo() {
   const std::string name = driver != nullptr ? driver : "";
   if (name != "x11" && name != "wayland") {
     // A driver without a screen (offscreen, dummy, ...) would run the game where nobody sees it.
-    std::fprintf(stderr, "no display: set DISPLAY or WAYLAND_DISPLAY (SDL video driver \"%s\" shows nothing)\n",
-                 name.c_str());
+    std::fprintf(
+        stderr,
+        "no display: set DISPLAY or WAYLAND_DISPLAY (SDL video driver \"%s\" shows nothing)\n",
+        name.c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -109,9 +107,10 @@ bool Open(const char* title, bool windowed) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (!StartVideo()) return false;
   videoUp = true;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-  window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kScreenWidth, kScreenHeight, flags);
+  Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight, flags);
   if (window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -160,7 +159,8 @@ void SetTitle(const char* title) {
 
 void SetWindowed(bool windowed) {
   if (window == nullptr) return;
-  SDL_SetWindowFullscreen(window, windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  SDL_SetWindowFullscreen(window,
+                          windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
   ReleaseEverything();
 }
 
@@ -184,9 +184,7 @@ bool PumpEvents() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) {
     switch (ev.type) {
-      case SDL_QUIT:
-        closed = true;
-        break;
+      case SDL_QUIT: closed = true; break;
       case SDL_WINDOWEVENT:
         if (ev.window.windowID != ownId) break;
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
@@ -219,9 +217,7 @@ bool PumpEvents() {
         downCode[sc] = 0;
         break;
       }
-      case SDL_TEXTINPUT:
-        text_input_feed::Characters(ev.text.text);
-        break;
+      case SDL_TEXTINPUT: text_input_feed::Characters(ev.text.text); break;
       case SDL_MOUSEMOTION:
         if (ev.motion.windowID == ownId) PointerFromWindow(ev.motion.x, ev.motion.y);
         break;
@@ -237,8 +233,7 @@ bool PumpEvents() {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return closed;

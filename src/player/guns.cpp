@@ -72,22 +72,27 @@ struct WeaponSpec {
 const WeaponSpec kWeapons[2][2][2] = {
     {
         {
-            {20, 18, 6, 45, 250, &seHmg, "RES\\gra\\ji_shot02.png", 0, 1, 0, 30, 2, 1},  // heavy machine gun
-            {12, 12, 20, 6, 350, &seGaon, nullptr, 1, -1, 20, 0, 3, 1},                 // cannon
+            {20, 18, 6, 45, 250, &seHmg, "RES\\gra\\ji_shot02.png", 0, 1, 0, 30, 2,
+             1},                                                         // heavy machine gun
+            {12, 12, 20, 6, 350, &seGaon, nullptr, 1, -1, 20, 0, 3, 1},  // cannon
         },
         {
             {32, 30, 26, 1, 38, &seRifle, "RES\\gra\\ji_shot01.png", 0, 2, 0, 30, 2, 0},  // rifle
-            {11, 10, 54, 1, 45, &seGaon, nullptr, 0, -1, 20, 0, 3, 0},                   // grenade
+            {11, 10, 54, 1, 45, &seGaon, nullptr, 0, -1, 20, 0, 3, 0},                    // grenade
         },
     },
     {
         {
-            {13, 10, 30, 4, 180, &seShotgun, "RES\\gra\\ji_shot04.png", 0, 0, 0, 30, 2, 1},  // shotgun
-            {16, 5, 2, 68, 210, &seMg, "RES\\gra\\ji_shot04.png", 0, -1, 0, 30, 2, 1},       // light machine gun
+            {13, 10, 30, 4, 180, &seShotgun, "RES\\gra\\ji_shot04.png", 0, 0, 0, 30, 2,
+             1},  // shotgun
+            {16, 5, 2, 68, 210, &seMg, "RES\\gra\\ji_shot04.png", 0, -1, 0, 30, 2,
+             1},  // light machine gun
         },
         {
-            {11, 8, 5, 30, 90, &seSmg, "RES\\gra\\ji_shot03.png", 0, 0, 0, 30, 2, 1},   // submachine gun
-            {14, 9, 7, 20, 112, &seStg, "RES\\gra\\ji_shot03.png", 0, 0, 0, 30, 2, 1},  // burst rifle
+            {11, 8, 5, 30, 90, &seSmg, "RES\\gra\\ji_shot03.png", 0, 0, 0, 30, 2,
+             1},  // submachine gun
+            {14, 9, 7, 20, 112, &seStg, "RES\\gra\\ji_shot03.png", 0, 0, 0, 30, 2,
+             1},  // burst rifle
         },
     },
 };
@@ -292,7 +297,8 @@ void SetGunLoadout() {
     gunMagazine[s] = w.magazine;
     gunReloadTime[s] = w.reload;
     gunFireSound[s] = *w.sound;
-    gunShotImage[s] = w.image != nullptr ? kit::LoadImageHandle(w.image) : shells[static_cast<size_t>(w.shellCell)];
+    gunShotImage[s] = w.image != nullptr ? kit::LoadImageHandle(w.image)
+                                         : shells[static_cast<size_t>(w.shellCell)];
     gunTrailImage[s] = w.trail >= 0 ? trailImages[static_cast<size_t>(w.trail)] : -1;
     gunBlastRadius[s] = w.blast;
     gunPivotX[s] = w.pivotX;
@@ -363,8 +369,8 @@ void UpdateWeaponsInput() {
 }
 
 double AimWithLead(int slot, double x, double y) {
-  int n = EstimateInterceptFrames(x, y, gunSpeed[static_cast<size_t>(slot)], lockTargetX, lockTargetY,
-                                  lockTargetLeadX, lockTargetLeadY);
+  int n = EstimateInterceptFrames(x, y, gunSpeed[static_cast<size_t>(slot)], lockTargetX,
+                                  lockTargetY, lockTargetLeadX, lockTargetLeadY);
   double tx = lockTargetX + (n - 1) * lockTargetMotionX;
   double ty = lockTargetY + (n - 1) * lockTargetMotionY;
   return AngleBetween(tx, ty, x, y);
@@ -425,9 +431,7 @@ void SpawnShot(double angle, double dx, double dy, int slot, int index) {
   }
 }
 
-void ClearShot(int index) {
-  playerShots[static_cast<size_t>(index)] = PlayerShot{};
-}
+void ClearShot(int index) { playerShots[static_cast<size_t>(index)] = PlayerShot{}; }
 
 void SpawnShotTrail(int index, double x, double y, double angle) {
   ShotTrail& t = shotTrails[static_cast<size_t>(index)];
@@ -605,8 +609,8 @@ void DrawShots(double originX, double originY) {
       continue;
     }
     if (s.state == 2) continue;
-    DrawImageRotatedPivotZoomed(s.screenX, s.screenY, s.pivotX, s.pivotY, gunShotImage[s.slot], 1, 0, 1.0,
-                                s.angle);
+    DrawImageRotatedPivotZoomed(s.screenX, s.screenY, s.pivotX, s.pivotY, gunShotImage[s.slot], 1,
+                                0, 1.0, s.angle);
   }
   kit::SetBlendMode(0, 0);
   DrawShotTrails(originX, originY);
@@ -619,8 +623,8 @@ void DrawShotTrails(double originX, double originY) {
     int tipX = TruncToInt(t.tipX - originX);
     int tipY = TruncToInt(t.tipY - originY);
     DrawQuadImageZoomed(TruncToInt(t.cornerAX - originX), TruncToInt(t.cornerAY - originY),
-                        TruncToInt(t.cornerBX - originX), TruncToInt(t.cornerBY - originY), tipX, tipY, tipX,
-                        tipY, t.image);
+                        TruncToInt(t.cornerBX - originX), TruncToInt(t.cornerBY - originY), tipX,
+                        tipY, tipX, tipY, t.image);
   }
   kit::SetBlendMode(0, 0);
 }

@@ -62,7 +62,8 @@ void DrawCannonColumn(int x, int y, int shells, int counter) {
 void DrawLightMgPips(int x, int y, int rounds) {
   for (int c = 0; c < 4; ++c) {
     int pips = rounds / 4 + (c < rounds % 4 ? 1 : 0);
-    for (int j = 0; j < pips; ++j) kit::DrawImage(x + 24 - 7 * c, y + 3 + 2 * j, hudWeaponImages.pip, 1);
+    for (int j = 0; j < pips; ++j)
+      kit::DrawImage(x + 24 - 7 * c, y + 3 + 2 * j, hudWeaponImages.pip, 1);
   }
 }
 
@@ -89,19 +90,45 @@ constexpr std::array<CardLayout, 14> kCardLayouts{{
 }};
 
 const std::array<CardTexts, 14> kCardTexts{{
-    {0, {"-メインショット-", "　高速弾・単発", "　　　(単発ライフル型)", "命中精度を重視した武器。", "攻撃範囲は狭い。", nullptr}},
-    {1, {"-メインショット-", "　炸裂弾・単発", "　　　(グレネード型)", "敵の近くで小さな爆発を起こ", "して命中精度を補う武器。", nullptr}},
-    {5, {"-メインショット-", "　小型弾・連射", "　　　(サブマシンガン型)", "攻撃範囲が広い、近距離向き", "の武器", nullptr}},
-    {6, {"-メインショット-", "　小型弾・連射", "　　　(連発ライフル型)", "命中精度を高めて中距離戦に", "対応した武器。連射力と攻撃", "範囲はやや弱くなった"}},
-    {10, {"-シールドショット-", "　通常弾・連発", "　　　(重マシンガン型)", "連射速度、命中精度、攻撃力", "をバランス良くそなえた武器", nullptr}},
-    {11, {"-シールドショット-", "　炸裂弾・連発", "　　　(キャノン型)", "爆発する弾を連続で撃ちこみ", "瞬間的に高い攻撃力を発揮。", "リロードが非常に遅い"}},
-    {15, {"-シールドショット-", "　小型拡散弾", "　　　(ショットガン型)", "多量の弾を一度に発射する武", "器。　中距離での命中率と、", "近距離での攻撃力に優れる"}},
-    {16, {"-シールドショット-", "　小型弾・連射", "　　　(軽マシンガン型)", "連射力を追求した武器。", "単発では低い攻撃力と命中率", "を数でカバーする"}},
-    {20, {"-ミサイル-", "前方・遠距離型", "ロック数:6", "発射数:12", "前方の目標をかなり遠く", "までロック・追尾する"}},
-    {21, {"-ミサイル-", "全方位・短距離・分散型", "ロック数:8", "発射数:24", "強力だがMAGIC消耗が激しく", "使用回数も少ない"}},
-    {25, {"-ミサイル-", "全方位・短距離型", "ロック数:4", "発射数:12", "方向を問わず、近くの敵を", "ロックする"}},
-    {26, {"-ミサイル-", "前方・単発型", "ロック数:1", "発射数:1", "ミサイルにしては連射が効き", "弾数も多い"}},
-    {80, {"-シールドバッシュ-", "大威力の剣攻撃", "メレーと同時に使うことは", "できない", "　固定武器", nullptr}},
+    {0,
+     {"-メインショット-", "　高速弾・単発", "　　　(単発ライフル型)", "命中精度を重視した武器。",
+      "攻撃範囲は狭い。", nullptr}},
+    {1,
+     {"-メインショット-", "　炸裂弾・単発", "　　　(グレネード型)", "敵の近くで小さな爆発を起こ",
+      "して命中精度を補う武器。", nullptr}},
+    {5,
+     {"-メインショット-", "　小型弾・連射", "　　　(サブマシンガン型)",
+      "攻撃範囲が広い、近距離向き", "の武器", nullptr}},
+    {6,
+     {"-メインショット-", "　小型弾・連射", "　　　(連発ライフル型)", "命中精度を高めて中距離戦に",
+      "対応した武器。連射力と攻撃", "範囲はやや弱くなった"}},
+    {10,
+     {"-シールドショット-", "　通常弾・連発", "　　　(重マシンガン型)",
+      "連射速度、命中精度、攻撃力", "をバランス良くそなえた武器", nullptr}},
+    {11,
+     {"-シールドショット-", "　炸裂弾・連発", "　　　(キャノン型)", "爆発する弾を連続で撃ちこみ",
+      "瞬間的に高い攻撃力を発揮。", "リロードが非常に遅い"}},
+    {15,
+     {"-シールドショット-", "　小型拡散弾", "　　　(ショットガン型)", "多量の弾を一度に発射する武",
+      "器。　中距離での命中率と、", "近距離での攻撃力に優れる"}},
+    {16,
+     {"-シールドショット-", "　小型弾・連射", "　　　(軽マシンガン型)", "連射力を追求した武器。",
+      "単発では低い攻撃力と命中率", "を数でカバーする"}},
+    {20,
+     {"-ミサイル-", "前方・遠距離型", "ロック数:6", "発射数:12", "前方の目標をかなり遠く",
+      "までロック・追尾する"}},
+    {21,
+     {"-ミサイル-", "全方位・短距離・分散型", "ロック数:8", "発射数:24",
+      "強力だがMAGIC消耗が激しく", "使用回数も少ない"}},
+    {25,
+     {"-ミサイル-", "全方位・短距離型", "ロック数:4", "発射数:12", "方向を問わず、近くの敵を",
+      "ロックする"}},
+    {26,
+     {"-ミサイル-", "前方・単発型", "ロック数:1", "発射数:1", "ミサイルにしては連射が効き",
+      "弾数も多い"}},
+    {80,
+     {"-シールドバッシュ-", "大威力の剣攻撃", "メレーと同時に使うことは", "できない", "　固定武器",
+      nullptr}},
     {81, {"-シールドバッシュ-", "斬り、突きの2段剣攻撃", "　固定武器", nullptr, nullptr, nullptr}},
 }};
 
@@ -293,7 +320,8 @@ void DrawMissileHud(int x, int y) {
     kit::DrawImage(x, y, im.missilePanel[2], 1);
   } else {
     if (missileKind < im.missileIcons.size()) kit::DrawImage(x, y, im.missileIcons[missileKind], 1);
-    if (noTargetWarning > 0 && noTargetWarning % 4 >= 2) kit::DrawImage(x, y, im.missilePanel[4], 1);
+    if (noTargetWarning > 0 && noTargetWarning % 4 >= 2)
+      kit::DrawImage(x, y, im.missilePanel[4], 1);
   }
   DrawCount(missileStock, missileStock > 9 ? x + 53 : x + 55, y + 1);
   if (darkness != 0) {
@@ -387,7 +415,8 @@ void DrawShotgunGauge(int x, int y) {
     kit::DrawImage(x, y, im.shotFrame[1], 1);
     if (timer < 9) {
       int shells = 4 - timer / 2;
-      for (int i = 0; i < shells; ++i) kit::DrawImage(x, y - 1 + 9 * i + 4 * timer, im.shotShell, 1);
+      for (int i = 0; i < shells; ++i)
+        kit::DrawImage(x, y - 1 + 9 * i + 4 * timer, im.shotShell, 1);
     }
     kit::DrawImage(x, y + 9, im.shotReloadCaption, 1);
   } else {
@@ -498,7 +527,8 @@ void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showTex
   if (alpha != 255) kit::SetBlendMode(1, alpha);
   DrawCardIcons(x, y, menuKind);
   kit::DrawImage(x + card->barX, y, cardBarImages[static_cast<size_t>(card->barCell)], 1);
-  kit::DrawImage(x + card->barX + 4, y + 10, cardLabelImages[static_cast<size_t>(card->labelCell)], 1);
+  kit::DrawImage(x + card->barX + 4, y + 10, cardLabelImages[static_cast<size_t>(card->labelCell)],
+                 1);
   if (showText != 0) DrawCardTexts(font, menuKind);
   kit::SetBlendMode(0, 0);
   DrawCardSelectFrame(showText, x, y, alpha / 255.0);

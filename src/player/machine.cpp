@@ -10,13 +10,13 @@
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "world/camera.h"
 #include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
+#include "world/vitals.h"
 
 namespace game {
 
@@ -200,10 +200,12 @@ void InitPlayerForStage(int first) {
 
   if (first) {
     kit::LoadImageTiles("RES\\sys\\target_re4.png", 2, 2, 1, 4, 42, reticleArcImages.data());
-    kit::LoadImageTiles("RES\\gra\\player\\Booster_bis.png", 8, 2, 4, 150, 120, boosterImages.data());
+    kit::LoadImageTiles("RES\\gra\\player\\Booster_bis.png", 8, 2, 4, 150, 120,
+                        boosterImages.data());
     LoadPlayerSprites(character);
     kit::LoadImageTiles("RES\\sys\\SWDrange.png", 2, 2, 1, 160, 160, swordRangeImages.data());
-    kit::LoadImageTiles("RES\\sys\\SWDrangeGlow.png", 2, 2, 1, 200, 200, swordRangeGlowImages.data());
+    kit::LoadImageTiles("RES\\sys\\SWDrangeGlow.png", 2, 2, 1, 200, 200,
+                        swordRangeGlowImages.data());
   }
 
   ClearMissileLocks();
@@ -584,16 +586,32 @@ int StepRollFrame() {
       turnAroundFrames = 0;
       SpawnFragmentFan(playerX, playerY, turnRate + 3.1415926);
       return 0;
-    case 30: case 28: case 19: case 18: return 0;
-    case 27: case 26: case 17: case 16: return 1;
-    case 25: case 24: case 15: case 14: return 2;
-    case 23: case 22: case 13: case 12: return 3;
-    case 21: case 20: case 11: case 10: return 4;
-    case 9: case 8: return 5;
-    case 7: case 6: case 5: return 6;
-    default:
-      turnAroundFrames = 0;
-      return 7;
+    case 30:
+    case 28:
+    case 19:
+    case 18: return 0;
+    case 27:
+    case 26:
+    case 17:
+    case 16: return 1;
+    case 25:
+    case 24:
+    case 15:
+    case 14: return 2;
+    case 23:
+    case 22:
+    case 13:
+    case 12: return 3;
+    case 21:
+    case 20:
+    case 11:
+    case 10: return 4;
+    case 9:
+    case 8: return 5;
+    case 7:
+    case 6:
+    case 5: return 6;
+    default: turnAroundFrames = 0; return 7;
   }
 }
 
@@ -606,7 +624,8 @@ int SelectPlayerSpriteFrame(int tick) {
     case 3:
     case 4:
       group = 12;
-      if (!pauseOpen && tick6 == swingTick) poseFrame = static_cast<int8_t>(std::min(poseFrame + 1, 4));
+      if (!pauseOpen && tick6 == swingTick)
+        poseFrame = static_cast<int8_t>(std::min(poseFrame + 1, 4));
       frame = poseFrame;
       break;
     case 5:
@@ -701,7 +720,8 @@ void DrawPlayer(int dying) {
   }
   int mirror = playerSide == 1 ? 1 : 0;
   if (playerFrameGroup != 0) {
-    DrawPlayerImage(playerScreenX, playerScreenY, playerSpriteFrame, mirror, 0.6, playerAngle + mirror * kPi);
+    DrawPlayerImage(playerScreenX, playerScreenY, playerSpriteFrame, mirror, 0.6,
+                    playerAngle + mirror * kPi);
   } else {
     DrawLayeredBody(mirror, mirror);
   }

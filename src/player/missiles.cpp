@@ -128,7 +128,8 @@ int AcquireMissileLocks(int forwardOnly, int range10) {
     int d = TruncToInt(Distance(u.x, u.y, playerX, playerY));
     if (d >= range10 * 10) continue;
     // The forward cone compares the plain difference, without wrapping at +-pi.
-    if (forwardOnly && !(std::fabs(AngleBetween(u.x, u.y, playerX, playerY) - playerAngle) < cone)) continue;
+    if (forwardOnly && !(std::fabs(AngleBetween(u.x, u.y, playerX, playerY) - playerAngle) < cone))
+      continue;
     int at = 0;
     while (at < count && dists[static_cast<size_t>(at)] <= d) ++at;
     if (at >= 10) continue;
@@ -322,9 +323,7 @@ void UpdateMissileGuidance(int entry, int missile) {
         m.savedY = t.y;
       }
       break;
-    case kMissileOrbit:
-      SteerMissileToIntercept(missile, entry, m.life % 3, m.speed);
-      break;
+    case kMissileOrbit: SteerMissileToIntercept(missile, entry, m.life % 3, m.speed); break;
     case kMissileDrift:
       m.angle += missile == 0 ? 0.008 : -0.008;
       m.vx *= 0.92;
@@ -335,8 +334,7 @@ void UpdateMissileGuidance(int entry, int missile) {
         PlaySe(seLaser);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -361,12 +359,14 @@ void CheckMissileProximity() {
   for (int e = 0; e < entries; ++e) {
     for (int i = 0; i < 4; ++i) {
       PlayerMissile& m = MissileAt(e, i);
-      if (m.state == kMissileFree || m.target == -1 || m.life >= 570 || !IsUnitSlot(m.target)) continue;
+      if (m.state == kMissileFree || m.target == -1 || m.life >= 570 || !IsUnitSlot(m.target))
+        continue;
       const Unit& t = units[static_cast<size_t>(m.target)];
       int dx = TruncToInt(t.x - m.x);
       int dy = TruncToInt(t.y - m.y);
       bool close = (dx == 0 && dy == 0) ||
-                   std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <= t.hitRadius + 40;
+                   std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <=
+                       t.hitRadius + 40;
       if (close) DetonateMissile(i, e);
     }
   }
@@ -419,7 +419,8 @@ void DrawMissiles(double originX, double originY) {
       DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 8, 8, missileImages[6], 1, 0, 1.0, m.angle);
       if (m.state == kMissileDrift) continue;
       kit::SetBlendMode(2, 120);
-      DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0, 1.0, 0.0);
+      DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0, 1.0,
+                                  0.0);
       kit::SetBlendMode(0, 0);
     }
   }

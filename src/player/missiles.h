@@ -10,8 +10,8 @@ namespace game {
 
 // One pilot's missile choice.
 struct MissileParams {
-  uint8_t missileKind;         // 0 side, 1 spread, 2 radial, 3 forward
-  uint8_t missileLockCount;    // lock entries in use
+  uint8_t missileKind;       // 0 side, 1 spread, 2 radial, 3 forward
+  uint8_t missileLockCount;  // lock entries in use
   uint8_t missilesPerLock;
   uint8_t missileDamage;
   uint8_t missileLockRange;    // x 10 px
@@ -19,7 +19,7 @@ struct MissileParams {
   uint8_t missileUses;         // salvos in stock at the start of a run
   uint8_t chipsPerMissile;
   uint8_t missileReloadStep;
-  uint8_t missileMagicDrain;   // MAGIC per missile per frame
+  uint8_t missileMagicDrain;  // MAGIC per missile per frame
 };
 // [pilot][missileChoice]
 extern const std::array<std::array<MissileParams, 2>, 2> missileParamTable;

@@ -64,7 +64,8 @@ bool Touchable(const Unit& e) { return e.alive != 0 && e.visible != 0; }
 
 int TestShieldCircle(double x, double y) {
   const ShieldCircle& c = shieldCircles[0];
-  if (std::abs(int64_t{TruncToInt(x - c.x)}) > 70 || std::abs(int64_t{TruncToInt(y - c.y)}) > 70) return 0;
+  if (std::abs(int64_t{TruncToInt(x - c.x)}) > 70 || std::abs(int64_t{TruncToInt(y - c.y)}) > 70)
+    return 0;
   if (!(Distance(x, y, c.x, c.y) < c.radius)) return 0;
   if (c.radius != 70.0) LengthenKnock();
   return 1;

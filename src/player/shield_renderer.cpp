@@ -51,7 +51,8 @@ IDirect3DTexture9* LoadMeshTexture(IDirect3DDevice9* device, const char* name) {
   std::vector<uint8_t> bytes = ReadWholeMember(("RES\\TD\\" + base).c_str());
   if (bytes.empty()) return nullptr;
   IDirect3DTexture9* texture = nullptr;
-  if (FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture))) return nullptr;
+  if (FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture)))
+    return nullptr;
   return texture;
 }
 
@@ -62,9 +63,9 @@ HRESULT GenerateSkinnedMesh(MeshContainer* c, SkinnedMesh* mesh) {
   if (c->boneCombinations) c->boneCombinations->Release();
   c->boneCombinations = nullptr;
   DWORD influences = 0, groups = 0;
-  HRESULT hr = c->pSkinInfo->ConvertToBlendedMesh(c->sourceMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE,
-                                                  c->pAdjacency, nullptr, nullptr, nullptr, &influences, &groups,
-                                                  &c->boneCombinations, &c->MeshData.pMesh);
+  HRESULT hr = c->pSkinInfo->ConvertToBlendedMesh(
+      c->sourceMesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, c->pAdjacency, nullptr, nullptr,
+      nullptr, &influences, &groups, &c->boneCombinations, &c->MeshData.pMesh);
   if (FAILED(hr)) return hr;
   c->influenceCount = influences;
   c->attributeGroupCount = groups;
@@ -82,8 +83,8 @@ HRESULT GenerateSkinnedMesh(MeshContainer* c, SkinnedMesh* mesh) {
   if (c->firstSoftwareGroup < c->attributeGroupCount) {
     ID3DXMesh* clone = nullptr;
     ID3DXMesh* blended = c->MeshData.pMesh;
-    hr = blended->CloneMeshFVF(blended->GetOptions() | D3DXMESH_SOFTWAREPROCESSING, blended->GetFVF(),
-                               mesh->device, &clone);
+    hr = blended->CloneMeshFVF(blended->GetOptions() | D3DXMESH_SOFTWAREPROCESSING,
+                               blended->GetFVF(), mesh->device, &clone);
     if (FAILED(hr)) return hr;
     blended->Release();
     c->MeshData.pMesh = clone;
@@ -98,7 +99,8 @@ HRESULT SetUpBoneMatrixPointers(MeshContainer* c, SkinnedMesh* mesh) {
   c->boneMatrixPointers = new (std::nothrow) D3DXMATRIX*[n];
   if (c->boneMatrixPointers == nullptr) return E_OUTOFMEMORY;
   for (DWORD i = 0; i < n; ++i) {
-    auto* frame = static_cast<MeshFrame*>(D3DXFrameFind(mesh->frameRoot, c->pSkinInfo->GetBoneName(i)));
+    auto* frame =
+        static_cast<MeshFrame*>(D3DXFrameFind(mesh->frameRoot, c->pSkinInfo->GetBoneName(i)));
     if (frame == nullptr) {
       // Without every bone the container cannot be posed: it is not drawn.
       delete[] c->boneMatrixPointers;
@@ -128,14 +130,16 @@ HRESULT SetUpBoneMatricesRecursive(MeshFrame* frame, SkinnedMesh* mesh) {
 
 void UpdateFrameMatrices(MeshFrame* frame, const D3DXMATRIX* parent) {
   if (frame == nullptr) return;
-  if (parent) D3DXMatrixMultiply(&frame->combinedMatrix, &frame->TransformationMatrix, parent);
-  else frame->combinedMatrix = frame->TransformationMatrix;
+  if (parent)
+    D3DXMatrixMultiply(&frame->combinedMatrix, &frame->TransformationMatrix, parent);
+  else
+    frame->combinedMatrix = frame->TransformationMatrix;
   UpdateFrameMatrices(static_cast<MeshFrame*>(frame->pFrameSibling), parent);
   UpdateFrameMatrices(static_cast<MeshFrame*>(frame->pFrameFirstChild), &frame->combinedMatrix);
 }
 
-void DrawCombination(MeshContainer* c, SkinnedMesh* mesh, const D3DXBONECOMBINATION& combo, DWORD index,
-                     DWORD& previous) {
+void DrawCombination(MeshContainer* c, SkinnedMesh* mesh, const D3DXBONECOMBINATION& combo,
+                     DWORD index, DWORD& previous) {
   IDirect3DDevice9* dev = mesh->device;
   for (uint32_t k = 0; k < c->influenceCount; ++k) {
     DWORD b = combo.BoneId[k];
@@ -218,7 +222,8 @@ void SetUpOffscreenView(MeshRenderer* r) {
   D3DXMatrixLookAtLH(&r->viewMatrix, &eye, &at, &up);
   dev->SetTransform(D3DTS_VIEW, &r->viewMatrix);
   D3DXMatrixPerspectiveFovLH(&r->projectionMatrix, 0.0785398f,
-                             static_cast<float>(r->width) / static_cast<float>(r->height), 1.0f, 1000.0f);
+                             static_cast<float>(r->width) / static_cast<float>(r->height), 1.0f,
+                             1000.0f);
   dev->SetTransform(D3DTS_PROJECTION, &r->projectionMatrix);
 }
 
@@ -232,9 +237,14 @@ HRESULT CreateOffscreenDevice(MeshRenderer* r) {
   pp.EnableAutoDepthStencil = 1;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  HRESULT hr = r->d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &r->device);
-  if (FAILED(hr)) hr = r->d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &r->device);
-  if (FAILED(hr)) hr = r->d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &r->device);
+  HRESULT hr = r->d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                    &pp, &r->device);
+  if (FAILED(hr))
+    hr = r->d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                              &r->device);
+  if (FAILED(hr))
+    hr = r->d3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              &r->device);
   if (FAILED(hr)) {
     r->device = nullptr;
     return E_FAIL;
@@ -313,11 +323,13 @@ HRESULT CAllocateHierarchy::CreateFrame(const char* name, D3DXFRAME** newFrame) 
 }
 
 HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D3DXMESHDATA* meshData,
-                                                const D3DXMATERIAL* materials, const D3DXEFFECTINSTANCE*,
-                                                DWORD numMaterials, const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
+                                                const D3DXMATERIAL* materials,
+                                                const D3DXEFFECTINSTANCE*, DWORD numMaterials,
+                                                const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
                                                 D3DXMESHCONTAINER** newMeshContainer) {
   *newMeshContainer = nullptr;
-  if (meshData == nullptr || meshData->Type != D3DXMESHTYPE_MESH || meshData->pMesh == nullptr) return E_FAIL;
+  if (meshData == nullptr || meshData->Type != D3DXMESHTYPE_MESH || meshData->pMesh == nullptr)
+    return E_FAIL;
   ID3DXMesh* given = meshData->pMesh;
   if (given->GetFVF() == 0) return E_FAIL;
   MeshContainer* c = new (std::nothrow) MeshContainer();
@@ -333,7 +345,8 @@ HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D3DXMESH
       break;
     }
     if ((given->GetFVF() & D3DFVF_NORMAL) == 0) {
-      hr = given->CloneMeshFVF(given->GetOptions(), given->GetFVF() | D3DFVF_NORMAL, device, &c->MeshData.pMesh);
+      hr = given->CloneMeshFVF(given->GetOptions(), given->GetFVF() | D3DFVF_NORMAL, device,
+                               &c->MeshData.pMesh);
       if (FAILED(hr)) break;
       D3DXComputeNormals(c->MeshData.pMesh, nullptr);
     } else {
@@ -353,7 +366,8 @@ HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D3DXMESH
     if (numMaterials > 0) {
       for (DWORD i = 0; i < numMaterials; ++i) {
         c->pMaterials[i] = materials[i];
-        if (materials[i].pTextureFilename != nullptr) c->textures[i] = LoadMeshTexture(device, materials[i].pTextureFilename);
+        if (materials[i].pTextureFilename != nullptr)
+          c->textures[i] = LoadMeshTexture(device, materials[i].pTextureFilename);
         c->pMaterials[i].pTextureFilename = nullptr;
       }
     } else {
@@ -417,8 +431,9 @@ HRESULT LoadMeshHierarchy(SkinnedMesh* mesh, const std::vector<uint8_t>& file) {
   mesh->device->GetDeviceCaps(&mesh->caps);
   CAllocateHierarchy alloc(mesh);
   D3DXFRAME* root = nullptr;
-  HRESULT hr = D3DXLoadMeshHierarchyFromXInMemory(file.data(), file.size(), D3DXMESH_MANAGED, mesh->device, &alloc,
-                                                  nullptr, &root, &mesh->animController);
+  HRESULT hr =
+      D3DXLoadMeshHierarchyFromXInMemory(file.data(), file.size(), D3DXMESH_MANAGED, mesh->device,
+                                         &alloc, nullptr, &root, &mesh->animController);
   mesh->frameRoot = static_cast<MeshFrame*>(root);
   if (FAILED(hr) || mesh->frameRoot == nullptr) return FAILED(hr) ? hr : E_FAIL;
   return SetUpBoneMatricesRecursive(mesh->frameRoot, mesh);
@@ -478,7 +493,8 @@ int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double r
   HRESULT hr = dev->BeginScene();
   if (FAILED(hr)) return hr;
   D3DXMATRIX world;
-  D3DXMatrixRotationYawPitchRoll(&world, static_cast<float>(yaw), static_cast<float>(pitch), static_cast<float>(roll));
+  D3DXMatrixRotationYawPitchRoll(&world, static_cast<float>(yaw), static_cast<float>(pitch),
+                                 static_cast<float>(roll));
   DrawMeshHierarchy(r->mesh, world, frames / 600.0);
   dev->EndScene();
   hr = dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &r->backBuffer);
@@ -487,7 +503,8 @@ int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double r
   hr = r->backBuffer->LockRect(&rect, nullptr, D3DLOCK_READONLY);
   if (SUCCEEDED(hr)) {
     for (int row = 0; row < kSide; ++row)
-      std::memcpy(r->bmpBuffer + 54 + 960 * row, static_cast<const uint8_t*>(rect.pBits) + row * rect.Pitch, 960);
+      std::memcpy(r->bmpBuffer + 54 + 960 * row,
+                  static_cast<const uint8_t*>(rect.pBits) + row * rect.Pitch, 960);
     std::array<int, 10>& ring = shieldAfterimages[0];
     kit::DeleteImage(ring[9]);
     for (size_t i = ring.size() - 1; i > 0; --i) ring[i] = ring[i - 1];

@@ -59,9 +59,10 @@ class CAllocateHierarchy : public d3d::ID3DXAllocateHierarchy {
   explicit CAllocateHierarchy(SkinnedMesh* mesh) : mesh_(mesh) {}
   d3d::HRESULT CreateFrame(const char* name, d3d::D3DXFRAME** newFrame) override;
   d3d::HRESULT CreateMeshContainer(const char* name, const d3d::D3DXMESHDATA* meshData,
-                                   const d3d::D3DXMATERIAL* materials, const d3d::D3DXEFFECTINSTANCE* effects,
-                                   d3d::DWORD numMaterials, const d3d::DWORD* adjacency,
-                                   d3d::ID3DXSkinInfo* skinInfo, d3d::D3DXMESHCONTAINER** newMeshContainer) override;
+                                   const d3d::D3DXMATERIAL* materials,
+                                   const d3d::D3DXEFFECTINSTANCE* effects, d3d::DWORD numMaterials,
+                                   const d3d::DWORD* adjacency, d3d::ID3DXSkinInfo* skinInfo,
+                                   d3d::D3DXMESHCONTAINER** newMeshContainer) override;
   d3d::HRESULT DestroyFrame(d3d::D3DXFRAME* frame) override;
   d3d::HRESULT DestroyMeshContainer(d3d::D3DXMESHCONTAINER* container) override;
 

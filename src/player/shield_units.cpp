@@ -615,7 +615,8 @@ void DrawPlayerShieldUnit(double originX, double originY) {
   if (shieldUnitStates[0] == kShieldParking) DrawGearRing(s, shieldFrame[0]);
   DrawShieldAfterimages(g, originX, originY, 1.0);
   kit::SetBlendMode(2, g * 12);
-  DrawImageRotatedPivotZoomed(s.screenX, s.screenY, 120, 120, shieldAfterimages[0][0], 0, 1, 1.0, 0.0);
+  DrawImageRotatedPivotZoomed(s.screenX, s.screenY, 120, 120, shieldAfterimages[0][0], 0, 1, 1.0,
+                              0.0);
   DrawImageRotatedPivotZoomed(s.screenX, s.screenY, 120, 120, shieldImages[0], 0, 1, 1.0, 0.0);
   kit::SetBlendMode(0, 0);
 }

@@ -58,7 +58,8 @@ ShieldState* ShieldRecordOf(const Unit& u) {
 
 // Takes the next pair of the ring (after 99 it wraps to 0).
 size_t TakeSlashTrailPair() {
-  nextSlashTrail = static_cast<uint8_t>(nextSlashTrail + 1 > kSlashTrailCount - 1 ? 0 : nextSlashTrail + 1);
+  nextSlashTrail =
+      static_cast<uint8_t>(nextSlashTrail + 1 > kSlashTrailCount - 1 ? 0 : nextSlashTrail + 1);
   return nextSlashTrail;
 }
 
@@ -81,7 +82,8 @@ Corner CornerAt(double px, double py, double theta, double along, double across)
 }
 
 // One pass of a blade arc at (px, py); w2 is the pass's near width.
-void DrawArcPass(int i, double px, double py, int sweep, double theta, double scale, int w2, int image) {
+void DrawArcPass(int i, double px, double py, int sweep, double theta, double scale, int w2,
+                 int image) {
   int k = 21 - i;
   int farReach = TruncToInt((i * i / 5.7 - 90) * scale);
   int nearReach = TruncToInt(-(k * k) * scale / 5.7);
@@ -158,16 +160,13 @@ void SetMeleeState(int state) {
       swingTick = tick6;
       poseFrame = -1;
       break;
-    case kMeleeStance:
-      meleeFrame = 32;
-      break;
+    case kMeleeStance: meleeFrame = 32; break;
     case kMeleeWindowOne:
     case kMeleeWindowTwo:
       if (p == 0) shieldBladeUsed[0] = 0;
       meleeFrame = 30;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -186,8 +185,7 @@ void PressMelee() {
     case kMeleeWindowTwo:
       if (ReserveShieldForMelee() == 0) SetMeleeState(kMeleeFinisher);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -210,13 +208,15 @@ void SweepBlade(int direction) {
 void StepSwingOne() {
   SweepBlade(playerSide);
   meleeFrame -= 1;
-  if (meleeFrame <= 0) SetMeleeState(meleeState == kMeleeSwingOneQueued ? kMeleeSwingTwo : kMeleeWindowOne);
+  if (meleeFrame <= 0)
+    SetMeleeState(meleeState == kMeleeSwingOneQueued ? kMeleeSwingTwo : kMeleeWindowOne);
 }
 
 void StepSwingTwo() {
   SweepBlade(-playerSide);
   meleeFrame -= 1;
-  if (meleeFrame <= 0) SetMeleeState(meleeState == kMeleeSwingTwoQueued ? kMeleeFinisher : kMeleeWindowTwo);
+  if (meleeFrame <= 0)
+    SetMeleeState(meleeState == kMeleeSwingTwoQueued ? kMeleeFinisher : kMeleeWindowTwo);
 }
 
 void StepFinisher() {
@@ -276,7 +276,8 @@ void StepSwingTwoChar1() {
     bladeAngle -= 0.2 * s;
   }
   meleeFrame -= 1;
-  if (meleeFrame <= 0) SetMeleeState(meleeState == kMeleeSwingTwoQueued ? kMeleeFinisher : kMeleeWindowTwo);
+  if (meleeFrame <= 0)
+    SetMeleeState(meleeState == kMeleeSwingTwoQueued ? kMeleeFinisher : kMeleeWindowTwo);
 }
 
 void StepFinisherChar1() {
@@ -323,16 +324,18 @@ void UpdateMelee() {
       if (f < 2) SetMeleeState(kMeleeIdle);
       break;
     }
-    default:
-      break;
+    default: break;
   }
-  UpdateShieldUnit(0, actionKeys.shieldBash, boosterFrame > 0 ? 1 : 0, scrollVelX * 10, scrollVelY * 10);
+  UpdateShieldUnit(0, actionKeys.shieldBash, boosterFrame > 0 ? 1 : 0, scrollVelX * 10,
+                   scrollVelY * 10);
   if (zoomOutFrames != 0) {
     size_t n = TakeSlashTrailPair();
     double a1 = playerAngle + wakeSpreadAngle;
     double a2 = playerAngle - wakeSpreadAngle;
-    SetTrailPoint(slashTrails[n], playerX + 20 * std::cos(a1), playerY + 20 * std::sin(a1), -turnRate, 0);
-    SetTrailPoint(slashTrailEnds[n], playerX + 20 * std::cos(a2), playerY + 20 * std::sin(a2), -turnRate, 0);
+    SetTrailPoint(slashTrails[n], playerX + 20 * std::cos(a1), playerY + 20 * std::sin(a1),
+                  -turnRate, 0);
+    SetTrailPoint(slashTrailEnds[n], playerX + 20 * std::cos(a2), playerY + 20 * std::sin(a2),
+                  -turnRate, 0);
   }
   DecaySlashTrails();
   UpdateFragments();
@@ -375,7 +378,8 @@ void UpdateMeleeHits() {
 
   for (int slot = 0; slot < kUnitCount; ++slot) {
     Unit& u = units[static_cast<size_t>(slot)];
-    if (u.alive == 0 || u.visible != 1 || u.life <= 0 || u.hitFlash >= 16 || u.deadState >= 90) continue;
+    if (u.alive == 0 || u.visible != 1 || u.life <= 0 || u.hitFlash >= 16 || u.deadState >= 90)
+      continue;
     int d = DistanceToSegment(u.screenX, u.screenY, ax, ay, bx, by);
     ShieldState* record = ShieldRecordOf(u);
     if (record != nullptr && record->bashArmed != 0 && d <= 80) {
@@ -460,8 +464,10 @@ void DecaySlashTrails() {
 
 void SpawnSlashTrail(double x, double y, double angle, double value) {
   size_t n = TakeSlashTrailPair();
-  SetTrailPoint(slashTrails[n], x + 20 * std::cos(angle + 2), y + 20 * std::sin(angle + 2), value, 2);
-  SetTrailPoint(slashTrailEnds[n], x + 20 * std::cos(angle - 2), y + 20 * std::sin(angle - 2), value, 2);
+  SetTrailPoint(slashTrails[n], x + 20 * std::cos(angle + 2), y + 20 * std::sin(angle + 2), value,
+                2);
+  SetTrailPoint(slashTrailEnds[n], x + 20 * std::cos(angle - 2), y + 20 * std::sin(angle - 2),
+                value, 2);
 }
 
 void ResetMelee() {
@@ -484,7 +490,8 @@ void ResetMelee() {
 void DrawBladePass(int step, int cell, double scale) {
   int k = 21 - step;
   int w2 = TruncToInt(40 - 0.1 * (k * k));
-  DrawArcPass(step, playerScreenX, playerScreenY, bladeSweep, bladeAngle, scale, w2, ForceImage(cell));
+  DrawArcPass(step, playerScreenX, playerScreenY, bladeSweep, bladeAngle, scale, w2,
+              ForceImage(cell));
 }
 
 void DrawEnemyBladeArc(int step, int x, int y, int sweep, int narrow, double angle, double scale) {

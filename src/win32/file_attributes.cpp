@@ -59,7 +59,9 @@ DWORD GetFileAttributesA(LPCSTR path) {
   return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
-BOOL PathFileExistsA(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE; }
+BOOL PathFileExistsA(LPCSTR path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+}
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
   if (path == nullptr) return FALSE;

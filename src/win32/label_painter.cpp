@@ -22,8 +22,10 @@ void PaintLabelWithKitFont(const LabelCanvas& canvas, const LabelRequest& label)
   uint32_t* bb = kit::BackBuffer();
   std::vector<uint32_t> saved(static_cast<size_t>(x2 - x1) * (y2 - y1));
   for (int y = y1; y < y2; ++y) {
-    std::copy(bb + y * kit::kScreenWidth + x1, bb + y * kit::kScreenWidth + x2, saved.begin() + (y - y1) * (x2 - x1));
-    std::copy(canvas.pixels + y * canvas.width + x1, canvas.pixels + y * canvas.width + x2, bb + y * kit::kScreenWidth + x1);
+    std::copy(bb + y * kit::kScreenWidth + x1, bb + y * kit::kScreenWidth + x2,
+              saved.begin() + (y - y1) * (x2 - x1));
+    std::copy(canvas.pixels + y * canvas.width + x1, canvas.pixels + y * canvas.width + x2,
+              bb + y * kit::kScreenWidth + x1);
   }
   kit::DrawState state = kit::CurrentDrawState();
   kit::SetBlendMode(0, 0);
@@ -40,8 +42,10 @@ void PaintLabelWithKitFont(const LabelCanvas& canvas, const LabelRequest& label)
 
   kit::CurrentDrawState() = state;
   for (int y = y1; y < y2; ++y) {
-    std::copy(bb + y * kit::kScreenWidth + x1, bb + y * kit::kScreenWidth + x2, canvas.pixels + y * canvas.width + x1);
-    std::copy(saved.begin() + (y - y1) * (x2 - x1), saved.begin() + (y - y1 + 1) * (x2 - x1), bb + y * kit::kScreenWidth + x1);
+    std::copy(bb + y * kit::kScreenWidth + x1, bb + y * kit::kScreenWidth + x2,
+              canvas.pixels + y * canvas.width + x1);
+    std::copy(saved.begin() + (y - y1) * (x2 - x1), saved.begin() + (y - y1 + 1) * (x2 - x1),
+              bb + y * kit::kScreenWidth + x1);
   }
 }
 

@@ -9,7 +9,8 @@
 #include "win32/win32.h"
 
 void Sleep(DWORD milliseconds) {
-  kit::WaitMs(milliseconds > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(milliseconds));
+  kit::WaitMs(milliseconds > static_cast<DWORD>(INT_MAX) ? INT_MAX
+                                                         : static_cast<int>(milliseconds));
 }
 
 namespace {
@@ -78,11 +79,13 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION section) {
-  if (section != nullptr && section->lock != nullptr) static_cast<std::recursive_mutex*>(section->lock)->lock();
+  if (section != nullptr && section->lock != nullptr)
+    static_cast<std::recursive_mutex*>(section->lock)->lock();
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION section) {
-  if (section != nullptr && section->lock != nullptr) static_cast<std::recursive_mutex*>(section->lock)->unlock();
+  if (section != nullptr && section->lock != nullptr)
+    static_cast<std::recursive_mutex*>(section->lock)->unlock();
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION section) {

@@ -237,10 +237,12 @@ inline LPARAM MAKELPARAM(WORD low, WORD high) {
 // Windows and messages.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
 inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                           int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+  return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu,
+                         instance, param);
 }
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);

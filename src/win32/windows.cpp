@@ -156,7 +156,9 @@ struct Canvas {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, w);
     y2 = std::min(y2, h);
-    for (int y = y1; y < y2; ++y) std::fill(px + static_cast<size_t>(y) * w + x1, px + static_cast<size_t>(y) * w + std::max(x1, x2), c);
+    for (int y = y1; y < y2; ++y)
+      std::fill(px + static_cast<size_t>(y) * w + x1,
+                px + static_cast<size_t>(y) * w + std::max(x1, x2), c);
   }
   void Put(int x, int y, uint32_t c) const {
     if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = c;
@@ -220,7 +222,8 @@ void PaintButton(const Canvas& cv, Window& b, bool focused) {
       cv.Fill(cx - 5, cy - 5, cx + 6, cy + 6, b.pressed ? 0xCCE4F7 : 0xFFFFFF);
       if (b.checked) cv.Fill(cx - 3, cy - 3, cx + 4, cy + 4, 0x1A1A1A);
     }
-    DrawLauncherLabel(lc, {x1 + 18, y1, b.w - 18, b.h, b.text.c_str(), FontHeight(b), 0x000000, false});
+    DrawLauncherLabel(lc,
+                      {x1 + 18, y1, b.w - 18, b.h, b.text.c_str(), FontHeight(b), 0x000000, false});
     if (focused) cv.DottedFrame(x1 + 15, y1 + 3, std::min(x2, cv.w) - 1, y2 - 3, 0x000000);
   } else {
     bool isDefault = ButtonType(b) == BS_DEFPUSHBUTTON;
@@ -247,8 +250,8 @@ void Paint(Window& top) {
   if (surface == nullptr) return;
   int w = std::min(surface->w, top.w), h = std::min(surface->h, top.h);
   if (w > 0 && h > 0) {
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, top.canvas.data(), top.w * 4, surface->format->format,
-                      surface->pixels, surface->pitch);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, top.canvas.data(), top.w * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
   }
   SDL_UpdateWindowSurface(top.sdl);
 }
@@ -306,29 +309,21 @@ Window* Neighbour(Window& b, int step, bool radiosOnly) {
 LRESULT ButtonProc(Window& b, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND self = ToHwnd(b);
   switch (message) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CREATE:
-      return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CREATE: return 0;
     case WM_SETFONT:
       b.font = reinterpret_cast<HFONT>(wParam);
       MarkDirty(&b);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b.font);
-    case BM_GETCHECK:
-      return b.checked ? BST_CHECKED : BST_UNCHECKED;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(b.font);
+    case BM_GETCHECK: return b.checked ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
       b.checked = wParam == BST_CHECKED;
       MarkDirty(&b);
       return 0;
-    case BM_CLICK:
-      Click(b);
-      return 0;
+    case BM_CLICK: Click(b); return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      MarkDirty(&b);
-      return 0;
+    case WM_KILLFOCUS: MarkDirty(&b); return 0;
     case WM_LBUTTONDOWN:
       b.pressed = true;
       System().capture = self;
@@ -369,14 +364,14 @@ LRESULT ButtonProc(Window& b, UINT message, WPARAM wParam, LPARAM lParam) {
           HWND nextHwnd = ToHwnd(*next);
           SetFocus(nextHwnd);
           // Arrows within a group of radio buttons select as they move.
-          if (Window* n = Find(nextHwnd); n != nullptr && ButtonType(*n) == BS_AUTORADIOBUTTON) Click(*n);
+          if (Window* n = Find(nextHwnd); n != nullptr && ButtonType(*n) == BS_AUTORADIOBUTTON)
+            Click(*n);
           return 0;
         }
         case VK_TAB:
           if (Window* next = Neighbour(b, 1, false)) SetFocus(ToHwnd(*next));
           return 0;
-        default:
-          return 0;
+        default: return 0;
       }
     case WM_KEYUP:
       if (wParam == VK_SPACE && b.pressed) {
@@ -385,8 +380,7 @@ LRESULT ButtonProc(Window& b, UINT message, WPARAM wParam, LPARAM lParam) {
         Click(b);
       }
       return 0;
-    default:
-      return DefWindowProcA(self, message, wParam, lParam);
+    default: return DefWindowProcA(self, message, wParam, lParam);
   }
 }
 
@@ -421,14 +415,16 @@ Window* FirstTopLevel() {
 Window* ChildAt(Window& top, int x, int y) {
   for (auto it = top.children.rbegin(); it != top.children.rend(); ++it) {
     Window* c = Find(*it);
-    if (c != nullptr && c->visible && x >= c->x && y >= c->y && x < c->x + c->w && y < c->y + c->h) return c;
+    if (c != nullptr && c->visible && x >= c->x && y >= c->y && x < c->x + c->w && y < c->y + c->h)
+      return c;
   }
   return nullptr;
 }
 
 LPARAM PointIn(const Window& target, const Window& top, int x, int y) {
   int dx = &target == &top ? 0 : target.x, dy = &target == &top ? 0 : target.y;
-  return MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(x - dx)), static_cast<WORD>(static_cast<int16_t>(y - dy)));
+  return MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(x - dx)),
+                    static_cast<WORD>(static_cast<int16_t>(y - dy)));
 }
 
 HWND KeyTarget(Window& top) {
@@ -457,33 +453,22 @@ void ScriptStep(Window& top) {
       Post(target, WM_KEYUP, static_cast<WPARAM>(step.value));
       return;
     }
-    case kit::headless::LauncherStep::kClose:
-      Post(ToHwnd(top), WM_SYSCOMMAND, SC_CLOSE);
-      return;
+    case kit::headless::LauncherStep::kClose: Post(ToHwnd(top), WM_SYSCOMMAND, SC_CLOSE); return;
   }
 }
 
 WPARAM VirtualKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_TAB:
-      return VK_TAB;
+    case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return VK_RETURN;
-    case SDLK_SPACE:
-      return VK_SPACE;
-    case SDLK_ESCAPE:
-      return VK_ESCAPE;
-    case SDLK_LEFT:
-      return VK_LEFT;
-    case SDLK_UP:
-      return VK_UP;
-    case SDLK_RIGHT:
-      return VK_RIGHT;
-    case SDLK_DOWN:
-      return VK_DOWN;
-    default:
-      return 0;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    default: return 0;
   }
 }
 
@@ -515,7 +500,8 @@ bool PumpSdl() {
       case SDL_WINDOWEVENT:
         if (Window* top = BySdlId(ev.window.windowID)) {
           if (ev.window.event == SDL_WINDOWEVENT_CLOSE) Post(ToHwnd(*top), WM_SYSCOMMAND, SC_CLOSE);
-          if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             top->dirty = true;
           }
         }
@@ -544,8 +530,7 @@ bool PumpSdl() {
         Post(KeyTarget(*top), ev.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   } while (SDL_PollEvent(&ev) != 0);
   return true;
@@ -562,15 +547,18 @@ bool OpenSdlWindow(Window& top, const char* title) {
   static bool videoHeld = false;
   if (!videoHeld) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "win32: no display (%s); the window answers its script\n", SDL_GetError());
+      std::fprintf(stderr, "win32: no display (%s); the window answers its script\n",
+                   SDL_GetError());
       return false;
     }
     videoHeld = true;
     std::atexit(ReleaseVideo);
   }
-  top.sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, top.w, top.h, SDL_WINDOW_HIDDEN);
+  top.sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, top.w, top.h,
+                             SDL_WINDOW_HIDDEN);
   if (top.sdl == nullptr) {
-    std::fprintf(stderr, "win32: cannot open a window (%s); the window answers its script\n", SDL_GetError());
+    std::fprintf(stderr, "win32: cannot open a window (%s); the window answers its script\n",
+                 SDL_GetError());
     return false;
   }
   ++System().sdlWindows;
@@ -585,13 +573,13 @@ void CloseSdlWindow(Window& top) {
   // The video stays open: the game window opens next, on the same display connection.
 }
 
-
 }  // namespace
 
 void SetLabelPainter(LabelPainter painter) { System().painter = painter; }
 
 void DrawLauncherLabel(const LabelCanvas& canvas, const LabelRequest& label) {
-  if (System().painter != nullptr && label.text != nullptr && label.text[0] != '\0') System().painter(canvas, label);
+  if (System().painter != nullptr && label.text != nullptr && label.text[0] != '\0')
+    System().painter(canvas, label);
 }
 
 bool GetWindowPixels(HWND window, std::vector<uint32_t>* pixels, int* width, int* height) {
@@ -609,17 +597,21 @@ bool GetWindowPixels(HWND window, std::vector<uint32_t>* pixels, int* width, int
 using win32::System;
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-  if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
+  if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+      windowClass->lpfnWndProc == nullptr)
+    return 0;
   auto& classes = System().classes;
   for (const auto& c : classes) {
     if (win32::EqualNoCase(c.name, windowClass->lpszClassName)) return 0;  // already registered
   }
-  classes.push_back({windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc, windowClass->hbrBackground});
+  classes.push_back({windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc,
+                     windowClass->hbrBackground});
   return static_cast<ATOM>(0xC000 + classes.size());
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
   using win32::Window;
   auto& sys = System();
   bool child = (style & WS_CHILD) != 0;
@@ -629,8 +621,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (win32::EqualNoCase("button", className)) {
     w->button = true;
   } else {
-    auto it = std::find_if(sys.classes.begin(), sys.classes.end(),
-                           [&](const win32::WindowClass& c) { return win32::EqualNoCase(c.name, className); });
+    auto it = std::find_if(
+        sys.classes.begin(), sys.classes.end(),
+        [&](const win32::WindowClass& c) { return win32::EqualNoCase(c.name, className); });
     if (it == sys.classes.end()) return nullptr;
     w->proc = it->proc;
     w->background = it->background;
@@ -649,7 +642,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->visible = (style & WS_VISIBLE) != 0;
   } else {
     // The outer size asked for, less a standard frame, is the client area we show.
-    int outerW = width == CW_USEDEFAULT ? 640 : width, outerH = height == CW_USEDEFAULT ? 480 : height;
+    int outerW = width == CW_USEDEFAULT ? 640 : width,
+        outerH = height == CW_USEDEFAULT ? 480 : height;
     w->w = std::max(outerW - win32::kFrameWidth, 1);
     w->h = std::max(outerH - win32::kFrameHeight, 1);
     w->x = x;
@@ -664,7 +658,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   } else {
     win32::OpenSdlWindow(*raw, windowName != nullptr ? windowName : "");
   }
-  CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTA cs{
+      param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (win32::Deliver(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == FALSE ||
       win32::Deliver(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
@@ -734,7 +730,8 @@ BOOL UpdateWindow(HWND window) {
   win32::Window* w = win32::Find(window);
   if (w == nullptr) return FALSE;
   win32::Deliver(window, WM_PAINT, 0, 0);
-  if (win32::Window* top = win32::TopLevelOf(win32::Find(window)); top != nullptr && top->visible) win32::Paint(*top);
+  if (win32::Window* top = win32::TopLevelOf(win32::Find(window)); top != nullptr && top->visible)
+    win32::Paint(*top);
   return TRUE;
 }
 
@@ -790,8 +787,10 @@ HWND SetFocus(HWND window) {
   HWND old = sys.focus;
   if (old == window) return old;
   sys.focus = win32::Find(window) != nullptr ? window : nullptr;
-  if (win32::Find(old) != nullptr) win32::Deliver(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(sys.focus), 0);
-  if (sys.focus != nullptr) win32::Deliver(sys.focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (win32::Find(old) != nullptr)
+    win32::Deliver(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(sys.focus), 0);
+  if (sys.focus != nullptr)
+    win32::Deliver(sys.focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
@@ -809,20 +808,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(&win32::faceBrush);
-    case WM_ERASEBKGND:
-      return TRUE;
-    default:
-      return 0;
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(&win32::faceBrush);
+    case WM_ERASEBKGND: return TRUE;
+    default: return 0;
   }
 }
 
@@ -886,8 +879,10 @@ HGDIOBJ GetStockObject(int which) {
   return &win32::stockBrushes[which];
 }
 
-HFONT CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR) {
-  auto font = std::make_unique<HGDIOBJ__>(HGDIOBJ__{HGDIOBJ__::kFont, 0, height < 0 ? -height : height, false});
+HFONT CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  DWORD, LPCSTR) {
+  auto font = std::make_unique<HGDIOBJ__>(
+      HGDIOBJ__{HGDIOBJ__::kFont, 0, height < 0 ? -height : height, false});
   HFONT handle = font.get();
   System().fonts.push_back(std::move(font));
   return handle;
@@ -895,7 +890,8 @@ HFONT CreateFontA(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DW
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto& fonts = System().fonts;
-  auto it = std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) { return f.get() == object; });
+  auto it =
+      std::find_if(fonts.begin(), fonts.end(), [&](const auto& f) { return f.get() == object; });
   if (it == fonts.end()) return win32::IsBrush(object) ? TRUE : FALSE;  // stock objects stay
   fonts.erase(it);
   return TRUE;

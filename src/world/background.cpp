@@ -46,14 +46,15 @@ void DrawBackground() {
   double by = backgroundOffsetY;
   int width = std::min(TruncToInt(bx + 800), 600);
   int height = std::min(TruncToInt(by + 600), 580);
-  kit::DrawImagePart(100, 20, TruncToInt(100 - bx), TruncToInt(20 - by), width, height, backgroundImage, 0);
+  kit::DrawImagePart(100, 20, TruncToInt(100 - bx), TruncToInt(20 - by), width, height,
+                     backgroundImage, 0);
   if (bx < -100) {
-    kit::DrawImagePart(TruncToInt(bx + 800), 20, 0, TruncToInt(20 - by), TruncToInt(-99 - bx), height,
-                       backgroundImage, 0);
+    kit::DrawImagePart(TruncToInt(bx + 800), 20, 0, TruncToInt(20 - by), TruncToInt(-99 - bx),
+                       height, backgroundImage, 0);
   }
   if (by < -20) {
-    kit::DrawImagePart(100, TruncToInt(by + 600), TruncToInt(100 - bx), 0, width, TruncToInt(-19 - by),
-                       backgroundImage, 0);
+    kit::DrawImagePart(100, TruncToInt(by + 600), TruncToInt(100 - bx), 0, width,
+                       TruncToInt(-19 - by), backgroundImage, 0);
     if (bx < -100) {
       kit::DrawImagePart(TruncToInt(bx + 800), TruncToInt(by + 600), 0, 0, TruncToInt(-99 - bx),
                          TruncToInt(-19 - by), backgroundImage, 0);
@@ -69,8 +70,8 @@ void DrawBackground() {
 void DrawVerticalBackground() {
   double bx = backgroundOffsetX;
   double by = backgroundOffsetY;
-  kit::DrawImagePart(100, 20, TruncToInt(100 - bx), TruncToInt(20 - by), std::min(TruncToInt(bx + 800), 600), 600,
-                     backgroundImage, 0);
+  kit::DrawImagePart(100, 20, TruncToInt(100 - bx), TruncToInt(20 - by),
+                     std::min(TruncToInt(bx + 800), 600), 600, backgroundImage, 0);
   if (bx < -100) {
     kit::DrawImagePart(TruncToInt(bx + 800), 20, 0, TruncToInt(20 - by), TruncToInt(-99 - bx), 600,
                        backgroundImage, 0);

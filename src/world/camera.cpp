@@ -32,7 +32,8 @@ void ScrollCamera(double dx, double dy, int refreshObjects) {
     scrollVelX -= knockbackVelX;
     scrollVelY -= knockbackVelY;
   }
-  if (objectBreakSoundCooldown > 0) objectBreakSoundCooldown = static_cast<uint8_t>(objectBreakSoundCooldown - 1);
+  if (objectBreakSoundCooldown > 0)
+    objectBreakSoundCooldown = static_cast<uint8_t>(objectBreakSoundCooldown - 1);
   if (refreshObjects != 0) UpdateObjectsNearView();
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,7 +13,6 @@
 #include "kit/random.h"
 #include "kit/text.h"
 #include "pending.h"
-#include "enemies/units.h"
 #include "player/machine.h"
 #include "world/effects.h"
 #include "world/particles.h"
@@ -48,11 +48,12 @@ void DrawDefendBar() {
         if (bar.timer % 2 != 0) colour = kit::MakeColor(255, 0, 0);
       }
       if (tick6 % 2 != 0) {
-        kit::DrawTextScaledWithFont(120, 150, 1.0, 0.6, "DEFENCE OBJECT DAMAGED!", kit::MakeColor(255, 0, 0),
-                                    fontLarge);
+        kit::DrawTextScaledWithFont(120, 150, 1.0, 0.6, "DEFENCE OBJECT DAMAGED!",
+                                    kit::MakeColor(255, 0, 0), fontLarge);
       }
     }
-    kit::DrawTextScaledWithFont(110 + j, 126 + j, 1.0, 0.6, "BLACK DRAGON(SLEEP)", colour, fontLarge);
+    kit::DrawTextScaledWithFont(110 + j, 126 + j, 1.0, 0.6, "BLACK DRAGON(SLEEP)", colour,
+                                fontLarge);
     kit::DrawRect(110 + j, 140 + j, 110 + j + bar.frame, 144 + j, colour, 1);
   } else {
     if (playActive != 0) {
@@ -68,7 +69,8 @@ void DrawDefendBar() {
   }
 }
 
-bool ObjectiveBannerTexts(int objective, int stage, char* line1, int line1Size, const char** line2) {
+bool ObjectiveBannerTexts(int objective, int stage, char* line1, int line1Size,
+                          const char** line2) {
   const char* format = nullptr;
   switch (objective) {
     case 0:
@@ -112,7 +114,9 @@ void DrawObjectiveBanner() {
   // the line gets room for the whole text.
   char line1[96];
   const char* line2 = nullptr;
-  if (!ObjectiveBannerTexts(banner.sprite, stageNumber, line1, static_cast<int>(sizeof line1), &line2)) return;
+  if (!ObjectiveBannerTexts(banner.sprite, stageNumber, line1, static_cast<int>(sizeof line1),
+                            &line2))
+    return;
   int s = banner.timer - 30;
   int b = 0;
   if (s < 40) {

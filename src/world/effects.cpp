@@ -23,8 +23,9 @@ int8_t flashIntensity = 0;
 uint8_t flashFade = 0;
 uint32_t flashColor = 0;
 
-std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+std::array<int, 36> effectImages{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 std::array<int, 8> explosionColorImages{-1, -1, -1, -1, -1, -1, -1, -1};
 std::array<int, 4> explosionGlowImages{-1, -1, -1, -1};
 int whitePixelImage = -1;
@@ -668,19 +669,22 @@ void LoadEffectGraphics() {
   shardImages[2] = kit::LoadImageHandle("RES\\gra\\obj\\Shard_Braun.png");
   LoadItemGraphics();
   kit::LoadImageTiles("RES\\gra\\EXP_color.png", 8, 2, 4, 32, 32, explosionColorImages.data());
-  explosionGlowImages = {explosionColorImages[1], -1, explosionColorImages[5], explosionColorImages[7]};
+  explosionGlowImages = {explosionColorImages[1], -1, explosionColorImages[5],
+                         explosionColorImages[7]};
   whitePixelImage = kit::LoadImageHandle("RES\\sys\\whiteP.bmp");
   dashRingImage = kit::LoadImageHandle("RES\\gra\\DashRing.png");
   kit::LoadImageTiles("RES\\gra\\explosion.bmp", 15, 5, 3, 80, 80, effectImages.data());
   kit::LoadImageTiles("RES\\gra\\small_effect.png", 16, 4, 4, 32, 32, effectImages.data() + 15);
   kit::LoadImageTiles("RES\\gra\\small_effect_2.png", 5, 4, 2, 40, 40, effectImages.data() + 31);
   tankTrackImage = effectImages[22];
-  kit::LoadImageTiles("RES\\gra\\Laser\\Laser_mainGUNBlack4.png", 2, 2, 1, 50, 50, laserDotImages.data());
+  kit::LoadImageTiles("RES\\gra\\Laser\\Laser_mainGUNBlack4.png", 2, 2, 1, 50, 50,
+                      laserDotImages.data());
   lavaImage = kit::LoadImageHandle("RES\\gra\\bg\\yougan.bmp");
   kit::LoadImageTiles("RES\\gra\\shipEXP.bmp", 4, 2, 2, 60, 60, shipExplosionImages.data());
   std::array<int, 4> covers{-1, -1, -1, -1};
   kit::LoadImageTiles("RES\\gra\\missileContnairCover.png", 4, 4, 1, 14, 7, covers.data());
-  containerCoverFrames = {covers[0], covers[1], covers[2], covers[1], covers[3], covers[2], covers[1], covers[2]};
+  containerCoverFrames = {covers[0], covers[1], covers[2], covers[1],
+                          covers[3], covers[2], covers[1], covers[2]};
   sparkLineImages[0] = kit::LoadImageHandle("RES\\gra\\SPARK_line.png");
   sparkLineImages[1] = kit::LoadImageHandle("RES\\gra\\SPARK_line_s.png");
 }

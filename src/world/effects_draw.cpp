@@ -29,16 +29,18 @@ void StoreScreenPosition(EffectSlot& e, double camX, double camY) {
 }
 
 // The shared sprite draw: effectImages[sprite + cell] about the pivot, additive when add > 0.
-void DrawEffectSprite(EffectSlot& e, double camX, double camY, int cell, int pivotX, int pivotY, int add) {
+void DrawEffectSprite(EffectSlot& e, double camX, double camY, int cell, int pivotX, int pivotY,
+                      int add) {
   StoreScreenPosition(e, camX, camY);
   if (add > 0) kit::SetBlendMode(2, add);
-  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, pivotX, pivotY, ImageAt(effectImages, e.sprite + cell), 1, 0,
-                              e.scale, e.angle);
+  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, pivotX, pivotY,
+                              ImageAt(effectImages, e.sprite + cell), 1, 0, e.scale, e.angle);
   kit::SetBlendMode(0, 0);
 }
 
 // An image of another table at the slot's stored screen position, additive when add > 0.
-void DrawSlotImage(const EffectSlot& e, int image, int pivotX, int pivotY, int add, double scale, double angle) {
+void DrawSlotImage(const EffectSlot& e, int image, int pivotX, int pivotY, int add, double scale,
+                   double angle) {
   if (add > 0) kit::SetBlendMode(2, add);
   DrawImageRotatedPivotZoomed(e.screenX, e.screenY, pivotX, pivotY, image, 1, 0, scale, angle);
   kit::SetBlendMode(0, 0);
@@ -55,7 +57,8 @@ void DrawSparkLines(int slot, EffectSlot& e, double camX, double camY) {
   StoreScreenPosition(e, camX, camY);
   kit::SetBlendMode(2, TruncToInt(e.sprite * 0.5));
   for (int i = -2; i <= 2; ++i) {
-    DrawImageRotatedPivotZoomed(e.screenX, e.screenY, -30, 2, sparkLineImages[0], 1, 0, 4.0, slot + 0.4 * kPi * i);
+    DrawImageRotatedPivotZoomed(e.screenX, e.screenY, -30, 2, sparkLineImages[0], 1, 0, 4.0,
+                                slot + 0.4 * kPi * i);
     DrawImageRotatedPivotZoomed(e.screenX, e.screenY, -40, 1, sparkLineImages[1], 1, 0, 4.0,
                                 e.angle + 0.2 * kPi * i);
   }
@@ -67,23 +70,28 @@ void DrawMuzzleFlash(const EffectSlot& e, double camX, double camY) {
   kit::SetBlendMode(2, 250 - 25 * t);
   double nearReach = t + 60.0;
   double farReach = 3.0 * t * t + 120.0;
-  auto cornerX = [&](double reach, double a) { return TruncToInt(e.x + reach * std::cos(a) - camX); };
-  auto cornerY = [&](double reach, double a) { return TruncToInt(e.y + reach * std::sin(a) - camY); };
+  auto cornerX = [&](double reach, double a) {
+    return TruncToInt(e.x + reach * std::cos(a) - camX);
+  };
+  auto cornerY = [&](double reach, double a) {
+    return TruncToInt(e.y + reach * std::sin(a) - camY);
+  };
   DrawQuadImageZoomed(cornerX(nearReach, e.angle + 1.57), cornerY(nearReach, e.angle + 1.57),
                       cornerX(nearReach, e.angle - 1.57), cornerY(nearReach, e.angle - 1.57),
                       cornerX(farReach, e.angle - 1.3), cornerY(farReach, e.angle - 1.3),
-                      cornerX(farReach, e.angle + 1.3), cornerY(farReach, e.angle + 1.3), forceImages[3]);
+                      cornerX(farReach, e.angle + 1.3), cornerY(farReach, e.angle + 1.3),
+                      forceImages[3]);
   kit::SetBlendMode(0, 0);
 }
 
 void DrawShotImpact(EffectSlot& e, double camX, double camY, int coreCell, int glowCell) {
   StoreScreenPosition(e, camX, camY);
   kit::SetBlendMode(2, TruncToInt(0.35 * e.sprite));
-  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, 16, 16, ImageAt(explosionColorImages, glowCell), 1, 0,
-                              3.0 * e.scale, 0.0);
+  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, 16, 16, ImageAt(explosionColorImages, glowCell),
+                              1, 0, 3.0 * e.scale, 0.0);
   kit::SetBlendMode(1, e.sprite);
-  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, 16, 16, ImageAt(explosionColorImages, coreCell), 1, 0, e.scale,
-                              0.0);
+  DrawImageRotatedPivotZoomed(e.screenX, e.screenY, 16, 16, ImageAt(explosionColorImages, coreCell),
+                              1, 0, e.scale, 0.0);
   kit::SetBlendMode(0, 0);
 }
 
@@ -163,7 +171,8 @@ void DrawEffects(double camX, double camY) {
         break;
       case 34:
         StoreScreenPosition(e, camX, camY);
-        DrawAdditiveSlotImage(e, shipExplosionImages[0], e.sprite, 4.0 * e.scale, static_cast<double>(i));
+        DrawAdditiveSlotImage(e, shipExplosionImages[0], e.sprite, 4.0 * e.scale,
+                              static_cast<double>(i));
         break;
       default: break;
     }
@@ -187,8 +196,9 @@ void DrawEffects(double camX, double camY) {
 void DrawThrusterFlame(int screenX, int screenY, double angle, double scale) {
   kit::SetBlendMode(2, 240);
   double f = stageFrame % 4 < 2 ? 2.6 : 3.0;
-  DrawImageRotatedPivotZoomed(TruncToInt(screenX - 50.0 * std::cos(angle)), TruncToInt(screenY - 50.0 * std::sin(angle)),
-                              30, 30, shipExplosionImages[2], 1, 0, scale * f, angle);
+  DrawImageRotatedPivotZoomed(TruncToInt(screenX - 50.0 * std::cos(angle)),
+                              TruncToInt(screenY - 50.0 * std::sin(angle)), 30, 30,
+                              shipExplosionImages[2], 1, 0, scale * f, angle);
   kit::SetBlendMode(0, 0);
 }
 

@@ -78,12 +78,9 @@ void PostHitLine(int slot) {
 const char* ParentShipName(const Unit& u, int destroyed) {
   if (u.link < 0 || u.link >= kUnitCount) return "UNKNOWN";
   switch (units[u.link].drawKind) {
-    case 64:
-      return destroyed ? "MAN O'WAR  DESTROY" : "MAN O'WAR  HIT";
-    case 72:
-      return destroyed ? "FRIGATE  DESTROY" : "FRIGATE  HIT";
-    default:
-      return "UNKNOWN";
+    case 64: return destroyed ? "MAN O'WAR  DESTROY" : "MAN O'WAR  HIT";
+    case 72: return destroyed ? "FRIGATE  DESTROY" : "FRIGATE  HIT";
+    default: return "UNKNOWN";
   }
 }
 
@@ -91,30 +88,23 @@ const char* UnitName(const Unit& u, int destroyed) {
   switch (u.drawKind) {
     case 0:
     case 3:
-    case 4:
-      return destroyed ? "WISP  DESTROY" : "WISP  HIT";
-    case 2:
-      return destroyed ? "TANK  DESTROY" : "TANK  HIT";
+    case 4: return destroyed ? "WISP  DESTROY" : "WISP  HIT";
+    case 2: return destroyed ? "TANK  DESTROY" : "TANK  HIT";
     case 21: {
-      static constexpr const char* kGuesses[3] = {"?PORMORPHED  HIT", "?HUMANOID  HIT", "?UNSEEN ENTITY  HIT"};
+      static constexpr const char* kGuesses[3] = {"?PORMORPHED  HIT", "?HUMANOID  HIT",
+                                                  "?UNSEEN ENTITY  HIT"};
       return kGuesses[kit::GetRandom(2)];
     }
-    case 22:
-      return destroyed ? "RIDARED  SHOOT DOWN" : "RIDARED  HIT";
-    case 64:
-      return destroyed ? "MAN O'WAR CORE  DESTROY" : "MAN O'WAR CORE  HIT";
-    case 72:
-      return destroyed ? "FRIGATE CORE  DESTROY" : "FRIGATE CORE  HIT";
+    case 22: return destroyed ? "RIDARED  SHOOT DOWN" : "RIDARED  HIT";
+    case 64: return destroyed ? "MAN O'WAR CORE  DESTROY" : "MAN O'WAR CORE  HIT";
+    case 72: return destroyed ? "FRIGATE CORE  DESTROY" : "FRIGATE CORE  HIT";
     case 80:
       if (u.life > 5600) return "BLACK DRAGON";
       if (u.life > 5350) return "METAL SULFIDE";
       return "SILVER DRAGON";
-    case 90:
-      return stagePhase4 < 2 ? "A COCOON LIKE" : "BLACK DRAGON (SLEEPING)";
-    case 92:
-      return "TALLOW BROOK";
-    default:
-      return ParentShipName(u, destroyed);
+    case 90: return stagePhase4 < 2 ? "A COCOON LIKE" : "BLACK DRAGON (SLEEPING)";
+    case 92: return "TALLOW BROOK";
+    default: return ParentShipName(u, destroyed);
   }
 }
 

@@ -8,10 +8,10 @@
 namespace game {
 
 struct TargetLog {
-  int32_t unit = -1;  // slot of the unit the row shows, -1 none
-  int32_t y = 0;      // screen y of the row
-  uint8_t timer = 0;  // frames left
-  uint8_t active = 0; // 1 while the row shows
+  int32_t unit = -1;   // slot of the unit the row shows, -1 none
+  int32_t y = 0;       // screen y of the row
+  uint8_t timer = 0;   // frames left
+  uint8_t active = 0;  // 1 while the row shows
 };
 // Rows 0, 1 hit and kill, 2..4 the indicator bars (2 hit, 3 break, 4 block), 5..8 the lines
 // (newest in row 5).

@@ -88,7 +88,8 @@ void DrawChipCounter(int x, int y) {
   chipDotPhase += 0.05;
   if (chipDotPhase > kPi) chipDotPhase = -kPi;
   chipDotLevel = static_cast<uint8_t>(TruncToInt(std::cos(chipDotPhase) * 100 + 150));
-  kit::DrawTextWithFont(x - 20, y - 2, "●", kit::MakeColor(chipDotLevel, chipDotLevel, 0), fontSmall);
+  kit::DrawTextWithFont(x - 20, y - 2, "●", kit::MakeColor(chipDotLevel, chipDotLevel, 0),
+                        fontSmall);
 }
 
 int32_t ComputeMissileBonus(int32_t n) {
@@ -106,7 +107,8 @@ void AddMissileEvadeScore(int32_t n, int32_t base) {
 }
 
 void AdvancePoseFrame() {
-  if (!pauseOpen && tick6 == swingTick) poseFrame = static_cast<int8_t>(poseFrame >= 4 ? 4 : poseFrame + 1);
+  if (!pauseOpen && tick6 == swingTick)
+    poseFrame = static_cast<int8_t>(poseFrame >= 4 ? 4 : poseFrame + 1);
 }
 
 void DrawHud(int tickFlag) {

@@ -16,8 +16,8 @@ namespace game {
 
 std::array<Item, kItemCount> items{};
 uint8_t itemIndex = 0;
-std::array<std::array<int, 8>, 2> itemFrames{{{-1, -1, -1, -1, -1, -1, -1, -1},
-                                              {-1, -1, -1, -1, -1, -1, -1, -1}}};
+std::array<std::array<int, 8>, 2> itemFrames{
+    {{-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}}};
 uint8_t itemPickedUp = 0;
 
 namespace {
@@ -127,7 +127,8 @@ void UpdateItem(int slot) {
   if (!(shieldGlow[0] != 0 && shieldParked[0] != 0)) {
     double dx = it.x - shieldUnits[0].x;
     double dy = it.y - shieldUnits[0].y;
-    if (std::fabs(dx) <= 10000 && LengthSquaredCapped(dx, dy) < 4900) it.age = static_cast<uint8_t>(it.age + 1);
+    if (std::fabs(dx) <= 10000 && LengthSquaredCapped(dx, dy) < 4900)
+      it.age = static_cast<uint8_t>(it.age + 1);
   }
 }
 

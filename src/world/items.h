@@ -11,15 +11,15 @@ namespace game {
 struct Item {
   int32_t screenX = 0;  // position relative to the camera origin at the last draw
   int32_t screenY = 0;
-  int8_t kind = 0;      // 0 plain item, 1 chip
-  int8_t frame = 0;     // animation frame 0..7
-  int8_t frameTick = 0; // updates shown in the current frame, 0..2
-  uint8_t age = 0;      // up to 20 while idle; above 20 homing, up to 100
-  uint8_t active = 0;   // 0 free; 1 floating or homing; during a burst the burst frames left
-  uint8_t state = 0;    // 1 float, 2 burst
+  int8_t kind = 0;       // 0 plain item, 1 chip
+  int8_t frame = 0;      // animation frame 0..7
+  int8_t frameTick = 0;  // updates shown in the current frame, 0..2
+  uint8_t age = 0;       // up to 20 while idle; above 20 homing, up to 100
+  uint8_t active = 0;    // 0 free; 1 floating or homing; during a burst the burst frames left
+  uint8_t state = 0;     // 1 float, 2 burst
   double x = 0.0;
   double y = 0.0;
-  double vx = 0.0;      // velocity while floating; the burst's unit direction while bursting
+  double vx = 0.0;  // velocity while floating; the burst's unit direction while bursting
   double vy = 0.0;
 };
 

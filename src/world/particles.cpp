@@ -1,18 +1,18 @@
 // Spark bursts, hit sparks, small sparks, debris shards, laser charge and impact particles and
 // the screen flash trigger.
-#include "world/effects.h"
 #include "world/particles.h"
+#include "world/effects.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "pending.h"
-#include "enemies/units.h"
 #include "player/machine.h"
 
 namespace game {
@@ -74,7 +74,8 @@ void DrawSparkBursts(double camX, double camY) {
     if (b.active == 0) continue;
     ImageHandle image = b.timer > 40 ? burstImages[0] : burstImages[1];
     for (const BurstParticle& p : b.particles) {
-      DrawImageRotatedPivotZoomed(ScreenOf(p.x, camX), ScreenOf(p.y, camY), 20, 20, image, 1, 0, 1.0, 0.0);
+      DrawImageRotatedPivotZoomed(ScreenOf(p.x, camX), ScreenOf(p.y, camY), 20, 20, image, 1, 0,
+                                  1.0, 0.0);
     }
   }
   kit::SetBlendMode(0, 0);
@@ -143,8 +144,9 @@ void DrawHitSparks(double camX, double camY) {
     if (h.active == 0) continue;
     int tx = ScreenOf(h.tipX, camX);
     int ty = ScreenOf(h.tipY, camY);
-    DrawQuadImageZoomed(tx, ty, ScreenOf(h.base1X, camX), ScreenOf(h.base1Y, camY), ScreenOf(h.base2X, camX),
-                        ScreenOf(h.base2Y, camY), tx, ty, forceImages[h.graphic % forceImages.size()]);
+    DrawQuadImageZoomed(tx, ty, ScreenOf(h.base1X, camX), ScreenOf(h.base1Y, camY),
+                        ScreenOf(h.base2X, camX), ScreenOf(h.base2Y, camY), tx, ty,
+                        forceImages[h.graphic % forceImages.size()]);
   }
   kit::SetBlendMode(0, 0);
 }
@@ -258,7 +260,8 @@ void SpawnLaserCharge(int beam, int kind, double x, double y, double angle) {
   int32_t ty = TruncToInt(y + 40 * std::sin(angle));
   for (int k = 0; k < 2; ++k) {
     int n = chargeRingIndex;
-    int j = k == 0 ? (TruncToInt(10 * (playerX + x)) % 15) - 7 : (TruncToInt(10 * playerX + stageFrame) % 15) - 7;
+    int j = k == 0 ? (TruncToInt(10 * (playerX + x)) % 15) - 7
+                   : (TruncToInt(10 * playerX + stageFrame) % 15) - 7;
     double distance = k == 0 ? 160.0 : 110.0;
     ChargeParticle& p = chargeParticles[static_cast<size_t>(n)];
     p.x = x + distance * std::cos(n + 0.1 * j);
@@ -301,7 +304,8 @@ void UpdateChargeParticles() {
     // rides along with an owner.
     const LaserBeam* beam = nullptr;
     if (p.state == 1) {
-      if (p.beam >= 0 && p.beam < static_cast<int>(laserBeams.size())) beam = &laserBeams[static_cast<size_t>(p.beam)];
+      if (p.beam >= 0 && p.beam < static_cast<int>(laserBeams.size()))
+        beam = &laserBeams[static_cast<size_t>(p.beam)];
       if (beam != nullptr) {
         p.targetX = TruncToInt(beam->muzzleX + 40 * std::cos(beam->angle));
         p.targetY = TruncToInt(beam->muzzleY + 40 * std::sin(beam->angle));

@@ -59,7 +59,7 @@ struct SmokePuff {
   int16_t screenY = 0;
   double x = 0.0;
   double y = 0.0;
-  int8_t kind = -1;  // -1 free, 0..3 picture row
+  int8_t kind = -1;   // -1 free, 0..3 picture row
   uint8_t blend = 0;  // 1, 3 multiply; 0, 2 additive; 2, 3 flare
   uint8_t timer = 0;
   uint8_t frame = 0;

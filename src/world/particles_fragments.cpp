@@ -137,8 +137,9 @@ void DrawFragments(double camX, double camY) {
     if (f.active == 0) continue;
     // Only the force cells exist: another graphic draws nothing.
     ImageHandle image = f.graphic < forceImages.size() ? forceImages[f.graphic] : -1;
-    DrawQuadImageZoomed(TruncToInt(f.c1X - camX), TruncToInt(f.c1Y - camY), TruncToInt(f.c2X - camX),
-                        TruncToInt(f.c2Y - camY), TruncToInt(f.c3X - camX), TruncToInt(f.c3Y - camY),
+    DrawQuadImageZoomed(TruncToInt(f.c1X - camX), TruncToInt(f.c1Y - camY),
+                        TruncToInt(f.c2X - camX), TruncToInt(f.c2Y - camY),
+                        TruncToInt(f.c3X - camX), TruncToInt(f.c3Y - camY),
                         TruncToInt(f.c4X - camX), TruncToInt(f.c4Y - camY), image);
   }
   kit::SetBlendMode(0, 0);

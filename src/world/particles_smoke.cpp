@@ -44,7 +44,8 @@ void LoadSmokeImages() {
   for (int& c : cells) c = -1;
   kit::LoadImageTiles("RES\\sys\\SMOKEhalf.png", 20, 5, 4, 20, 20, cells);
   for (int k = 0; k < 4; ++k) {
-    for (int f = 0; f < 5; ++f) smokeImages[static_cast<size_t>(5 * k + f)] = cells[5 * kRowOfKind[k] + f];
+    for (int f = 0; f < 5; ++f)
+      smokeImages[static_cast<size_t>(5 * k + f)] = cells[5 * kRowOfKind[k] + f];
   }
 }
 
@@ -143,8 +144,8 @@ void DrawSmokePuffs(double camX, double camY) {
     // A kind or frame outside the picture (a caller's stray kind) draws nothing.
     size_t cell = 5 * static_cast<size_t>(p.kind) + p.frame;
     if (cell >= smokeImages.size()) continue;
-    DrawImageRotatedPivotZoomed(p.screenX, p.screenY, 10, 10, smokeImages[cell], 1, 0, p.size * 0.02,
-                                static_cast<double>(n));
+    DrawImageRotatedPivotZoomed(p.screenX, p.screenY, 10, 10, smokeImages[cell], 1, 0,
+                                p.size * 0.02, static_cast<double>(n));
   }
   kit::SetBlendMode(0, 0);
 }

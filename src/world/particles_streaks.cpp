@@ -33,7 +33,8 @@ void SpawnSpeedStreak(int weight) {
   }
   s.x[5] = s.x[0];
   s.y[5] = s.y[0];
-  speedStreakRingIndex = static_cast<uint8_t>(speedStreakRingIndex + 1 >= 40 ? 0 : speedStreakRingIndex + 1);
+  speedStreakRingIndex =
+      static_cast<uint8_t>(speedStreakRingIndex + 1 >= 40 ? 0 : speedStreakRingIndex + 1);
 }
 
 void UpdateSpeedStreaks(int subCounter) {
@@ -70,7 +71,8 @@ void DrawSpeedStreaks() {
     kit::SetBlendMode(2, TruncToInt((40.0 - static_cast<double>(m)) * scrollSpeed * 0.15));
     for (const SpeedStreak& s : speedStreaks) {
       if (s.active == 0) continue;
-      DrawImageRotatedZoomedPosition(TruncToInt(s.x[m]), TruncToInt(s.y[m]), whitePixelImage, 1.0, 0.0);
+      DrawImageRotatedZoomedPosition(TruncToInt(s.x[m]), TruncToInt(s.y[m]), whitePixelImage, 1.0,
+                                     0.0);
     }
   }
   kit::SetBlendMode(0, 0);
@@ -83,7 +85,8 @@ void DrawStage6Rain() {
   int ry = kit::GetRandom(100);
   int y0 = 4 * ry;
   double d = 1.6 + 0.01 * (playerScreenX - 400);
-  kit::DrawLineSegment(x0, y0, x0 - TruncToInt(-240 * std::cos(d)), y0 - TruncToInt(-240 * std::sin(d)), grayColor, 1);
+  kit::DrawLineSegment(x0, y0, x0 - TruncToInt(-240 * std::cos(d)),
+                       y0 - TruncToInt(-240 * std::sin(d)), grayColor, 1);
 }
 
 void SwitchOffSpeedStreaks() {

@@ -77,7 +77,8 @@ bool OnRadar(const Unit& u) {
 }
 
 void DrawBlip(double x, double y, double angle, int image) {
-  kit::DrawImageRotatedPivot(RadarOffsetX(x) + 50, RadarOffsetY(y) + 50, 6, 3, 1.0, angle, image, 1, 0);
+  kit::DrawImageRotatedPivot(RadarOffsetX(x) + 50, RadarOffsetY(y) + 50, 6, 3, 1.0, angle, image, 1,
+                             0);
 }
 
 int MapX(int originX, double wx) { return originX + TruncToInt((wx - 2000) / fullMapScale); }
@@ -166,7 +167,8 @@ void DrawRadarOutsideShade() {
   } else if (dy > 100) {
     dy = 100;
   }
-  if (dx != 0 || dy != 0) kit::DrawImageRotated(dx + 50, dy + 50, 1.0, 0.0, radarOutsideImage, 1, 0);
+  if (dx != 0 || dy != 0)
+    kit::DrawImageRotated(dx + 50, dy + 50, 1.0, 0.0, radarOutsideImage, 1, 0);
 }
 
 void DrawAreaFrame(int x, int y) {
@@ -193,8 +195,10 @@ void DrawRadar(int x, int y, int tickFlag) {
     // The rows and the caption's place were drawn for this frame by the HUD.
     kit::SetBlendMode(1, darkness * 4 + 15);
     kit::DrawRect(x, y, x + 100, y + 100, kit::MakeColor(0, 255, 0), 1);
-    kit::DrawLineSegment(x, y + radarNoiseRow1, x + 100, y + radarNoiseRow1, kit::MakeColor(215, 255, 215), 1);
-    kit::DrawLineSegment(x, y + radarNoiseRow2, x + 100, y + radarNoiseRow2, kit::MakeColor(0, 215, 0), 1);
+    kit::DrawLineSegment(x, y + radarNoiseRow1, x + 100, y + radarNoiseRow1,
+                         kit::MakeColor(215, 255, 215), 1);
+    kit::DrawLineSegment(x, y + radarNoiseRow2, x + 100, y + radarNoiseRow2,
+                         kit::MakeColor(0, 215, 0), 1);
     kit::DrawImage(x + radarNoiseX - 16, y + radarNoiseY - 2, darkNoiseImage, 1);
     kit::SetBlendMode(0, 0);
   }
@@ -233,7 +237,8 @@ void DrawRadar(int x, int y, int tickFlag) {
   } else {
     DrawAreaFrame(x, y);
     if (outOfAreaBlink != 1) {
-      kit::KitColor colour = outOfAreaBlink == 15 ? kit::MakeColor(155, 155, 5) : kit::MakeColor(255, 255, 5);
+      kit::KitColor colour =
+          outOfAreaBlink == 15 ? kit::MakeColor(155, 155, 5) : kit::MakeColor(255, 255, 5);
       kit::DrawTextScaledWithFont(x + 5, y + 42, 1.0, 0.6, "AREA OVER", colour, fontLarge);
     }
   }
@@ -244,11 +249,12 @@ void DrawUnitMarker(int slot) {
   if (u.category >= 4) return;
   double halfW = 300 / viewZoom;
   double halfH = 280 / viewZoom;
-  bool onScreen = u.screenX >= 400 - halfW && u.screenX <= 400 + halfW && u.screenY >= 300 - halfH &&
-                  u.screenY <= 300 + halfH;
+  bool onScreen = u.screenX >= 400 - halfW && u.screenX <= 400 + halfW &&
+                  u.screenY >= 300 - halfH && u.screenY <= 300 + halfH;
   if (onScreen) {
     kit::SetBlendMode(2, 70);
-    DrawImageRotatedZoomedPosition(u.screenX, u.screenY, radarCircleImages[u.objective != 0 ? 1 : 0], 1.0, 0.0);
+    DrawImageRotatedZoomedPosition(u.screenX, u.screenY,
+                                   radarCircleImages[u.objective != 0 ? 1 : 0], 1.0, 0.0);
     kit::SetBlendMode(0, 0);
   } else {
     DrawEdgeArrow(slot);
@@ -315,7 +321,8 @@ void DrawFullMap(int x, int y) {
     for (int e = 0; e < LockEntries(); ++e) {
       for (const PlayerMissile& m : playerMissiles[static_cast<size_t>(e)]) {
         if (m.state != 0) {
-          kit::DrawImageRotatedPivot(MapX(x, m.x), MapY(y, m.y), 6, 3, 1.0, 0.0, playerMissileBlipImage, 1, 0);
+          kit::DrawImageRotatedPivot(MapX(x, m.x), MapY(y, m.y), 6, 3, 1.0, 0.0,
+                                     playerMissileBlipImage, 1, 0);
         }
       }
     }
@@ -329,7 +336,8 @@ void DrawFullMap(int x, int y) {
     }
     for (const Unit& u : units) {
       if (u.alive == 1 && (u.objective == 1 || u.objective == 2) && u.behaviour < 99) {
-        kit::DrawImageRotated(MapX(x, u.x), MapY(y, u.y), scale, 0.0, mapChipImages[u.objective], 1, 0);
+        kit::DrawImageRotated(MapX(x, u.x), MapY(y, u.y), scale, 0.0, mapChipImages[u.objective], 1,
+                              0);
       }
     }
     kit::SetBlendMode(0, 0);
@@ -337,11 +345,13 @@ void DrawFullMap(int x, int y) {
     DrawObjectsOnFullMap(x, y);
     for (const EnemyMissile& m : enemyMissiles) {
       if (m.active == 1) {
-        kit::DrawImageRotatedPivot(MapX(x, m.x), MapY(y, m.y), 6, 3, 1.0, 0.0, enemyMissileBlipImage, 1, 0);
+        kit::DrawImageRotatedPivot(MapX(x, m.x), MapY(y, m.y), 6, 3, 1.0, 0.0,
+                                   enemyMissileBlipImage, 1, 0);
       }
     }
     int zoneCount = darkZoneCount < 0 ? 0 : darkZoneCount;
-    if (zoneCount > static_cast<int>(darkZones.size())) zoneCount = static_cast<int>(darkZones.size());
+    if (zoneCount > static_cast<int>(darkZones.size()))
+      zoneCount = static_cast<int>(darkZones.size());
     for (int i = 0; i < zoneCount; ++i) {
       const DarkZone& z = darkZones[static_cast<size_t>(i)];
       if (z.zoneKind != 0) {

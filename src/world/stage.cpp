@@ -5,18 +5,18 @@
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/title.h"
 #include "frame/ui_draw.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "player/machine.h"
-#include "frame/title.h"
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/stage_clock.h"
 #include "world/terrain.h"
+#include "world/vitals.h"
 
 namespace game {
 
@@ -67,16 +67,11 @@ ImageHandle StageBackground(int stage) {
     case 0:
     case 1:
     case 2:
-    case 3:
-      return pictureCave04;
-    case 4:
-      return pictureCave03;
-    case 5:
-      return pictureYouganPre;
-    case 6:
-      return pictureRainy;
-    default:
-      return pictureSky;
+    case 3: return pictureCave04;
+    case 4: return pictureCave03;
+    case 5: return pictureYouganPre;
+    case 6: return pictureRainy;
+    default: return pictureSky;
   }
 }
 
@@ -164,14 +159,9 @@ void SetUpStage(int difficultyCode, int first) {
       backgroundOverlay = overlayDoukutuSitaWhite;
       BuildStage3Layout();
       break;
-    case 4:
-      BuildStage4Layout();
-      break;
-    case 5:
-      BuildStage5Layout();
-      break;
-    default:
-      break;
+    case 4: BuildStage4Layout(); break;
+    case 5: BuildStage5Layout(); break;
+    default: break;
   }
 
   deathTimer = 0;

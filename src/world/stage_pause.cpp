@@ -8,13 +8,13 @@
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
+#include "frame/title.h"
+#include "frame/title_yes_no.h"
+#include "frontend/replay_record.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "frontend/replay_record.h"
 #include "pending.h"
-#include "frame/title.h"
-#include "frame/title_yes_no.h"
 #include "world/stage.h"
 
 namespace game {
@@ -71,7 +71,8 @@ void RunPauseDialog() {
     }
     kit::PlaySoundHandle(seOk, 1, 1);
     ReturnToTitle(scene);
-  } else if (actionKeys.pause == 1 || actionKeys.rightClick > 0 || (actionKeys.leftClick == 1 && choice == 2)) {
+  } else if (actionKeys.pause == 1 || actionKeys.rightClick > 0 ||
+             (actionKeys.leftClick == 1 && choice == 2)) {
     pauseCloseFrames = 1;
     kit::PlaySoundHandle(seCancel, 1, 1);
   }

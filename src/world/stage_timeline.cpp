@@ -7,15 +7,15 @@
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "frame/ui_draw.h"
-#include "kit/graphics.h"
-#include "kit/sound.h"
 #include "frontend/high_scores.h"
 #include "frontend/replay_record.h"
+#include "kit/graphics.h"
+#include "kit/sound.h"
 #include "pending.h"
 #include "world/effects.h"
-#include "world/vitals.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
+#include "world/vitals.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "world/terrain.h"
 
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -81,7 +81,9 @@ int AppendObject(int kind, int x, int y, int hp, int radius) {
   return index;
 }
 
-void PlaceKind11(int gx, int gy, int dx, int dy) { AppendObject(11, 50 * gx + dx, 50 * gy + dy, 300, 30); }
+void PlaceKind11(int gx, int gy, int dx, int dy) {
+  AppendObject(11, 50 * gx + dx, 50 * gy + dy, 300, 30);
+}
 
 int16_t ListedObject(const GridCell& cell, int k) {
   return cellLists[static_cast<size_t>(cell.list)][static_cast<size_t>(k)];
@@ -92,13 +94,13 @@ struct ObjectImageFile {
   const char* file;
 };
 constexpr ObjectImageFile kObjectImageFiles[] = {
-    {2, "RES\\gra\\obj\\Dark.png"},          {3, "RES\\gra\\obj\\iwa01.png"},
-    {4, "RES\\gra\\obj\\iwa02.png"},         {5, "RES\\gra\\obj\\Lantan01.png"},
-    {6, "RES\\gra\\obj\\barrel03.png"},      {7, "RES\\gra\\obj\\door_GATE_RIGHT_21.png"},
+    {2, "RES\\gra\\obj\\Dark.png"},           {3, "RES\\gra\\obj\\iwa01.png"},
+    {4, "RES\\gra\\obj\\iwa02.png"},          {5, "RES\\gra\\obj\\Lantan01.png"},
+    {6, "RES\\gra\\obj\\barrel03.png"},       {7, "RES\\gra\\obj\\door_GATE_RIGHT_21.png"},
     {8, "RES\\gra\\obj\\door_GATE_LEFT.png"}, {9, "RES\\gra\\obj\\door35_20.png"},
-    {10, "RES\\gra\\obj\\chest01.png"},      {11, "RES\\gra\\obj\\iwa03.png"},
-    {12, "RES\\gra\\obj\\hasira.bmp"},       {13, "RES\\gra\\obj\\hasira_UNDER.bmp"},
-    {15, "RES\\gra\\obj\\rengaYUKA.bmp"},    {16, "RES\\gra\\obj\\rengaYUKA_ue.bmp"},
+    {10, "RES\\gra\\obj\\chest01.png"},       {11, "RES\\gra\\obj\\iwa03.png"},
+    {12, "RES\\gra\\obj\\hasira.bmp"},        {13, "RES\\gra\\obj\\hasira_UNDER.bmp"},
+    {15, "RES\\gra\\obj\\rengaYUKA.bmp"},     {16, "RES\\gra\\obj\\rengaYUKA_ue.bmp"},
 };
 
 }  // namespace
@@ -140,9 +142,13 @@ void RegisterObjectInCell(int index, int x, int y) {
   cell.count = static_cast<uint8_t>(cell.count + 1);
 }
 
-void PlaceRock(int gx, int gy, int dx, int dy) { AppendObject(3, 50 * gx + dx, 50 * gy + dy, 250, 44); }
+void PlaceRock(int gx, int gy, int dx, int dy) {
+  AppendObject(3, 50 * gx + dx, 50 * gy + dy, 250, 44);
+}
 
-void PlaceBoulder(int gx, int gy, int dx, int dy) { AppendObject(4, 50 * gx + dx, 50 * gy + dy, 350, 30); }
+void PlaceBoulder(int gx, int gy, int dx, int dy) {
+  AppendObject(4, 50 * gx + dx, 50 * gy + dy, 350, 30);
+}
 
 void PlaceColumn(int gx, int gy, int dx, int dy) {
   int i = AppendObject(12, 50 * gx + dx, 50 * gy + dy, 120, 20);
@@ -324,8 +330,8 @@ void DrawObjectsInView(double originX, double originY) {
         bool known = o.kind >= 0 && o.kind < static_cast<int>(objectKindImages.size());
         ImageHandle image = known ? objectKindImages[static_cast<size_t>(o.kind)] : -1;
         ImagePivot pivot = known ? objectKindPivots[static_cast<size_t>(o.kind)] : ImagePivot{};
-        kit::DrawImageRotatedPivot(400, 300, pivot.x - o.screenX + 400, pivot.y - o.screenY + 300, viewZoom, 0.0,
-                                   image, 1, 0);
+        kit::DrawImageRotatedPivot(400, 300, pivot.x - o.screenX + 400, pivot.y - o.screenY + 300,
+                                   viewZoom, 0.0, image, 1, 0);
       }
     }
   }
@@ -413,7 +419,8 @@ void DestroyObject(int index) {
   o.kind = o.replacementKind;
   if (objectBreakSoundCooldown == 0) {
     objectBreakSoundCooldown = 4;
-    SoundHandle sound = o.material == 1 ? seGrassParin : (o.material == 2 ? seSplashOne : seGrongron);
+    SoundHandle sound =
+        o.material == 1 ? seGrassParin : (o.material == 2 ? seSplashOne : seGrongron);
     kit::PlaySoundHandle(sound, 1, 1);
   }
   if (o.kind == -1) ResetObject(index);
@@ -459,7 +466,8 @@ void DrawObjectShadowsOnFullMap(int originX, int originY) {
   kit::SetDrawBrightness(5, 125, 5);
   for (int i = 0; i < mapObjectCount && i < kMapObjectCapacity; ++i) {
     const MapObject& o = mapObjects[static_cast<size_t>(i)];
-    if (o.active) kit::DrawImage(o.fullMapX + originX + 2, o.fullMapY + originY - 1, shadowImages[1], 1);
+    if (o.active)
+      kit::DrawImage(o.fullMapX + originX + 2, o.fullMapY + originY - 1, shadowImages[1], 1);
   }
   kit::SetDrawBrightness(255, 255, 255);
 }

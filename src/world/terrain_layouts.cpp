@@ -22,10 +22,12 @@ void PlaceFieldBand(int gx, int gy, int count) {
 void PlaceScatteredRocks(int rocks, int boulders, int variants, int gx, int gy) {
   constexpr int kPerRow = 24;
   for (int i = 0; i < rocks; ++i) {
-    PlaceRock(gx + (i % kPerRow) * 8, gy + (i / kPerRow) * 4, (i * 37) % 40 - 20, (i * 23) % 30 - 15);
+    PlaceRock(gx + (i % kPerRow) * 8, gy + (i / kPerRow) * 4, (i * 37) % 40 - 20,
+              (i * 23) % 30 - 15);
   }
   for (int i = 0; i < boulders; ++i) {
-    PlaceBoulder(gx + 4 + (i % kPerRow) * 8, gy + 2 + (i / kPerRow) * 4, (i * 29) % 30 - 15, (i * 17) % 20 - 10);
+    PlaceBoulder(gx + 4 + (i % kPerRow) * 8, gy + 2 + (i / kPerRow) * 4, (i * 29) % 30 - 15,
+                 (i * 17) % 20 - 10);
   }
   for (int i = 0; i < variants; ++i) {
     PlaceRockVariant(gx + 2 + (i % kPerRow) * 8, gy + 1 + (i / kPerRow) * 4, (i * 31) % 30 - 15,
@@ -155,7 +157,8 @@ void BuildStage4Layout() {
       for (int j = 0; j < 15; ++j) PlaceLantern(125 + (j % 5) * 50, 175 + (j / 5) * 60, 10);
     }
     if (b == 6) {
-      for (int j = 0; j < 13; ++j) PlaceHangingColumn(130 + (j % 7) * 40, 120 + (j / 7) * 100, 0, 0, 5);
+      for (int j = 0; j < 13; ++j)
+        PlaceHangingColumn(130 + (j % 7) * 40, 120 + (j / 7) * 100, 0, 0, 5);
     }
     if (b == 7) {
       for (int h = 0; h < 8; ++h) PlaceStage4Hall(h);

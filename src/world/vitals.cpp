@@ -4,23 +4,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "frontend/difficulty.h"
+#include "frontend/high_scores.h"
+#include "frontend/replay_record.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "frontend/high_scores.h"
-#include "frontend/replay_record.h"
 #include "pending.h"
-#include "enemies/units.h"
+#include "player/guns.h"
+#include "player/machine.h"
 #include "world/effects.h"
 #include "world/hit_log.h"
 #include "world/particles.h"
-#include "player/guns.h"
-#include "player/machine.h"
 #include "world/stage.h"
 
 namespace game {
@@ -159,8 +159,8 @@ void BreakRivalShieldUnit(int slot) {
 void DamageShield(int amount) {
   int p = Pilot();
   if (easyMode == 0 && shield < chipThroughThreshold[p]) {
-    double loss = (1.0 - static_cast<double>(shield) / chipThroughThreshold[p]) * 0.3 * maxLifeByCharacter[p] *
-                  amount / maxShieldByCharacter[p];
+    double loss = (1.0 - static_cast<double>(shield) / chipThroughThreshold[p]) * 0.3 *
+                  maxLifeByCharacter[p] * amount / maxShieldByCharacter[p];
     double next = std::trunc(life - loss);
     life = next <= 0.0 ? 1 : static_cast<int32_t>(next);
     ApplyStageTwoLifeFloor();

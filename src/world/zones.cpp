@@ -143,8 +143,8 @@ void DrawClouds(double originX, double originY) {
     double dy = z.y - originY;
     z.inView = static_cast<uint8_t>(IsOnScreenZoomed(dx, dy, z.imageScale));
     if (z.inView != 0) {
-      DrawImageRotatedPivotZoomed(TruncToInt(dx), TruncToInt(dy), 150, 100, cloudImages[static_cast<size_t>(i % 2)], 1,
-                                  0, z.imageScale, 0.0);
+      DrawImageRotatedPivotZoomed(TruncToInt(dx), TruncToInt(dy), 150, 100,
+                                  cloudImages[static_cast<size_t>(i % 2)], 1, 0, z.imageScale, 0.0);
     }
   }
   if (cloudLevel != 0) DrawPlayFieldVeil(cloudLevel, colorLightGray);

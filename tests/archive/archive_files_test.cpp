@@ -43,7 +43,8 @@ class ArchiveFiles : public ::testing::Test {
   std::vector<game::ArchiveInputFile> ResMembers() {
     return {Member("gra\\logo\\TITLE.bmp", archive_test::RepetitiveBytes(50000)),
             Member("se\\sentak.wav", Bytes("wave")), Member("sys\\center_messe.png", Bytes("png")),
-            Member(kSo + "\\" + kHyo + ".txt", Bytes("so hyo")), Member("packed.bin", Bytes("squeeze me please"))};
+            Member(kSo + "\\" + kHyo + ".txt", Bytes("so hyo")),
+            Member("packed.bin", Bytes("squeeze me please"))};
   }
   void MakeRes(const std::string& folder, const game::ArchiveWriteOptions& options = {}) {
     archive_test::WriteFile(folder + "/RES.tvl", archive_test::Pack(ResMembers(), options));
@@ -99,13 +100,16 @@ TEST_F(ArchiveFiles, PathNormalisation) {
   };
   for (const Case& c : cases) EXPECT_EQ(FullUpper(c.path), c.expected) << c.path;
   EXPECT_EQ(FullUpper("/" + std::string(254, 'a')), "/" + std::string(254, 'A'));
-  EXPECT_EQ(FullUpper("/" + std::string(255, 'a')), "(failed)") << "256 characters or more are refused";
+  EXPECT_EQ(FullUpper("/" + std::string(255, 'a')), "(failed)")
+      << "256 characters or more are refused";
 }
 
 TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
   MakeRes(dir_.path().string());
-  archive_test::WriteText(dir_ / "RES/se/sentak.wav", "loose");     // never read: the archive lacks nothing here
-  archive_test::WriteText(dir_ / "RES/se/missing.wav", "loose");    // a member missing from the archive
+  archive_test::WriteText(dir_ / "RES/se/sentak.wav",
+                          "loose");  // never read: the archive lacks nothing here
+  archive_test::WriteText(dir_ / "RES/se/missing.wav",
+                          "loose");  // a member missing from the archive
   archive_test::WriteText(dir_ / "setting.ini", "settings");
   archive_test::WriteText(dir_ / "UDT/ending01.png", "udt");
   archive_test::WorkingFolder here(dir_.path());
@@ -127,7 +131,8 @@ TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
 
   std::string inArchive, archivePath;
   int slot = -1;
-  ASSERT_EQ(game::ResolveArchivePath("RES\\gra\\logo\\TITLE.bmp", &slot, &archivePath, &inArchive), 0);
+  ASSERT_EQ(game::ResolveArchivePath("RES\\gra\\logo\\TITLE.bmp", &slot, &archivePath, &inArchive),
+            0);
   EXPECT_EQ(inArchive, "gra\\logo\\TITLE.bmp");
   EXPECT_EQ(archivePath, Upper(Cwd()) + "/RES.tvl");
   game::LowerArchiveReference(slot);
@@ -142,10 +147,12 @@ TEST_F(ArchiveFiles, WithoutAnArchiveResourcesAreLooseFiles) {
 
 TEST_F(ArchiveFiles, ArchivesAreSearchedFromTheFirstRealFolderDown) {
   // An archive named only by its extension in the working folder is never a candidate.
-  archive_test::WriteFile(dir_ / ".tvl", archive_test::Pack({Member("SETTING.INI", Bytes("archived"))}));
+  archive_test::WriteFile(dir_ / ".tvl",
+                          archive_test::Pack({Member("SETTING.INI", Bytes("archived"))}));
   archive_test::WriteText(dir_ / "setting.ini", "loose");
   // An archive for a folder further up the path.
-  archive_test::WriteFile(dir_ / "game/DATA.tvl", archive_test::Pack({Member("X\\Y.TXT", Bytes("deep"))}));
+  archive_test::WriteFile(dir_ / "game/DATA.tvl",
+                          archive_test::Pack({Member("X\\Y.TXT", Bytes("deep"))}));
   std::filesystem::create_directories(dir_ / "game/work");
   archive_test::WorkingFolder here(dir_.path());
   EXPECT_EQ(Load("setting.ini"), Bytes("loose"));
@@ -204,8 +211,10 @@ TEST_F(ArchiveFiles, ReadsGiveWholeElements) {
 
 TEST_F(ArchiveFiles, TheOpenAfterTheLimitFails) {
   game::ArchiveWriteOptions options;
-  options.compression = game::ArchiveCompression::Always;  // decoded at open: no file kept open per member
-  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack({Member("A.BIN", Bytes("aaaaaaaaaaaa"))}, options));
+  options.compression =
+      game::ArchiveCompression::Always;  // decoded at open: no file kept open per member
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("A.BIN", Bytes("aaaaaaaaaaaa"))}, options));
   archive_test::WorkingFolder here(dir_.path());
   std::vector<int32_t> handles;
   for (int i = 0; i < game::kMaxOpenFiles; ++i) {
@@ -226,12 +235,14 @@ TEST_F(ArchiveFiles, TheOpenAfterTheLimitFails) {
 TEST_F(ArchiveFiles, ExtensionAndKeySettings) {
   game::ArchiveWriteOptions cut;
   cut.keyString = "abcdefghijkl";
-  archive_test::WriteFile(dir_ / "RES.ARC", archive_test::Pack({Member("X.TXT", Bytes("arc"))}, cut));
+  archive_test::WriteFile(dir_ / "RES.ARC",
+                          archive_test::Pack({Member("X.TXT", Bytes("arc"))}, cut));
   archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack(ResMembers()));
-  archive_test::WriteFile(dir_ / ("RES." + std::string(63, 'e')), archive_test::Pack({Member("X.TXT", Bytes("63"))}));
+  archive_test::WriteFile(dir_ / ("RES." + std::string(63, 'e')),
+                          archive_test::Pack({Member("X.TXT", Bytes("63"))}));
   archive_test::WorkingFolder here(dir_.path());
   std::vector<uint8_t> out;
-  game::SetArchiveKeyString("abcdefghijklmnop");  // only the first 12 characters count
+  game::SetArchiveKeyString("abcdefghijklmnop");            // only the first 12 characters count
   game::SetArchiveExtension(std::string(64, 'e').c_str());  // too long: back to "ARC"
   EXPECT_EQ(Load("RES\\x.txt"), Bytes("arc"));
   game::ReleaseUnusedArchives();
@@ -256,7 +267,8 @@ TEST_F(ArchiveFiles, ExtensionAndKeySettings) {
 TEST_F(ArchiveFiles, EmptyKeyStringOpensArchivesMadeWithoutOne) {
   game::ArchiveWriteOptions none;
   none.keyString = nullptr;
-  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack({Member("X.TXT", Bytes("plain key"))}, none));
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("X.TXT", Bytes("plain key"))}, none));
   archive_test::WorkingFolder here(dir_.path());
   game::SetArchiveKeyString("");
   EXPECT_EQ(Load("RES\\X.TXT"), Bytes("plain key"));
@@ -337,7 +349,8 @@ TEST_F(ArchiveFiles, ListingsThroughTheTable) {
   EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0);
   EXPECT_EQ(game::ArchiveFileFindClose(find), -1);
   EXPECT_EQ(game::ArchiveFileFindFirst("RES\\*.nothing", &item), -1);
-  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0) << "a listing that never opened keeps no reference";
+  EXPECT_EQ(game::ArchiveSlotReferenceCount(slot), 0)
+      << "a listing that never opened keeps no reference";
   find = game::ArchiveFileFindFirst("UDT\\*.PNG", &item);
   ASSERT_GT(find, 0);
   EXPECT_STREQ(item.name, "a.png");
@@ -360,9 +373,13 @@ TEST_F(ArchiveFilesRobust, HandlesOfThisLayerOnly) {
   EXPECT_EQ(game::ArchiveFileClose(h), 0);
   char buffer[4];
   kit::FileFindData item;
-  const int32_t bad[] = {0, -1, h, static_cast<int32_t>(h & ~game::kArchiveFileHandleTag),
+  const int32_t bad[] = {0,
+                         -1,
+                         h,
+                         static_cast<int32_t>(h & ~game::kArchiveFileHandleTag),
                          static_cast<int32_t>(game::kArchiveFileHandleTag | 0x7FFF),
-                         static_cast<int32_t>(game::kArchiveFileHandleTag | 0x8000), 5};
+                         static_cast<int32_t>(game::kArchiveFileHandleTag | 0x8000),
+                         5};
   for (int32_t handle : bad) {
     EXPECT_EQ(game::ArchiveFileRead(buffer, 1, 4, handle), -1) << handle;
     EXPECT_EQ(game::ArchiveFileTell(handle), -1) << handle;

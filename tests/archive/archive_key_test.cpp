@@ -16,7 +16,8 @@ std::vector<uint8_t> KeyOf(const char* text) {
 
 TEST(ArchiveKey, NoKeyStringIsTheTransformedFillByte) {
   // Fill byte 0x3C through the twelve position transforms, worked out by hand.
-  std::vector<uint8_t> expected = {0xC3, 0xC3, 0x67, 0x3C, 0xC3, 0xFB, 0xC3, 0x78, 0xE1, 0x12, 0x52, 0x51};
+  std::vector<uint8_t> expected = {0xC3, 0xC3, 0x67, 0x3C, 0xC3, 0xFB,
+                                   0xC3, 0x78, 0xE1, 0x12, 0x52, 0x51};
   EXPECT_EQ(KeyOf(nullptr), expected);
   // An empty key string cannot be repeated: it counts as none.
   EXPECT_EQ(KeyOf(""), expected);
@@ -28,7 +29,7 @@ TEST(ArchiveKey, KeyStringsAreRepeatedOrCutToTwelveBytes) {
     const char* same;  // the 12 characters it stands for
   };
   const Case cases[] = {
-      {"abcde", "abcdeabcdeab"},              // twice, then its first 2 characters
+      {"abcde", "abcdeabcdeab"},  // twice, then its first 2 characters
       {"x", "xxxxxxxxxxxx"},
       {"abcdefghijkl", "abcdefghijkl"},
       {"pk7rdzmyaus52.ve.", "pk7rdzmyaus5"},  // 17 characters keep the first 12
@@ -54,7 +55,8 @@ TEST(ArchiveKey, EveryPositionIsTransformed) {
 TEST(ArchiveKey, FallbackKeyIsOneByteUntransformed) {
   game::ArchiveKey key;
   game::MakeFallbackArchiveKey(&key);
-  EXPECT_EQ(std::vector<uint8_t>(key.bytes, key.bytes + 12), std::vector<uint8_t>(12, game::kArchiveKeyFallback));
+  EXPECT_EQ(std::vector<uint8_t>(key.bytes, key.bytes + 12),
+            std::vector<uint8_t>(12, game::kArchiveKeyFallback));
 }
 
 TEST(ArchiveKey, ScramblingDependsOnlyOnTheAbsoluteOffset) {
@@ -68,9 +70,11 @@ TEST(ArchiveKey, ScramblingDependsOnlyOnTheAbsoluteOffset) {
   for (size_t start : {0u, 1u, 11u, 12u, 13u, 50u}) {
     for (size_t length : {1u, 5u, 24u, 37u}) {
       if (start + length > plain.size()) continue;
-      std::vector<uint8_t> piece(whole.begin() + static_cast<long>(start), whole.begin() + static_cast<long>(start + length));
+      std::vector<uint8_t> piece(whole.begin() + static_cast<long>(start),
+                                 whole.begin() + static_cast<long>(start + length));
       game::ScrambleArchiveBytes(piece.size(), piece.data(), start, key);
-      EXPECT_TRUE(std::equal(piece.begin(), piece.end(), plain.begin() + static_cast<long>(start))) << start << "+" << length;
+      EXPECT_TRUE(std::equal(piece.begin(), piece.end(), plain.begin() + static_cast<long>(start)))
+          << start << "+" << length;
     }
   }
 }

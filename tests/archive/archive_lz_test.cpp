@@ -11,7 +11,8 @@
 namespace {
 
 // A block of hand-written tokens: the header is filled in around them.
-std::vector<uint8_t> Block(uint32_t decodedSize, uint8_t escape, const std::vector<uint8_t>& tokens) {
+std::vector<uint8_t> Block(uint32_t decodedSize, uint8_t escape,
+                           const std::vector<uint8_t>& tokens) {
   std::vector<uint8_t> block(9 + tokens.size());
   archive_test::SetU32(block, 0, decodedSize);
   archive_test::SetU32(block, 4, static_cast<uint32_t>(block.size()));
@@ -47,13 +48,27 @@ TEST(ArchiveLzDecoder, HandMadeTokenStreams) {
       {"literals", E, {'a', 'b', 'c'}, archive_test::Bytes("abc")},
       {"escape byte as a literal", E, {'a', E, E, 'b'}, {'a', E, 'b'}},
       // length (6 << 3 >> 3) + 4 = 10, one distance byte 0 -> distance 1
-      {"distance 1 repeats the last byte ten times", E, {'x', E, 6 << 3, 0}, std::vector<uint8_t>(11, 'x')},
-      {"overlapping copy repeats a pair", E, {'a', 'b', E, 2 << 3, 1}, archive_test::Bytes("abababab")},
+      {"distance 1 repeats the last byte ten times",
+       E,
+       {'x', E, 6 << 3, 0},
+       std::vector<uint8_t>(11, 'x')},
+      {"overlapping copy repeats a pair",
+       E,
+       {'a', 'b', E, 2 << 3, 1},
+       archive_test::Bytes("abababab")},
       // code 0x09: code' = 8 (escape 3 is below it, so one is taken off): length 5, distance 1
-      {"codes above the escape byte are one higher", 3, {'q', 3, 9, 0}, std::vector<uint8_t>(6, 'q')},
-      {"codes below the escape byte are as they are", 0xF0, {'q', 0xF0, 8, 0}, std::vector<uint8_t>(6, 'q')},
+      {"codes above the escape byte are one higher",
+       3,
+       {'q', 3, 9, 0},
+       std::vector<uint8_t>(6, 'q')},
+      {"codes below the escape byte are as they are",
+       0xF0,
+       {'q', 0xF0, 8, 0},
+       std::vector<uint8_t>(6, 'q')},
       // code 3 repeats the previous distance (2)
-      {"repeat of the previous distance", E, {'a', 'b', E, 0 << 3, 1, 'c', 'd', E, (0 << 3) | 3},
+      {"repeat of the previous distance",
+       E,
+       {'a', 'b', E, 0 << 3, 1, 'c', 'd', E, (0 << 3) | 3},
        archive_test::Bytes("abababcdcdcd")},
   };
   for (const Case& c : cases) {
@@ -88,7 +103,8 @@ TEST(ArchiveLzDecoder, EachDistanceFieldSize) {
   auto backRef = [&](uint32_t distance, uint8_t fieldSize) {
     tokens.push_back(E);
     tokens.push_back(fieldSize - 1);  // length 4, field size in the low bits
-    for (uint8_t k = 0; k < fieldSize; ++k) tokens.push_back(static_cast<uint8_t>((distance - 1) >> (8 * k)));
+    for (uint8_t k = 0; k < fieldSize; ++k)
+      tokens.push_back(static_cast<uint8_t>((distance - 1) >> (8 * k)));
     size_t from = expected.size() - distance;
     for (size_t k = 0; k < 4; ++k) expected.push_back(expected[from + k]);
   };
@@ -102,7 +118,8 @@ TEST(ArchiveLzDecoder, EachDistanceFieldSize) {
 
 TEST(ArchiveLzEncoder, RoundTripsAndCompressesWhatRepeats) {
   std::vector<uint8_t> withEscapes(5000);
-  for (size_t i = 0; i < withEscapes.size(); ++i) withEscapes[i] = static_cast<uint8_t>(i % 256);  // every byte value
+  for (size_t i = 0; i < withEscapes.size(); ++i)
+    withEscapes[i] = static_cast<uint8_t>(i % 256);  // every byte value
   const std::vector<std::vector<uint8_t>> inputs = {
       {},
       {42},
@@ -117,11 +134,13 @@ TEST(ArchiveLzEncoder, RoundTripsAndCompressesWhatRepeats) {
     EXPECT_EQ(archive_test::GetU32(block, 0), input.size());
     EXPECT_EQ(archive_test::GetU32(block, 4), block.size());
     std::vector<uint8_t> out(input.size());
-    EXPECT_EQ(game::DecodeArchiveLz(block.data(), block.size(), out.data(), out.size()), static_cast<int64_t>(input.size()));
+    EXPECT_EQ(game::DecodeArchiveLz(block.data(), block.size(), out.data(), out.size()),
+              static_cast<int64_t>(input.size()));
     EXPECT_EQ(out, input);
   }
   std::vector<uint8_t> repetitive = archive_test::RepetitiveBytes(300000);
-  EXPECT_LT(game::EncodeArchiveLz(repetitive.data(), repetitive.size()).size(), repetitive.size() / 20);
+  EXPECT_LT(game::EncodeArchiveLz(repetitive.data(), repetitive.size()).size(),
+            repetitive.size() / 20);
 }
 
 TEST(ArchiveLzDecoderRobust, DamagedBlocksFailInsideTheirBuffers) {
@@ -144,16 +163,21 @@ TEST(ArchiveLzDecoderRobust, DamagedBlocksFailInsideTheirBuffers) {
   for (const Case& c : cases) {
     std::vector<uint8_t> block = Block(c.decodedSize, E, c.tokens);
     std::vector<uint8_t> out(c.decodedSize);
-    EXPECT_EQ(game::DecodeArchiveLz(block.data(), block.size(), out.data(), out.size()), -1) << c.what;
+    EXPECT_EQ(game::DecodeArchiveLz(block.data(), block.size(), out.data(), out.size()), -1)
+        << c.what;
   }
   std::vector<uint8_t> good = Block(3, E, {'a', 'b', 'c'});
   std::vector<uint8_t> out(3);
-  EXPECT_EQ(game::DecodeArchiveLz(good.data(), 8, out.data(), out.size()), -1) << "header cut short";
-  EXPECT_EQ(game::DecodeArchiveLz(good.data(), good.size() - 1, out.data(), out.size()), -1) << "tokens beyond the block";
-  EXPECT_EQ(game::DecodeArchiveLz(good.data(), good.size(), out.data(), 2), -1) << "output buffer too small";
+  EXPECT_EQ(game::DecodeArchiveLz(good.data(), 8, out.data(), out.size()), -1)
+      << "header cut short";
+  EXPECT_EQ(game::DecodeArchiveLz(good.data(), good.size() - 1, out.data(), out.size()), -1)
+      << "tokens beyond the block";
+  EXPECT_EQ(game::DecodeArchiveLz(good.data(), good.size(), out.data(), 2), -1)
+      << "output buffer too small";
   std::vector<uint8_t> tiny = good;
   archive_test::SetU32(tiny, 4, 5);
-  EXPECT_EQ(game::DecodeArchiveLz(tiny.data(), tiny.size(), out.data(), out.size()), -1) << "encoded size below the header";
+  EXPECT_EQ(game::DecodeArchiveLz(tiny.data(), tiny.size(), out.data(), out.size()), -1)
+      << "encoded size below the header";
 }
 
 }  // namespace

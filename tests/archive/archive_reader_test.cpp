@@ -21,7 +21,8 @@ const std::string kA = "\x83\x41";
 const std::string kSo = "\x83\x5C";
 const std::string kHyo = "\x95\x5C";
 
-std::vector<uint8_t> ReadMember(game::ArchiveReader* reader, const std::string& path, int async = 0) {
+std::vector<uint8_t> ReadMember(game::ArchiveReader* reader, const std::string& path,
+                                int async = 0) {
   game::ArchiveStream stream;
   if (game::OpenArchiveStream(&stream, reader, path.c_str(), async) != 0) {
     ADD_FAILURE() << "no member " << path;
@@ -48,9 +49,9 @@ std::vector<game::ArchiveInputFile> RoundTripMembers() {
       Member("GRA\\random.bin", archive_test::RandomBytes(300000, 7)),
       Member("GRA\\logo\\TITLE.bmp", archive_test::RepetitiveBytes(400000)),
       Member("a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\deep.txt", Bytes("deep")),
-      Member("ABCD", Bytes("four")),          // exactly 4 bytes: 2 words
+      Member("ABCD", Bytes("four")),  // exactly 4 bytes: 2 words
       Member("se\\wxyz", Bytes("four too")),
-      Member(kDi + ".txt", Bytes("di")),     // trail byte "a" must not become "A"
+      Member(kDi + ".txt", Bytes("di")),  // trail byte "a" must not become "A"
       Member(kA + ".txt", Bytes("a")),
       Member(kSo + "\\" + kHyo + ".txt", Bytes("so hyo")),  // trail bytes "\" are not separators
       Member(kHyo + "x\\" + kSo + "y.dat", Bytes("hyo so")),
@@ -77,7 +78,8 @@ TEST_F(ArchiveReaderTest, MembersRoundTripInEveryVersion) {
       options.version = version;
       options.compression = compression;
       std::string path = Write(archive_test::Pack(members, options));
-      ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0) << version;
+      ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0)
+          << version;
       EXPECT_EQ(reader_.version, version);
       EXPECT_EQ(reader_.charSet, version == 4 ? kit::kCharSetShiftJis : kit::kCharSetDefault);
       for (const auto& m : members) {
@@ -115,17 +117,21 @@ TEST_F(ArchiveReaderTest, LookupsAreCaseInsensitiveExceptInsideDoubleByteCharact
 }
 
 TEST_F(ArchiveReaderTest, PathsNamingFoldersOrMissingFoldersFindNothing) {
-  std::string path = Write(archive_test::Pack({Member("GRA\\X.PNG", Bytes("x")), Member("GRA\\MISSING", Bytes("file")),
-                                               Member("TOP", Bytes("top")), Member("SUB\\TOP", Bytes("sub"))}));
+  std::string path = Write(
+      archive_test::Pack({Member("GRA\\X.PNG", Bytes("x")), Member("GRA\\MISSING", Bytes("file")),
+                          Member("TOP", Bytes("top")), Member("SUB\\TOP", Bytes("sub"))}));
   ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0);
   struct Case {
     const char* path;
     bool found;
   };
   const Case cases[] = {
-      {"GRA\\X.PNG", true},  {"GRA", false},           {"GRA\\", false},     {"GRA\\MISSING\\X.PNG", false},
-      {"GRA\\MISSING", true}, {"NOPE\\X.PNG", false},  {"TOP", true},        {"\\GRA\\X.PNG", true},
-      {"GRA\\X.PNG\\", false}, {"X.PNG", false},       {"SUB\\TOP", true},   {"", false},
+      {"GRA\\X.PNG", true},    {"GRA", false},
+      {"GRA\\", false},        {"GRA\\MISSING\\X.PNG", false},
+      {"GRA\\MISSING", true},  {"NOPE\\X.PNG", false},
+      {"TOP", true},           {"\\GRA\\X.PNG", true},
+      {"GRA\\X.PNG\\", false}, {"X.PNG", false},
+      {"SUB\\TOP", true},      {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(game::FindArchiveFileEntry(c.path, &reader_, nullptr), c.found) << c.path;
@@ -183,13 +189,16 @@ TEST_F(ArchiveReaderTest, KeysFallbackAndWrongKeys) {
   path = Write(archive_test::Pack(members, other));
   EXPECT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), -1);
   EXPECT_FALSE(reader_.inUse);
-  ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), "another key!XYZ"), 0) << "only 12 characters count";
-  EXPECT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), "another key"), -1) << "a reader in use cannot open";
+  ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), "another key!XYZ"), 0)
+      << "only 12 characters count";
+  EXPECT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), "another key"), -1)
+      << "a reader in use cannot open";
   game::CloseArchive(&reader_);
   game::ArchiveWriteOptions none;
   none.keyString = nullptr;
   path = Write(archive_test::Pack(members, none));
-  ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), ""), 0) << "an empty key string is no key string";
+  ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), ""), 0)
+      << "an empty key string is no key string";
   EXPECT_EQ(ReadMember(&reader_, "a.txt"), Bytes("alpha"));
 }
 
@@ -231,13 +240,22 @@ TEST(ArchiveNames, WildcardsAndSplitting) {
     bool match;
   };
   const Case cases[] = {
-      {"TITLE.BMP", "*", true},      {"TITLE.BMP", "*.BMP", true},   {"TITLE.BMP", "*.PNG", false},
-      {"TITLE.BMP", "T?TLE.*", true}, {"TITLE.BMP", "TITLE.BM", false}, {"TITLE", "TITLE*", true},
-      {"TITLE", "**E", true},        {"AB", "A?C", false},           {kSo + ".TXT", kSo + ".*", true},
-      {kA + ".TXT", kSo + ".*", false}, {".", "*", true},            {"", "", true},
+      {"TITLE.BMP", "*", true},
+      {"TITLE.BMP", "*.BMP", true},
+      {"TITLE.BMP", "*.PNG", false},
+      {"TITLE.BMP", "T?TLE.*", true},
+      {"TITLE.BMP", "TITLE.BM", false},
+      {"TITLE", "TITLE*", true},
+      {"TITLE", "**E", true},
+      {"AB", "A?C", false},
+      {kSo + ".TXT", kSo + ".*", true},
+      {kA + ".TXT", kSo + ".*", false},
+      {".", "*", true},
+      {"", "", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(game::MatchWildcard(c.name.c_str(), c.pattern.c_str(), &sjis) == 0, c.match) << c.name << " " << c.pattern;
+    EXPECT_EQ(game::MatchWildcard(c.name.c_str(), c.pattern.c_str(), &sjis) == 0, c.match)
+        << c.name << " " << c.pattern;
   }
   std::string name, dir;
   game::SplitDirAndName(("GRA\\" + kSo + "\\*.BMP").c_str(), &sjis, &name, &dir);
@@ -255,7 +273,8 @@ TEST_F(ArchiveReaderTest, ListingsGiveNamesAsWrittenSizesAndDates) {
   game::ArchiveInputFile folder;
   folder.path = "gra\\sub";
   folder.isDirectory = true;
-  std::string path = Write(archive_test::Pack({dated, Member("gra\\b.bmp", Bytes("b")), folder, Member("top.txt", {})}));
+  std::string path = Write(
+      archive_test::Pack({dated, Member("gra\\b.bmp", Bytes("b")), folder, Member("top.txt", {})}));
   ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0);
   kit::FileFindData item;
   auto state = game::FirstArchiveDirEntry(&reader_, "GRA\\*", &item);
@@ -289,7 +308,8 @@ TEST_F(ArchiveReaderTest, ListingsGiveNamesAsWrittenSizesAndDates) {
 TEST_F(ArchiveReaderTest, DirectoryChanges) {
   std::string path = Write(archive_test::Pack({Member("A\\B\\C.TXT", Bytes("c"))}));
   ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0);
-  EXPECT_EQ(game::ChangeArchiveDirectory(&reader_, "..", 1, nullptr), -1) << "no parent at the root";
+  EXPECT_EQ(game::ChangeArchiveDirectory(&reader_, "..", 1, nullptr), -1)
+      << "no parent at the root";
   ASSERT_EQ(game::ChangeArchiveDirectory(&reader_, "a\\b", 1, nullptr), 0);
   uint32_t b = reader_.currentDir;
   EXPECT_EQ(game::ChangeArchiveDirectory(&reader_, ".", 1, nullptr), 0);
@@ -309,7 +329,9 @@ TEST_F(ArchiveReaderTest, ImageMode) {
   const auto members = RoundTripMembers();
   std::vector<uint8_t> image = archive_test::Pack(members);
   const std::vector<uint8_t> original = image;
-  ASSERT_EQ(game::OpenArchiveFromMemory(&reader_, image.data(), image.size(), game::kGameArchiveKeyString), 0);
+  ASSERT_EQ(game::OpenArchiveFromMemory(&reader_, image.data(), image.size(),
+                                        game::kGameArchiveKeyString),
+            0);
   EXPECT_EQ(game::GetArchiveImage(&reader_), image.data());
   for (const auto& m : members) EXPECT_EQ(ReadMember(&reader_, m.path), m.data) << m.path;
   uint64_t offset = 0;
@@ -325,7 +347,8 @@ TEST_F(ArchiveReaderTest, ImageMode) {
 
   std::string path = Write(original);
   for (int async : {0, 1}) {
-    ASSERT_EQ(game::LoadArchiveImage(&reader_, path.c_str(), game::kGameArchiveKeyString, async), 0);
+    ASSERT_EQ(game::LoadArchiveImage(&reader_, path.c_str(), game::kGameArchiveKeyString, async),
+              0);
     while (game::FinishArchiveImageLoad(&reader_) == 0) {
     }
     EXPECT_EQ(ReadMember(&reader_, "GRA\\logo\\TITLE.bmp"), members[3].data);

@@ -37,7 +37,8 @@ class ArchiveReaderRobust : public ::testing::Test {
  protected:
   void SetUp() override {
     game::ArchiveWriteOptions options;
-    files_ = {Member("STORED.BIN", archive_test::RandomBytes(200, 5)), Member("DIR\\PACKED.TXT", archive_test::RepetitiveBytes(3000))};
+    files_ = {Member("STORED.BIN", archive_test::RandomBytes(200, 5)),
+              Member("DIR\\PACKED.TXT", archive_test::RepetitiveBytes(3000))};
     plain_ = archive_test::Pack(files_, options);
     archive_test::Scramble(plain_, kKey);  // the archive's bytes as they mean
     path_ = dir_ / "RES.tvl";
@@ -94,9 +95,9 @@ TEST_F(ArchiveReaderRobust, DamagedHeadersAndTablesFail) {
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
-    int open;               // expected result of the open
-    bool storedReads;       // STORED.BIN still reads when the archive opens
-    bool packedReads;       // DIR\PACKED.TXT still reads
+    int open;          // expected result of the open
+    bool storedReads;  // STORED.BIN still reads when the archive opens
+    bool packedReads;  // DIR\PACKED.TXT still reads
   };
   const uint32_t tableOffset = TableOffset();
   const size_t stored = EntryOf(200), packed = EntryOf(3000);
@@ -104,33 +105,52 @@ TEST_F(ArchiveReaderRobust, DamagedHeadersAndTablesFail) {
   const uint32_t packedData = GetU32(plain_, 8) + GetU32(plain_, packed + 32);
   const Case cases[] = {
       {"version 5", [](auto& b) { b[2] = 5; }, -1, false, false},
-      {"table block past the end", [&](auto& b) { SetU32(b, 12, tableOffset + 1); }, -1, false, false},
-      {"table block size past the end", [](auto& b) { SetU32(b, 4, 0xFFFFFFF0u); }, -1, false, false},
-      {"file table offset outside the block", [](auto& b) { SetU32(b, 16, 0x7FFFFFFF); }, -1, false, false},
-      {"root record outside the block", [&](auto& b) { SetU32(b, 20, GetU32(b, 4) - 8); }, -1, false, false},
+      {"table block past the end", [&](auto& b) { SetU32(b, 12, tableOffset + 1); }, -1, false,
+       false},
+      {"table block size past the end", [](auto& b) { SetU32(b, 4, 0xFFFFFFF0u); }, -1, false,
+       false},
+      {"file table offset outside the block", [](auto& b) { SetU32(b, 16, 0x7FFFFFFF); }, -1, false,
+       false},
+      {"root record outside the block", [&](auto& b) { SetU32(b, 20, GetU32(b, 4) - 8); }, -1,
+       false, false},
       {"data start past the end", [](auto& b) { SetU32(b, 8, 0xFFFFFF00u); }, -1, false, false},
-      {"root entry count huge", [&](auto& b) { SetU32(b, DirTable() + 8, 0xFFFFFFFFu); }, 0, true, true},
-      {"root first entry outside", [&](auto& b) { SetU32(b, DirTable() + 12, 0xFFFFFF00u); }, 0, false, false},
+      {"root entry count huge", [&](auto& b) { SetU32(b, DirTable() + 8, 0xFFFFFFFFu); }, 0, true,
+       true},
+      {"root first entry outside", [&](auto& b) { SetU32(b, DirTable() + 12, 0xFFFFFF00u); }, 0,
+       false, false},
       {"name offset outside", [&](auto& b) { SetU32(b, stored, 0xFFFFFFF0u); }, 0, false, true},
-      {"name word count huge", [&](auto& b) { SetU32(b, tableOffset + GetU32(b, stored), 0xFFFF); }, 0, false, true},
-      {"member data past the end", [&](auto& b) { SetU32(b, stored + 32, 0xFFFFFF00u); }, 0, false, true},
-      {"member size past the end", [&](auto& b) { SetU32(b, stored + 36, 0x7FFFFFFF); }, 0, false, true},
-      {"folder record outside", [&](auto& b) {
+      {"name word count huge", [&](auto& b) { SetU32(b, tableOffset + GetU32(b, stored), 0xFFFF); },
+       0, false, true},
+      {"member data past the end", [&](auto& b) { SetU32(b, stored + 32, 0xFFFFFF00u); }, 0, false,
+       true},
+      {"member size past the end", [&](auto& b) { SetU32(b, stored + 36, 0x7FFFFFFF); }, 0, false,
+       true},
+      {"folder record outside",
+       [&](auto& b) {
          for (size_t at = FileTable(); at + 44 <= DirTable(); at += 44) {
            if (GetU32(b, at + 4) & 0x10) SetU32(b, at + 32, 0xFFFFFFF0u);
          }
-       }, 0, true, false},
-      {"stored size larger than the block says", [&](auto& b) { SetU32(b, packed + 40, packedStored + 1); }, 0, true, false},
-      {"stored size smaller than the block says", [&](auto& b) { SetU32(b, packed + 40, packedStored - 1); }, 0, true, false},
-      {"decoded size differs from the entry", [&](auto& b) { SetU32(b, packed + 36, 2999); }, 0, true, false},
+       },
+       0, true, false},
+      {"stored size larger than the block says",
+       [&](auto& b) { SetU32(b, packed + 40, packedStored + 1); }, 0, true, false},
+      {"stored size smaller than the block says",
+       [&](auto& b) { SetU32(b, packed + 40, packedStored - 1); }, 0, true, false},
+      {"decoded size differs from the entry", [&](auto& b) { SetU32(b, packed + 36, 2999); }, 0,
+       true, false},
       {"block decoded size differs", [&](auto& b) { SetU32(b, packedData, 3001); }, 0, true, false},
-      {"block encoded size differs", [&](auto& b) { SetU32(b, packedData + 4, packedStored - 1); }, 0, true, false},
-      {"bad token in the block", [&](auto& b) {
+      {"block encoded size differs", [&](auto& b) { SetU32(b, packedData + 4, packedStored - 1); },
+       0, true, false},
+      {"bad token in the block",
+       [&](auto& b) {
          b[packedData + 9] = b[packedData + 8];  // escape byte: its code now follows
          b[packedData + 10] = static_cast<uint8_t>(b[packedData + 8] == 0xFF ? 0xFE : 0xFF);
-       }, 0, true, false},
-      {"stored size below a block header", [&](auto& b) { SetU32(b, packed + 40, 4); }, 0, true, false},
-      {"decoded size beyond what the block can hold", [&](auto& b) { SetU32(b, packed + 36, 0xFFFFFFF0u); }, 0, true, false},
+       },
+       0, true, false},
+      {"stored size below a block header", [&](auto& b) { SetU32(b, packed + 40, 4); }, 0, true,
+       false},
+      {"decoded size beyond what the block can hold",
+       [&](auto& b) { SetU32(b, packed + 36, 0xFFFFFFF0u); }, 0, true, false},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = plain_;

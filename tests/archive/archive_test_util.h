@@ -41,7 +41,8 @@ class TempDir {
 // Runs a test inside a folder and returns to the previous one afterwards.
 class WorkingFolder {
  public:
-  explicit WorkingFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+  explicit WorkingFolder(const std::filesystem::path& dir)
+      : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
   }
   ~WorkingFolder() { std::filesystem::current_path(previous_); }
@@ -53,14 +54,17 @@ class WorkingFolder {
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {
   WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -71,7 +75,8 @@ inline std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
 
 inline std::vector<uint8_t> RepetitiveBytes(size_t size) {
   std::vector<uint8_t> out(size);
-  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>("resource archive "[i % 17] + (i / 4096) % 3);
+  for (size_t i = 0; i < size; ++i)
+    out[i] = static_cast<uint8_t>("resource archive "[i % 17] + (i / 4096) % 3);
   return out;
 }
 

@@ -58,7 +58,8 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   std::filesystem::create_directories(dir.path() / "RES/empty");
   const std::string archive = dir / "RES.tvl";
   ASSERT_EQ(RunTool("pack " + Quote(dir / "RES") + " " + Quote(archive)), 0);
-  EXPECT_LT(std::filesystem::file_size(archive), 120000u + 30000u) << "repetitive members are compressed";
+  EXPECT_LT(std::filesystem::file_size(archive), 120000u + 30000u)
+      << "repetitive members are compressed";
 
   std::string listing;
   ASSERT_EQ(RunTool("list " + Quote(archive), &listing), 0);
@@ -66,19 +67,23 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   std::istringstream in(listing);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"gra/logo/TITLE.bmp 120000", "one 1", "se/ブブー.wav 30000",
-                                             "ソ/表示.txt 11", "ヂ/abcd 0"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"gra/logo/TITLE.bmp 120000", "one 1", "se/ブブー.wav 30000",
+                                      "ソ/表示.txt 11", "ヂ/abcd 0"}));
 
   for (const auto& [name, data] : files) {
     std::string member = name.substr(4);
     const std::string out = dir / "out.bin";
-    ASSERT_EQ(RunTool("extract " + Quote(archive) + " " + Quote(member) + " " + Quote(out)), 0) << member;
+    ASSERT_EQ(RunTool("extract " + Quote(archive) + " " + Quote(member) + " " + Quote(out)), 0)
+        << member;
     EXPECT_EQ(ReadDisk(out), data) << member;
   }
-  EXPECT_EQ(RunTool("extract " + Quote(archive) + " 'GRA\\LOGO\\title.BMP' " + Quote(dir / "x")), 0);
+  EXPECT_EQ(RunTool("extract " + Quote(archive) + " 'GRA\\LOGO\\title.BMP' " + Quote(dir / "x")),
+            0);
   EXPECT_EQ(ReadDisk(dir / "x"), files[0].second);
   EXPECT_NE(RunTool("extract " + Quote(archive) + " gra/missing.bmp " + Quote(dir / "x")), 0);
-  EXPECT_NE(RunTool("extract " + Quote(archive) + " gra " + Quote(dir / "x")), 0) << "a folder is no member";
+  EXPECT_NE(RunTool("extract " + Quote(archive) + " gra " + Quote(dir / "x")), 0)
+      << "a folder is no member";
   EXPECT_NE(RunTool("list " + Quote(dir / "RES/one")), 0);
   EXPECT_NE(RunTool("pack " + Quote(dir / "nothing") + " " + Quote(dir / "y.tvl")), 0);
   EXPECT_NE(RunTool("frobnicate"), 0);

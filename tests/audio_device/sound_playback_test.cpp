@@ -63,7 +63,8 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 
 // Writes a 16-bit PCM WAV of interleaved samples.
-void WriteWav(const std::string& path, int rate, int channels, const std::vector<int16_t>& samples) {
+void WriteWav(const std::string& path, int rate, int channels,
+              const std::vector<int16_t>& samples) {
   std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
   uint32_t data = static_cast<uint32_t>(samples.size() * 2);
   Put32(b, 36 + data);
@@ -78,8 +79,8 @@ void WriteWav(const std::string& path, int rate, int channels, const std::vector
   for (int16_t s : samples) {
     b.push_back(static_cast<uint8_t>(s & 0xFF)), b.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                              static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -118,7 +119,8 @@ class WavePlayback : public ::testing::Test {
 
   std::string File(const std::string& name) const { return waveDevice.dir + "/" + name; }
 
-  int Load(const std::string& name, int channels, const std::vector<int16_t>& samples, int rate = kRate) {
+  int Load(const std::string& name, int channels, const std::vector<int16_t>& samples,
+           int rate = kRate) {
     WriteWav(File(name), rate, channels, samples);
     return kit::LoadSound(File(name).c_str(), 3, -1);
   }
@@ -159,14 +161,15 @@ class WavePlayback : public ::testing::Test {
 };
 
 // Compares a burst of the mix with the sound's samples times a gain, frame by frame.
-void ExpectBurst(const Mix& mix, size_t at, const std::vector<int16_t>& samples, int channels, float gain,
-                 const char* what) {
+void ExpectBurst(const Mix& mix, size_t at, const std::vector<int16_t>& samples, int channels,
+                 float gain, const char* what) {
   SCOPED_TRACE(what);
   size_t frames = samples.size() / static_cast<size_t>(channels);
   ASSERT_LE(at + frames, mix.Frames());
   for (size_t i = 0; i < frames; ++i) {
     float l = samples[i * static_cast<size_t>(channels)] / 32768.0f * gain;
-    float r = samples[i * static_cast<size_t>(channels) + static_cast<size_t>(channels - 1)] / 32768.0f * gain;
+    float r = samples[i * static_cast<size_t>(channels) + static_cast<size_t>(channels - 1)] /
+              32768.0f * gain;
     ASSERT_NEAR(mix.left[at + i], l, 1e-6) << "frame " << i;
     ASSERT_NEAR(mix.right[at + i], r, 1e-6) << "frame " << i;
   }
@@ -325,7 +328,8 @@ TEST_F(WavePlayback, FrequencyChangesThePitch) {
     size_t start = mix.Onset(at);
     // A crossing may land on an exact 0 sample; the burst ends at the last sounding frame.
     size_t end = start;
-    for (size_t i = start; i < mix.Frames() && i < start + static_cast<size_t>(e.length) + 64; ++i) {
+    for (size_t i = start; i < mix.Frames() && i < start + static_cast<size_t>(e.length) + 64;
+         ++i) {
       if (!mix.Silent(i)) end = i + 1;
     }
     EXPECT_NEAR(static_cast<double>(end - start), e.length, 3);

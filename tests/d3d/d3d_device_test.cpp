@@ -27,7 +27,9 @@ class DeviceTest : public testing::Test {
     pp.EnableAutoDepthStencil = 1;
     pp.AutoDepthStencilFormat = D3DFMT_D16;
     pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev_), S_OK);
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                 &pp, &dev_),
+              S_OK);
     dev_->SetRenderState(D3DRS_ZENABLE, 1);
     dev_->SetRenderState(D3DRS_LIGHTING, 1);
     dev_->LightEnable(0, 1);
@@ -45,7 +47,8 @@ class DeviceTest : public testing::Test {
   }
 
   // One triangle per entry of `tris` (x, y, z of three corners), normals facing the camera.
-  ID3DXMesh* MakeMesh(const std::vector<std::array<float, 9>>& tris, DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) {
+  ID3DXMesh* MakeMesh(const std::vector<std::array<float, 9>>& tris,
+                      DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1) {
     ID3DXMesh* mesh = new ID3DXMesh(dev_, D3DXMESH_MANAGED, fvf);
     for (size_t t = 0; t < tris.size(); ++t) {
       for (int c = 0; c < 3; ++c) {
@@ -104,11 +107,11 @@ TEST_F(DeviceTest, LitTriangleLandsWhereTheCameraPutsIt) {
   ID3DXMesh* mesh = MakeMesh({kUpperLeft});
   SetDiffuse(1, 0, 0);
   Frame(mesh, {0});
-  EXPECT_EQ(Pixel(80, 80), 0xff0000u);   // inside, fully lit (N.L = 1)
-  EXPECT_EQ(Pixel(40, 40), 0u);          // beyond the hypotenuse
-  EXPECT_EQ(Pixel(160, 80), 0u);         // mirrored in x
-  EXPECT_EQ(Pixel(80, 160), 0u);         // mirrored in y
-  EXPECT_EQ(Pixel(100, 80), 0u);         // right of the corner at x = 90
+  EXPECT_EQ(Pixel(80, 80), 0xff0000u);  // inside, fully lit (N.L = 1)
+  EXPECT_EQ(Pixel(40, 40), 0u);         // beyond the hypotenuse
+  EXPECT_EQ(Pixel(160, 80), 0u);        // mirrored in x
+  EXPECT_EQ(Pixel(80, 160), 0u);        // mirrored in y
+  EXPECT_EQ(Pixel(100, 80), 0u);        // right of the corner at x = 90
   mesh->Release();
 }
 
@@ -145,7 +148,8 @@ TEST_F(DeviceTest, LightingAmbientAndEmissive) {
     dev_->SetMaterial(&c.mat);
     Frame(mesh, {0});
     uint32_t got = Pixel(80, 80);
-    for (int sh : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((got >> sh) & 0xff), static_cast<int>((c.want >> sh) & 0xff), 1);
+    for (int sh : {0, 8, 16})
+      EXPECT_NEAR(static_cast<int>((got >> sh) & 0xff), static_cast<int>((c.want >> sh) & 0xff), 1);
   }
   mesh->Release();
 }
@@ -220,7 +224,8 @@ TEST_F(DeviceTest, VertexBlendWeightsTwoWorldMatrices) {
   Frame(mesh, {0});
   EXPECT_EQ(Pixel(130, 75), 0xffffffu);
   EXPECT_EQ(Pixel(200, 80), 0u);  // where it stands unblended
-  dev_->SetRenderState(D3DRS_VERTEXBLEND, 0);  // world matrix 0 alone: x = -25..-35, off to the left
+  dev_->SetRenderState(D3DRS_VERTEXBLEND,
+                       0);  // world matrix 0 alone: x = -25..-35, off to the left
   Frame(mesh, {0});
   EXPECT_EQ(Pixel(130, 75), 0u);
   mesh->Release();

@@ -17,7 +17,8 @@ void ExpectVec(const D3DXVECTOR3& v, float x, float y, float z) {
 
 void ExpectRows(const D3DXMATRIX& m, const float (&want)[4][4]) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(m.m[r][c], want[r][c], 1e-5f) << "row " << r << " col " << c;
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(m.m[r][c], want[r][c], 1e-5f) << "row " << r << " col " << c;
 }
 
 }  // namespace
@@ -36,9 +37,9 @@ TEST(D3dxMath, LookAtSideways) {
   D3DXVECTOR3 eye{2, 3, 4}, at{7, 3, 4}, up{0, 5, 0};
   D3DXMATRIX m;
   D3DXMatrixLookAtLH(&m, &eye, &at, &up);
-  ExpectVec(TransformPoint({12, 3, 4}, m), 0, 0, 10);   // straight ahead
-  ExpectVec(TransformPoint({2, 4, 4}, m), 0, 1, 0);     // above the eye
-  ExpectVec(TransformPoint({2, 3, 3}, m), 1, 0, 0);     // -z world is the viewer's right
+  ExpectVec(TransformPoint({12, 3, 4}, m), 0, 0, 10);  // straight ahead
+  ExpectVec(TransformPoint({2, 4, 4}, m), 0, 1, 0);    // above the eye
+  ExpectVec(TransformPoint({2, 3, 3}, m), 1, 0, 0);    // -z world is the viewer's right
 }
 
 TEST(D3dxMath, PerspectiveFov) {
@@ -83,6 +84,6 @@ TEST(D3dxMath, MultiplyAppliesLeftFirstAndMayAlias) {
   scale.m[1][1] = 3;
   D3DXMatrixMultiply(&both, &translate, &scale);
   ExpectVec(TransformPoint({1, 1, 1}, both), 6, 9, 1);  // (1+1)*3, (1+2)*3
-  D3DXMatrixMultiply(&translate, &translate, &scale);     // out aliases the left operand
+  D3DXMatrixMultiply(&translate, &translate, &scale);   // out aliases the left operand
   ExpectVec(TransformPoint({1, 1, 1}, translate), 6, 9, 1);
 }

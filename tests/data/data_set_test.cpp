@@ -82,7 +82,9 @@ std::string ArchiveMember(const std::string& path, std::string* archive) {
 std::vector<int> Cut(const Asset& a, const gamedata::Cells& c, int mirrored) {
   std::vector<int> tiles(static_cast<size_t>(c.count), 0);
   int rows = (c.count + c.perRow - 1) / c.perRow;
-  EXPECT_EQ(kit::LoadImageTiles(a.path.c_str(), c.count, c.perRow, rows, c.w, c.h, tiles.data(), mirrored), 0);
+  EXPECT_EQ(kit::LoadImageTiles(a.path.c_str(), c.count, c.perRow, rows, c.w, c.h, tiles.data(),
+                                mirrored),
+            0);
   for (int t : tiles) {
     int w = 0, h = 0;
     EXPECT_EQ(kit::GetImageSize(t, &w, &h), 0);
@@ -106,12 +108,14 @@ void CheckPicture(const Asset& a) {
   Picture whole = datatest::PixelsOf(image);
   kit::DeleteImage(image);
 
-  datatest::StoredFormat format = datatest::CheckStoredFormat(a.kind, datatest::GameFileBytes(a.path));
+  datatest::StoredFormat format =
+      datatest::CheckStoredFormat(a.kind, datatest::GameFileBytes(a.path));
   EXPECT_EQ(format.problem, "");
   if (a.kind == Kind::Png && !format.pngHasAlpha) {
     // Stored without alpha, the kit keys out pure black: an opaque picture must not contain it.
-    EXPECT_TRUE(std::all_of(whole.argb.begin(), whole.argb.end(), [](uint32_t p) { return Alpha(p) == 255; }))
-        << "an RGB PNG with pure black pixels loses them to the key";
+    EXPECT_TRUE(std::all_of(whole.argb.begin(), whole.argb.end(), [](uint32_t p) {
+      return Alpha(p) == 255;
+    })) << "an RGB PNG with pure black pixels loses them to the key";
   }
 
   for (size_t i = 0; i < a.cuts.size(); ++i) {
@@ -129,7 +133,8 @@ void CheckPicture(const Asset& a) {
         ASSERT_TRUE(plain.ok && flipped.ok);
         int differing = 0;
         for (int y = 0; y < plain.h; ++y)
-          for (int x = 0; x < plain.w; ++x) differing += plain.At(x, y) != flipped.At(plain.w - 1 - x, y);
+          for (int x = 0; x < plain.w; ++x)
+            differing += plain.At(x, y) != flipped.At(plain.w - 1 - x, y);
         EXPECT_EQ(differing, 0) << "mirrored cell " << k << " is not its plain cell flipped";
       }
       DeleteAll(mirrored);
@@ -163,7 +168,8 @@ TEST_F(DataSet, EveryRowIsInTheGameFolderDecodesThroughTheKitAndCutsIntoItsCells
     std::string member = ArchiveMember(a.path, &archive);
     if (StartsWith(a.path, "RES\\")) {
       ASSERT_NE(member, "") << "RES.tvl does not answer for it";
-      EXPECT_EQ(Upper(archive), Upper((kGameDir / "RES.tvl").string())) << "served by another archive";
+      EXPECT_EQ(Upper(archive), Upper((kGameDir / "RES.tvl").string()))
+          << "served by another archive";
     } else {
       ASSERT_TRUE(StartsWith(a.path, "UDT\\"));
       EXPECT_EQ(member, "") << "UDT is read as plain files";
@@ -193,14 +199,16 @@ TEST(DataSetTable, CoversTheManifest) {
     EXPECT_TRUE(folded.insert(Upper(a.path)).second) << "duplicate path " << a.path;
   }
   const std::map<std::string, int> expected = {
-      {"RES\\sys", 77}, {"RES\\gra", 33}, {"RES\\gra\\bg", 14}, {"RES\\gra\\obj", 19},
-      {"RES\\gra\\player", 27}, {"RES\\gra\\face", 18}, {"RES\\gra\\logo", 8},
-      {"RES\\gra\\Laser", 9}, {"RES\\gra\\ships", 3}, {"RES\\gra\\frigate", 5},
-      {"RES\\gra\\dragon", 18}, {"RES\\se", 42}, {"RES\\BGM", 8}, {"RES\\TD", 7},
-      {"UDT", 8}, {"UDT\\manual", 10}, {"UDT\\BGM", 1}};
+      {"RES\\sys", 77},         {"RES\\gra", 33},         {"RES\\gra\\bg", 14},
+      {"RES\\gra\\obj", 19},    {"RES\\gra\\player", 27}, {"RES\\gra\\face", 18},
+      {"RES\\gra\\logo", 8},    {"RES\\gra\\Laser", 9},   {"RES\\gra\\ships", 3},
+      {"RES\\gra\\frigate", 5}, {"RES\\gra\\dragon", 18}, {"RES\\se", 42},
+      {"RES\\BGM", 8},          {"RES\\TD", 7},           {"UDT", 8},
+      {"UDT\\manual", 10},      {"UDT\\BGM", 1}};
   EXPECT_EQ(perFolder, expected);
   for (const std::string& sheet : kMirroredSheets) {
-    auto row = std::find_if(table.begin(), table.end(), [&](const Asset& a) { return a.path == sheet; });
+    auto row =
+        std::find_if(table.begin(), table.end(), [&](const Asset& a) { return a.path == sheet; });
     ASSERT_NE(row, table.end()) << sheet;
     EXPECT_FALSE(row->cuts.empty()) << sheet;
   }
@@ -215,8 +223,10 @@ TEST_F(DataSet, KeyedBitmapsKeepShapesOffTheTransparentBlack) {
     int nearBlack = 0, keyed = 0;
     for (uint32_t p : pic.argb) {
       int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      if (Alpha(p) == 0) keyed++;
-      else if (r < 8 || g < 8 || b < 8) nearBlack++;
+      if (Alpha(p) == 0)
+        keyed++;
+      else if (r < 8 || g < 8 || b < 8)
+        nearBlack++;
     }
     EXPECT_EQ(nearBlack, 0) << "shape pixels must be at least (8,8,8)";
     if (a.kind == Kind::BmpOpaque) {
@@ -237,9 +247,14 @@ double LineDifference(const Picture& p, bool columns, int a, int b) {
 }
 
 TEST_F(DataSet, ScrollingBackgroundsWrapSeamlessly) {
-  struct Case { const char* path; bool vertical; };
-  const Case cases[] = {{"RES\\gra\\bg\\cave04.bmp", true}, {"RES\\gra\\bg\\cave03.bmp", true},
-                        {"RES\\gra\\bg\\rainy.png", true}, {"RES\\gra\\bg\\yougan_pre.png", false},
+  struct Case {
+    const char* path;
+    bool vertical;
+  };
+  const Case cases[] = {{"RES\\gra\\bg\\cave04.bmp", true},
+                        {"RES\\gra\\bg\\cave03.bmp", true},
+                        {"RES\\gra\\bg\\rainy.png", true},
+                        {"RES\\gra\\bg\\yougan_pre.png", false},
                         {"RES\\gra\\bg\\sky.bmp", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -260,9 +275,13 @@ TEST_F(DataSet, ScrollingBackgroundsWrapSeamlessly) {
 TEST_F(DataSet, HudFramePiecesMatchTheWholeFrame) {
   Picture whole = datatest::LoadPicture("RES\\gra\\bg\\wak.png");
   ASSERT_TRUE(whole.ok);
-  struct Piece { const char* path; int x, y; };
-  for (const Piece& piece : {Piece{"RES\\gra\\bg\\wak01.png", 0, 0}, Piece{"RES\\gra\\bg\\wak02.png", 0, 580},
-                             Piece{"RES\\gra\\bg\\wak03.png", 0, 20}, Piece{"RES\\gra\\bg\\wak04.png", 700, 20}}) {
+  struct Piece {
+    const char* path;
+    int x, y;
+  };
+  for (const Piece& piece :
+       {Piece{"RES\\gra\\bg\\wak01.png", 0, 0}, Piece{"RES\\gra\\bg\\wak02.png", 0, 580},
+        Piece{"RES\\gra\\bg\\wak03.png", 0, 20}, Piece{"RES\\gra\\bg\\wak04.png", 700, 20}}) {
     SCOPED_TRACE(piece.path);
     Picture p = datatest::LoadPicture(piece.path);
     ASSERT_TRUE(p.ok);
@@ -282,7 +301,8 @@ TEST_F(DataSet, MusicDecodesWholeLoopsAreShortAndTheStageSevenLoopPointFits) {
     if (a.kind != Kind::Ogg) continue;
     SCOPED_TRACE(a.path);
     kit::PcmSound pcm;
-    ASSERT_TRUE(datatest::DecodeGameSound(a.path, pcm)) << "a damaged stream fails only here, not at load";
+    ASSERT_TRUE(datatest::DecodeGameSound(a.path, pcm))
+        << "a damaged stream fails only here, not at load";
     EXPECT_EQ(pcm.channels, 1);
     EXPECT_EQ(pcm.rate, 22050);
     double seconds = static_cast<double>(pcm.Frames()) / pcm.rate;

@@ -43,7 +43,8 @@ Picture PixelsOf(int image) {
   p.w = view->width;
   p.h = view->height;
   p.argb.resize(static_cast<size_t>(p.w) * p.h);
-  for (int y = 0; y < p.h; ++y) std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], view->Row(y), p.w * 4u);
+  for (int y = 0; y < p.h; ++y)
+    std::memcpy(&p.argb[static_cast<size_t>(y) * p.w], view->Row(y), p.w * 4u);
   p.ok = true;
   return p;
 }
@@ -63,7 +64,8 @@ std::vector<uint8_t> GameFileBytes(const std::string& gamePath) {
 
 bool DecodeGameSound(const std::string& gamePath, kit::PcmSound& out) {
   std::vector<uint8_t> bytes = GameFileBytes(gamePath);
-  if (kit::LooksLikeOgg(bytes.data(), bytes.size())) return kit::DecodeOgg(bytes.data(), bytes.size(), out);
+  if (kit::LooksLikeOgg(bytes.data(), bytes.size()))
+    return kit::DecodeOgg(bytes.data(), bytes.size(), out);
   return kit::DecodeWav(bytes.data(), bytes.size(), out);
 }
 

@@ -11,8 +11,9 @@
 namespace datatest {
 
 struct StoredFormat {
-  std::string problem;    // empty when the file is stored as its kind asks
-  bool pngHasAlpha = false;  // PNG colour type 6 (RGBA); 2 (RGB) is what cairo writes for opaque pictures
+  std::string problem;  // empty when the file is stored as its kind asks
+  bool pngHasAlpha =
+      false;  // PNG colour type 6 (RGBA); 2 (RGB) is what cairo writes for opaque pictures
 };
 // PNG: 8-bit RGB or RGBA. BMP: 24-bit uncompressed. WAV: PCM 16-bit. Others: no header rule.
 StoredFormat CheckStoredFormat(gamedata::Kind kind, const std::vector<uint8_t>& bytes);

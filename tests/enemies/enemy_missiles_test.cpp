@@ -75,11 +75,13 @@ TEST_F(EnemyMissiles, LaunchPhasesThenTheTurnPhaseUntilAligned) {
 TEST_F(EnemyMissiles, LaunchModesPickTheirGuidance) {
   struct Row {
     int slot, mode, state;
-  } rows[] = {{0, 16, 16}, {1, 120, 20}, {2, 122, 10}, {3, 123, 0}, {4, 123, 1}, {5, 123, 2}, {6, 4, 4}, {7, 18, 18}};
+  } rows[] = {{0, 16, 16}, {1, 120, 20}, {2, 122, 10}, {3, 123, 0},
+              {4, 123, 1}, {5, 123, 2},  {6, 4, 4},    {7, 18, 18}};
   for (const Row& r : rows) Launch(r.mode, 1000.0, -1000.0, 1.5707963);
   Place(0, kBehaviourEgg, kDrawEgg, 100, 1000.0, 3000.0);  // unit 0 straight on, behind the player
   Tick(41);
-  for (const Row& r : rows) EXPECT_EQ(enemyMissiles[static_cast<size_t>(r.slot)].state, r.state) << r.mode;
+  for (const Row& r : rows)
+    EXPECT_EQ(enemyMissiles[static_cast<size_t>(r.slot)].state, r.state) << r.mode;
 
   // The heavy missile starts in its own law, with its own life, hit points and sprite.
   int h = Launch(119, 0.0, 0.0, 0.0);
@@ -135,13 +137,18 @@ TEST_F(EnemyMissiles, GuidanceLawsOneTick) {
     double expectRate, expectTurn, expectSpeed;
   } rows[] = {
       {"homing 0", 0, kBearing - 1.0, 0.0, 500, 0, 0, 1.0, 0, 0.001, 0.001, 5.5},
-      {"homing, hard-turn level", 0, kBearing - 1.75, 0.0, 500, 31, 0, 1.0, 0, 0.0015, 0.0015, 5.5 - 0.05 * 32},
-      {"homing 1 on its tick, clamped", 1, kBearing - 1.0, 0.04, 500, 0, 1, 1.0, 0, 0.035, 0.035, 5.5},
-      {"homing 2 off its tick, zoomed", 2, kBearing - 1.0, 0.0, 500, 0, 1, 0.5, 0, 0.00035, 0.00035, 5.5},
+      {"homing, hard-turn level", 0, kBearing - 1.75, 0.0, 500, 31, 0, 1.0, 0, 0.0015, 0.0015,
+       5.5 - 0.05 * 32},
+      {"homing 1 on its tick, clamped", 1, kBearing - 1.0, 0.04, 500, 0, 1, 1.0, 0, 0.035, 0.035,
+       5.5},
+      {"homing 2 off its tick, zoomed", 2, kBearing - 1.0, 0.0, 500, 0, 1, 0.5, 0, 0.00035, 0.00035,
+       5.5},
       {"homing 2 aligned", 2, kBearing - 0.05, 0.006, 500, 0, 1, 1.0, 0, 0.0006, 0.0006, 5.5},
       {"homing in deep darkness", 0, kBearing - 1.0, 0.02, 500, 0, 0, 1.0, 50, 0.0125, 0.0125, 5.5},
-      {"feint between its tenth ticks", 4, kBearing - 1.0, 0.0, 502, 0, 0, 0.5, 0, 0.00025, 0.00025, 5.8},
-      {"predictive 10 on a third tick", 10, kBearing - 1.0, 0.0, 502, 0, 0, 1.0, 0, 0.01, 0.01, 5.5},
+      {"feint between its tenth ticks", 4, kBearing - 1.0, 0.0, 502, 0, 0, 0.5, 0, 0.00025, 0.00025,
+       5.8},
+      {"predictive 10 on a third tick", 10, kBearing - 1.0, 0.0, 502, 0, 0, 1.0, 0, 0.01, 0.01,
+       5.5},
       {"predictive 11 on its tick", 11, kBearing - 1.0, 0.0, 502, 0, 1, 1.0, 0, 0.014, 0.014, 5.5},
       {"predictive 12 off its tick", 12, kBearing - 1.0, 0.0, 502, 0, 1, 1.0, 0, 0.008, 0.008, 5.5},
       {"predictive between third ticks", 10, kBearing - 1.0, 0.5, 501, 0, 0, 1.0, 0, 0.5, 0.0, 3.0},
@@ -217,7 +224,8 @@ TEST_F(EnemyMissiles, FeintBreaksOffAndComesBack) {
 TEST_F(EnemyMissiles, SteadyFlightCountJumpsFrom30To120) {
   struct Row {
     int start, onScreen, expected;
-  } rows[] = {{0, 1, 1}, {29, 1, 30}, {30, 1, 120}, {239, 1, 240}, {240, 1, 240}, {5, 0, 4}, {0, 0, 0}};
+  } rows[] = {{0, 1, 1},     {29, 1, 30}, {30, 1, 120}, {239, 1, 240},
+              {240, 1, 240}, {5, 0, 4},   {0, 0, 0}};
   for (const Row& r : rows) {
     EnemyMissile& m = Put(2, 0, 1000.0, 0.0, std::atan2(1000.0, 0.0));  // dead on target
     m.onScreen = static_cast<uint8_t>(r.onScreen);
@@ -236,8 +244,9 @@ TEST_F(EnemyMissiles, OvershootingMissilesSelfDestructLater) {
     bool evaded;
     int state;
   } rows[] = {
-      {0, 0, 4800, true, -1},   {3, 0, 4800, true, -2},  {6, 0, 4900, false, 0},
-      {3, 120, 4800, false, 0}, {3, 120, 4600, true, -2},  // steady: radius trunc(300 - (pi - 1.6) x 150) = 68
+      {0, 0, 4800, true, -1},   {3, 0, 4800, true, -2},   {6, 0, 4900, false, 0},
+      {3, 120, 4800, false, 0}, {3, 120, 4600, true, -2},  // steady: radius trunc(300 - (pi - 1.6)
+                                                           // x 150) = 68
   };
   for (const Row& r : rows) {
     ResetMissiles(0);
@@ -286,8 +295,8 @@ TEST_F(EnemyMissiles, EvasionPaysTheEvadeScore) {
   // The alert bars raise the evade score: 1 within 1000 px, then growing within 150 px.
   struct Row {
     int distanceSquared, tick, before, after;
-  } rows[] = {{2000000, 0, 0, 0},   {500000, 0, 0, 1},   {500000, 0, 5, 5},   {10000, 0, 1, 3},
-              {10000, 1, 1, 1},     {10000, 0, 199, 201}, {10000, 0, 200, 200}, {22500, 0, 7, 7}};
+  } rows[] = {{2000000, 0, 0, 0}, {500000, 0, 0, 1},    {500000, 0, 5, 5},    {10000, 0, 1, 3},
+              {10000, 1, 1, 1},   {10000, 0, 199, 201}, {10000, 0, 200, 200}, {22500, 0, 7, 7}};
   for (const Row& r : rows) {
     EnemyMissile& m = Put(9, 0, 0.0, 0.0, 0.0);
     m.distanceSquared = r.distanceSquared;
@@ -349,7 +358,9 @@ TEST_F(EnemyMissiles, WhatTheShieldsAnswerDoes) {
     int shotDown;
     int knockback;
     double circleRadius;  // 70 while the unit is out (thrown, hovering, striking)
-  } rows[] = {{0, 0, 0, 0, 0, 70.0}, {1, 1, 200, 0, 20, 70.0}, {2, 1, 0, 1, 0, 70.0}};  // 2: blocked by the thrown unit
+  } rows[] = {{0, 0, 0, 0, 0, 70.0},
+              {1, 1, 200, 0, 20, 70.0},
+              {2, 1, 0, 1, 0, 70.0}};  // 2: blocked by the thrown unit
   for (const Row& r : rows) {
     InitPlayerVitals(111, 1);
     shieldCircles[0].radius = r.circleRadius;
@@ -419,7 +430,10 @@ TEST_F(EnemyMissiles, HardTurningMissilesStrikeTerrain) {
     int state;
     double heading;
     bool destroyed;
-  } rows[] = {{0, kBearing, false}, {0, kBearing + 1.3, true}, {4, kBearing + 1.3, true}, {10, kBearing + 1.3, false}};
+  } rows[] = {{0, kBearing, false},
+              {0, kBearing + 1.3, true},
+              {4, kBearing + 1.3, true},
+              {10, kBearing + 1.3, false}};
   for (const Row& r : rows) {
     int hp = mapObjects[0].hp;
     EnemyMissile& m = Put(3, r.state, 2000.0, 2000.0, r.heading);

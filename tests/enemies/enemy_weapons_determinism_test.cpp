@@ -29,23 +29,30 @@ class Digest {
 uint64_t DigestOfEnemyFire() {
   Digest d;
   for (const EnemyMissile& m : enemyMissiles) {
-    d.Add(m.active), d.Add(m.state), d.Add(m.life), d.Add(m.hp), d.Add(m.x), d.Add(m.y), d.Add(m.heading);
+    d.Add(m.active), d.Add(m.state), d.Add(m.life), d.Add(m.hp), d.Add(m.x), d.Add(m.y),
+        d.Add(m.heading);
     d.Add(m.turnRate), d.Add(m.vx), d.Add(m.vy), d.Add(m.distanceSquared), d.Add(m.phaseCounter);
-    d.Add(m.launchMode), d.Add(m.nearMissTimer), d.Add(m.hardTurnTicks), d.Add(m.evadeScore), d.Add(m.onScreen);
+    d.Add(m.launchMode), d.Add(m.nearMissTimer), d.Add(m.hardTurnTicks), d.Add(m.evadeScore),
+        d.Add(m.onScreen);
     d.Add(m.owner), d.Add(m.alertAngle), d.Add(m.sprite);
   }
   for (const AimedShot& s : aimedShots) d.Add(s.active), d.Add(s.x), d.Add(s.y), d.Add(s.screenX);
-  for (const ShotTracer& t : shotTracers) d.Add(t.fade), d.Add(t.life), d.Add(t.x), d.Add(t.tailLeftX), d.Add(t.tailRightY);
-  for (const FlakShell& f : flakShells) d.Add(f.state), d.Add(f.fuse), d.Add(f.x), d.Add(f.y), d.Add(f.onScreen);
+  for (const ShotTracer& t : shotTracers)
+    d.Add(t.fade), d.Add(t.life), d.Add(t.x), d.Add(t.tailLeftX), d.Add(t.tailRightY);
+  for (const FlakShell& f : flakShells)
+    d.Add(f.state), d.Add(f.fuse), d.Add(f.x), d.Add(f.y), d.Add(f.onScreen);
   for (const EnemyBullet& b : enemyBullets) d.Add(b.kind), d.Add(b.life), d.Add(b.x), d.Add(b.y);
   for (const LaserBeam& l : laserBeams) {
-    d.Add(l.mode), d.Add(l.timer), d.Add(l.alpha), d.Add(l.visibility), d.Add(l.drawPhase), d.Add(l.angle);
+    d.Add(l.mode), d.Add(l.timer), d.Add(l.alpha), d.Add(l.visibility), d.Add(l.drawPhase),
+        d.Add(l.angle);
     d.Add(l.muzzleX), d.Add(l.muzzleY), d.Add(l.nearX), d.Add(l.nearY), d.Add(l.screenX);
   }
   d.Add(missileSpeed), d.Add(liveMissileCount), d.Add(missileRingIndex), d.Add(splitCooldown);
   d.Add(salvoHomingIndex), d.Add(salvoPredictiveIndex), d.Add(salvoCounter), d.Add(alternateToggle);
-  d.Add(missileLaunchCount), d.Add(missileSoundIndex), d.Add(aimedShotRingIndex), d.Add(flakRingIndex);
-  d.Add(bulletRingIndex), d.Add(laserRingIndex), d.Add(stageScores[0]), d.Add(missilesEvaded), d.Add(missilesShotDown);
+  d.Add(missileLaunchCount), d.Add(missileSoundIndex), d.Add(aimedShotRingIndex),
+      d.Add(flakRingIndex);
+  d.Add(bulletRingIndex), d.Add(laserRingIndex), d.Add(stageScores[0]), d.Add(missilesEvaded),
+      d.Add(missilesShotDown);
   for (int i = 0; i < mapObjectCount; ++i) d.Add(mapObjects[static_cast<size_t>(i)].hp);
   for (const Unit& u : units) d.Add(u.liveMissiles);
   return d.value();

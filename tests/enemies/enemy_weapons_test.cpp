@@ -21,16 +21,17 @@ TEST(LeadAim, InterceptFramesTable) {
     double x, y, speed, tx, ty, txNext, tyNext;
     int frames;
   } rows[] = {
-      {"still target 86 px away", 0, 0, 8.6, 86, 0, 86, 0, 10},              // 10.0 + 0.5
-      {"closing target", 0, 0, 5, 100, 0, 95, 0, 10},                          // 100 / 10
-      {"rounds to nearest", 0, 0, 4, 30, 40, 30, 40, 13},                      // 12.5 + 0.5
-      {"on the shooter", 5, 5, 8, 5, 5, 5, 5, 0},                              // 0 / 8
-      {"receding faster than the shot", 0, 0, 5, 100, 0, 110, 0, 0},          // denominator -5
-      {"receding exactly as fast", 0, 0, 5, 100, 0, 105, 0, 0},               // denominator 0
-      {"sideways drift", 0, 0, 10, 0, 300, 40, 300, 41},                      // 300 / 7.345 = 40.8
+      {"still target 86 px away", 0, 0, 8.6, 86, 0, 86, 0, 10},       // 10.0 + 0.5
+      {"closing target", 0, 0, 5, 100, 0, 95, 0, 10},                 // 100 / 10
+      {"rounds to nearest", 0, 0, 4, 30, 40, 30, 40, 13},             // 12.5 + 0.5
+      {"on the shooter", 5, 5, 8, 5, 5, 5, 5, 0},                     // 0 / 8
+      {"receding faster than the shot", 0, 0, 5, 100, 0, 110, 0, 0},  // denominator -5
+      {"receding exactly as fast", 0, 0, 5, 100, 0, 105, 0, 0},       // denominator 0
+      {"sideways drift", 0, 0, 10, 0, 300, 40, 300, 41},              // 300 / 7.345 = 40.8
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(EstimateInterceptFrames(r.x, r.y, r.speed, r.tx, r.ty, r.txNext, r.tyNext), r.frames) << r.what;
+    EXPECT_EQ(EstimateInterceptFrames(r.x, r.y, r.speed, r.tx, r.ty, r.txNext, r.tyNext), r.frames)
+        << r.what;
   }
 }
 
@@ -53,7 +54,8 @@ TEST_F(LeadAimRobust, NearZeroAndBrokenDenominatorsStayInside32Bits) {
   EXPECT_EQ(flakShells[static_cast<size_t>(i)].fuse, 20);
   // The player runs away from the gun a hair slower than a flak shell flies.
   SetPlayer(10000.0, 0.0, 6.6 - 1e-6, 0.0);
-  ASSERT_EQ(EstimateInterceptFrames(0, 0, 6.6, playerX, playerY, playerLeadX, playerLeadY), INT32_MIN);
+  ASSERT_EQ(EstimateInterceptFrames(0, 0, 6.6, playerX, playerY, playerLeadX, playerLeadY),
+            INT32_MIN);
   FireFlakLead(0.0, 0.0, 0.0);
   FireFlakAtPlayer(0.0, 0.0);
   EXPECT_EQ(flakShells[1].fuse, 20);
@@ -71,7 +73,8 @@ TEST_F(EnemyWeapons, LeadAnglesFollowThePlayersMotionAndTheDarkness) {
   } rows[] = {{0, 1024.0}, {1, 1021.0}, {40, 1021.0}, {41, 1018.0}};
   for (const Row& r : rows) {
     darkness = static_cast<int8_t>(r.darkness);
-    EXPECT_NEAR(ComputeShotLeadAngle(1000.0, 914.0), std::atan2(86.0, r.aimX - 1000.0), 1e-9) << r.darkness;
+    EXPECT_NEAR(ComputeShotLeadAngle(1000.0, 914.0), std::atan2(86.0, r.aimX - 1000.0), 1e-9)
+        << r.darkness;
   }
   // Flak lead ignores the darkness.
   darkness = 50;
@@ -104,7 +107,8 @@ TEST(LeadAim, InterceptHeadingTurnsAtMostHalfARadian) {
       {"moving target, too far round", 0.0, 100, 0, 100, -10, 0.5},
   };
   for (const Row& r : rows) {
-    EXPECT_NEAR(ComputeInterceptHeading(10.0, 0, 0, r.heading, r.tx, r.ty, r.prevTx, r.prevTy), r.expected, 1e-9)
+    EXPECT_NEAR(ComputeInterceptHeading(10.0, 0, 0, r.heading, r.tx, r.ty, r.prevTx, r.prevTy),
+                r.expected, 1e-9)
         << r.what;
   }
 }
@@ -170,9 +174,9 @@ TEST_F(EnemyWeapons, AimedShotLeavesOnlyAtTheWideMarginOfADraw) {
   struct Row {
     double x, y;
     bool kept;
-  } rows[] = {{600 - 160, 700, true},   {600 - 161, 700, false},  {600 + 960, 700, true},
-              {600 + 961, 700, false},  {1000, 700 - 200, true},  {1000, 700 - 201, false},
-              {1000, 700 + 800, true},  {1000, 700 + 801, false}};
+  } rows[] = {{600 - 160, 700, true},  {600 - 161, 700, false}, {600 + 960, 700, true},
+              {600 + 961, 700, false}, {1000, 700 - 200, true}, {1000, 700 - 201, false},
+              {1000, 700 + 800, true}, {1000, 700 + 801, false}};
   for (const Row& r : rows) {
     aimedShots[0].active = 1;
     aimedShots[0].x = r.x;
@@ -246,8 +250,8 @@ TEST_F(EnemyWeapons, BulletsKindSpreadLifeAndRing) {
     int slot, lifeMode, kind, life;
     double spread;
   } rows[] = {
-      {0, 1, 1, 36, -0.02 - 0.015}, {1, 1, 1, 36, 0.0 - 0.012}, {3, 1, 2, 36, -0.02 - 0.006},
-      {7, 1, 2, 36, 0.0 + 0.006},   {8, 1, 1, 36, 0.02 + 0.009}, {9, 1, 1, 36, -0.02 - 0.015},
+      {0, 1, 1, 36, -0.02 - 0.015}, {1, 1, 1, 36, 0.0 - 0.012},     {3, 1, 2, 36, -0.02 - 0.006},
+      {7, 1, 2, 36, 0.0 + 0.006},   {8, 1, 1, 36, 0.02 + 0.009},    {9, 1, 1, 36, -0.02 - 0.015},
       {4, 0, 1, 96, 0.0},           {255, 1, 2, 36, -0.02 - 0.006},
   };
   for (const Row& r : rows) {
@@ -290,8 +294,8 @@ TEST_F(EnemyWeapons, HitsByGuardResultPerProjectileKind) {
     Kind kind;
     int result;
     int shieldLoss;  // -1: the pilot's share of the kind's damage (a block)
-    int effects;  // effect-ring slots taken
-    bool gone;    // the record ended
+    int effects;     // effect-ring slots taken
+    bool gone;       // the record ended
   } rows[] = {
       {kShot, 0, 0, 0, false},    {kShot, 1, 100, 1, true},   {kShot, 2, -1, 3, true},
       {kFlak, 0, 0, 0, false},    {kFlak, 1, 150, 1, false},  {kFlak, 2, -1, 3, false},
@@ -466,11 +470,11 @@ TEST_F(EnemyLasers, VisibilityAndTheNearPoint) {
     int visibility;
     double nearX, nearY;
   } rows[] = {
-      {1300, 1000, 2.0, 2, 0, 0},       // muzzle within 600 px of the camera centre
-      {0, 1100, 0.0, 1, 1000, 1100},    // beam passes 100 px below the centre
-      {0, 900, 0.0, 1, 1000, 900},      // and 100 px above it
-      {0, 1700, 0.0, 0, 0, 0},          // 700 px away: off screen
-      {0, 1000, 3.1415926, 0, 0, 0},    // pointing away: the point lies behind the muzzle
+      {1300, 1000, 2.0, 2, 0, 0},     // muzzle within 600 px of the camera centre
+      {0, 1100, 0.0, 1, 1000, 1100},  // beam passes 100 px below the centre
+      {0, 900, 0.0, 1, 1000, 900},    // and 100 px above it
+      {0, 1700, 0.0, 0, 0, 0},        // 700 px away: off screen
+      {0, 1000, 3.1415926, 0, 0, 0},  // pointing away: the point lies behind the muzzle
   };
   for (const Row& r : rows) {
     laserBeams[1] = LaserBeam{};
@@ -492,7 +496,7 @@ TEST_F(EnemyLasers, BeamOnThePlayerFlashesAndStrikes) {
     int flash;
     bool struck;
   } rows[] = {
-      {2, 0.0, 120, true}, {2, 49.0, 101, true}, {2, 50.0, 100, false}, {2, 149.0, 1, false},
+      {2, 0.0, 120, true},  {2, 49.0, 101, true}, {2, 50.0, 100, false}, {2, 149.0, 1, false},
       {2, 150.0, 0, false}, {1, 10.0, 120, true}, {0, 0.0, 0, false},
   };
   for (const Row& r : rows) {
@@ -554,7 +558,7 @@ TEST_F(EnemyWeapons, ClearAndResetEmptyTheRings) {
   EXPECT_EQ(aimedShots[1].active, 1);
   EXPECT_EQ(enemyBullets[0].kind, 0);
   EXPECT_EQ(enemyBullets[1].kind, 1);
-  EXPECT_EQ(flakShells[0].state, 1);  // flak stays
+  EXPECT_EQ(flakShells[0].state, 1);   // flak stays
   EXPECT_EQ(shotTracers[0].fade, 24);  // so do tracers
 
   Place(5, kBehaviourShipGun, kDrawFrigateGun, 100, 1000.0, 1000.0);

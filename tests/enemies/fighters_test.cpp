@@ -95,7 +95,8 @@ TEST_F(Flyers, FighterBurstByDifficultyAndMissilesInFlight) {
       {17, 0, 2, {}},          // two flying: no burst at all
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.difficulty << " visible " << r.visible << " flying " << int{r.flying});
+    SCOPED_TRACE(testing::Message()
+                 << r.difficulty << " visible " << r.visible << " flying " << int{r.flying});
     log().clear();
     frame() = 0;
     difficultyCode = static_cast<uint8_t>(r.difficulty);
@@ -179,7 +180,8 @@ TEST_F(Flyers, FormationPromotesAWingmanWhenItsLeaderDies) {
     int wingmanBehaviour;
     int promotedTo;
   };
-  for (const Row& r : {Row{kBehaviourWingman, kBehaviourFighter}, Row{kBehaviourShieldWingman, kBehaviourShieldLeader}}) {
+  for (const Row& r : {Row{kBehaviourWingman, kBehaviourFighter},
+                       Row{kBehaviourShieldWingman, kBehaviourShieldLeader}}) {
     SCOPED_TRACE(r.wingmanBehaviour);
     units.fill(Unit{});
     Unit& leader = Place(3, kBehaviourFighter, kDrawFighter, 50);
@@ -284,10 +286,10 @@ TEST_F(Flyers, GunFlyerFireDecisions) {
     std::vector<std::pair<int, double>> missiles;  // mode, angle relative to the player's direction
   };
   const Row rows[] = {
-      {111, 4000.0, 255, 0, {}},                        // far, not attacking unit 0: retry
-      {111, 4000.0, 1, 300, {{16, 1.0}, {16, -1.0}}},   // far, unit 0 within 2500
-      {111, 2600.0, 1, 240, {{16, 1.0}, {16, -1.0}}},   // beyond 800: unit 0 first
-      {111, 2600.0, 255, 300, {{122, 0.0}}},            // beyond 300: one predictive missile
+      {111, 4000.0, 255, 0, {}},                       // far, not attacking unit 0: retry
+      {111, 4000.0, 1, 300, {{16, 1.0}, {16, -1.0}}},  // far, unit 0 within 2500
+      {111, 2600.0, 1, 240, {{16, 1.0}, {16, -1.0}}},  // beyond 800: unit 0 first
+      {111, 2600.0, 255, 300, {{122, 0.0}}},           // beyond 300: one predictive missile
       {62, 1200.0, 255, 10, {{0, -1.5}, {0, 1.5}}},
       {111, 1200.0, 255, 10, {{0, -2.8}, {0, 2.8}, {0, -1.5}, {0, 1.5}}},
       {17, 1200.0, 255, 10, {{0, -3.0}, {0, 3.0}, {0, -2.3}, {0, 2.3}, {0, -1.5}, {0, 1.5}}},
@@ -336,7 +338,8 @@ TEST_F(Flyers, ShieldFighterRollsAwayFromACloseShot) {
   shieldStates[4] = ShieldState{};
   shieldStates[4].owner = 9;
   shieldStates[4].manoeuvre = 0;
-  Unit& u = Place(9, kBehaviourShieldFighter, kDrawFighter, 150, 1100.0, 1000.0);  // 100 px from the player
+  Unit& u = Place(9, kBehaviourShieldFighter, kDrawFighter, 150, 1100.0,
+                  1000.0);  // 100 px from the player
   u.shieldIndex = 4;
   u.visible = 1;
   u.speed = 3.0;
@@ -354,12 +357,14 @@ TEST_F(Flyers, ShieldFighterRollsAwayFromACloseShot) {
       EXPECT_EQ(u.speed, 5.05);
     }
   }
-  // Small (kind 4) while it speeds up (15..24) and slows down (35..51), back to kind 0 at 60, done at 77.
+  // Small (kind 4) while it speeds up (15..24) and slows down (35..51), back to kind 0 at 60, done
+  // at 77.
   for (int c = 2; c <= 80; ++c) {
     int counter = c > 76 ? 0 : c;
     bool rolling = (counter >= 15 && counter <= 24) || (counter >= 35 && counter <= 51) ||
                    (counter > 24 && counter < 35) || (counter > 51 && counter < 60);
-    EXPECT_EQ(kinds[static_cast<size_t>(c - 2)], rolling ? kDrawRollingFighter : kDrawFighter) << "counter " << c;
+    EXPECT_EQ(kinds[static_cast<size_t>(c - 2)], rolling ? kDrawRollingFighter : kDrawFighter)
+        << "counter " << c;
   }
   EXPECT_EQ(u.dodgeCounter, 0) << "a roll lasts 76 frames";
   shieldStates[4] = ShieldState{};
@@ -395,8 +400,7 @@ TEST_F(Flyers, EscortFlyerAimsAndSweepsItsShotsByDifficulty) {
     int difficulty;
     std::vector<int> counts;  // fireTimer values that fired
   };
-  const Row rows[] = {{62, {96, 112, 128, 144}},
-                      {111, {96, 108, 120, 132, 144, 204, 208, 212}}};
+  const Row rows[] = {{62, {96, 112, 128, 144}}, {111, {96, 108, 120, 132, 144, 204, 208, 212}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.difficulty);
     log().clear();
@@ -429,9 +433,17 @@ TEST_F(Flyers, FlyerBoosterPuffsFollowTheTimer) {
     int life;
     std::vector<Point> lit;
   };
-  const Row rows[] = {{0, 110, {back, wide}}, {1, 110, {back}},   {2, 110, {top, back}}, {3, 110, {top}},
-                      {4, 110, {bottom, top}}, {5, 110, {bottom}}, {6, 110, {bottom}},    {7, 110, {}},
-                      {61, 110, {}},           {62, 110, {back, wide}}, {0, 0, {}}};
+  const Row rows[] = {{0, 110, {back, wide}},
+                      {1, 110, {back}},
+                      {2, 110, {top, back}},
+                      {3, 110, {top}},
+                      {4, 110, {bottom, top}},
+                      {5, 110, {bottom}},
+                      {6, 110, {bottom}},
+                      {7, 110, {}},
+                      {61, 110, {}},
+                      {62, 110, {back, wide}},
+                      {0, 0, {}}};
   Unit& u = Place(14, kBehaviourEscortFlyer, kDrawFlyer, 110);
   u.screenX = 400;
   u.screenY = 300;

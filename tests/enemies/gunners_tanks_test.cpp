@@ -225,7 +225,8 @@ TEST_F(Tanks, WeaponModeByRange) {
     int burst;
   };
   playActive = 0;  // the mode alone, no fire
-  const Case cases[] = {{100.0, 1, 7}, {260.0, 1, 7}, {260.5, 0, 25}, {2600.0, 0, 25}, {2600.5, -1, 7}};
+  const Case cases[] = {
+      {100.0, 1, 7}, {260.0, 1, 7}, {260.5, 0, 25}, {2600.0, 0, 25}, {2600.5, -1, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     Unit& u = ParkedTank(30, playerX - c.distance, playerY);

@@ -38,7 +38,8 @@ std::vector<uint32_t> Drawn(int image) {
 std::vector<uint32_t> MirroredRows(const std::vector<uint32_t>& tile) {
   std::vector<uint32_t> out(tile.size());
   for (int y = 0; y < 90; ++y) {
-    for (int x = 0; x < 90; ++x) out[static_cast<size_t>(y * 90 + x)] = tile[static_cast<size_t>(y * 90 + 89 - x)];
+    for (int x = 0; x < 90; ++x)
+      out[static_cast<size_t>(y * 90 + x)] = tile[static_cast<size_t>(y * 90 + 89 - x)];
   }
   return out;
 }

@@ -190,7 +190,8 @@ TEST_F(Rival, ReturnMissileByLevelAndBreakCount) {
     int phase;
     int level;
   };
-  const Case cases[] = {{62, 0, 0}, {62, 1, 1}, {111, 2, 1}, {111, 6, 2}, {17, 5, 2}, {17, 11, 3}, {17, -4, 2}};
+  const Case cases[] = {{62, 0, 0}, {62, 1, 1},  {111, 2, 1}, {111, 6, 2},
+                        {17, 5, 2}, {17, 11, 3}, {17, -4, 2}};
   for (const Case& c : cases) {
     difficultyCode = static_cast<uint8_t>(c.code);
     stagePhase1 = static_cast<int8_t>(c.phase);
@@ -207,8 +208,8 @@ TEST_F(Rival, ApproachDecisionBands) {
     int quickTurn;
   };
   const Case cases[] = {
-      {440.0, 0.0, 0, 0, 0},  {441.0, 0.0, 0, 1, 0},  {499.9, 0.0, 0, 1, 0}, {500.0, 0.0, 0, 0, 0},
-      {460.0, 3.0, 0, 0, 0},  // facing the player: no charge
+      {440.0, 0.0, 0, 0, 0},  {441.0, 0.0, 0, 1, 0}, {499.9, 0.0, 0, 1, 0},
+      {500.0, 0.0, 0, 0, 0},  {460.0, 3.0, 0, 0, 0},  // facing the player: no charge
       {149.0, 0.0, 0, 0, 45}, {149.0, 0.0, 1, 0, 0},  // a manoeuvre already runs
       {150.0, 0.0, 0, 0, 0},
   };
@@ -287,7 +288,7 @@ TEST_F(Rival, RammingKnocksBothAwayUnlessExcused) {
       EXPECT_EQ(u.state, 4);
       EXPECT_EQ(shieldStates[0].manoeuvre, 1);
       EXPECT_NEAR(u.speed, 20.0 * 0.87, 1e-12);  // the knock-back ran its first frame
-      EXPECT_LT(knockbackVelX, 0.0);  // the player is pushed away from the rival
+      EXPECT_LT(knockbackVelX, 0.0);             // the player is pushed away from the rival
       EXPECT_LT(knockbackVelY, 0.0);
     }
   }
@@ -383,7 +384,8 @@ TEST_F(Rival, ParityOfThePositionPicksTheSide) {
     double turn;
   };
   // trunc(y * 64): 1, 2, -1, 0.
-  const OrbitCase orbits[] = {{0.015625, -kPi / 2}, {0.03125, kPi / 2}, {-0.015625, -kPi / 2}, {0.0156, kPi / 2}};
+  const OrbitCase orbits[] = {
+      {0.015625, -kPi / 2}, {0.03125, kPi / 2}, {-0.015625, -kPi / 2}, {0.0156, kPi / 2}};
   for (const OrbitCase& c : orbits) {
     Unit& u = RedAt(5000.0, c.y, 0.25);
     u.state = 3;
@@ -490,7 +492,8 @@ TEST_F(Rival, EventPoses) {
     int playerSet;
     int image;
   };
-  const Case cases[] = {{0, 0, 1, 301}, {2, 1, 1, 306}, {1, 1, 0, 212}, {1, 0, 0, 202}, {3, 0, 0, -1}, {-1, 0, 1, -1}};
+  const Case cases[] = {{0, 0, 1, 301}, {2, 1, 1, 306}, {1, 1, 0, 212},
+                        {1, 0, 0, 202}, {3, 0, 0, -1},  {-1, 0, 1, -1}};
   for (const Case& c : cases) {
     SetRivalSprite(1, c.index, c.standing, c.playerSet);
     EXPECT_EQ(u.kindParam, c.image) << c.index << c.standing << c.playerSet;
@@ -520,13 +523,44 @@ TEST_F(Rival, EventPoses) {
 std::vector<double> Snapshot(int slot) {
   const Unit& u = units[static_cast<size_t>(slot)];
   const ShieldState& s = shieldStates[0];
-  return {u.x, u.y, u.heading, u.speed, u.aimAngle, u.turnRate, u.vx, u.vy, double(u.timer), double(u.fireTimer),
-          double(u.state), double(u.kindParam), double(u.dodgeCounter), double(u.life), s.strafe, s.effectAngle,
-          s.effectSpread, double(s.dashTimer), double(s.manoeuvre), double(s.quickTurnTimer), double(s.blinkFrame),
-          double(s.blinkHold), double(s.turnSign), double(s.hitFlash), double(s.bashArmed), double(s.trailFrames),
-          double(s.pursuitDelay), double(s.effectAlpha), double(s.effectCounter), double(s.shieldHP),
-          double(frameStretchRequest), playerX, playerY, double(stagePhase1), double(stagePhase2),
-          double(stagePhase3), double(eventRequest), double(invulnerableTicks)};
+  return {u.x,
+          u.y,
+          u.heading,
+          u.speed,
+          u.aimAngle,
+          u.turnRate,
+          u.vx,
+          u.vy,
+          double(u.timer),
+          double(u.fireTimer),
+          double(u.state),
+          double(u.kindParam),
+          double(u.dodgeCounter),
+          double(u.life),
+          s.strafe,
+          s.effectAngle,
+          s.effectSpread,
+          double(s.dashTimer),
+          double(s.manoeuvre),
+          double(s.quickTurnTimer),
+          double(s.blinkFrame),
+          double(s.blinkHold),
+          double(s.turnSign),
+          double(s.hitFlash),
+          double(s.bashArmed),
+          double(s.trailFrames),
+          double(s.pursuitDelay),
+          double(s.effectAlpha),
+          double(s.effectCounter),
+          double(s.shieldHP),
+          double(frameStretchRequest),
+          playerX,
+          playerY,
+          double(stagePhase1),
+          double(stagePhase2),
+          double(stagePhase3),
+          double(eventRequest),
+          double(invulnerableTicks)};
 }
 
 // The masked rival on stage 2 from one fixed set-up against a player that circles, dashes through

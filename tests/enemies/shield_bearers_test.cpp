@@ -15,7 +15,7 @@ using ShieldBearers = testutil::Bearers;
 
 TEST_F(ShieldBearers, AllocationLinksBothWaysAndAnswersMinusOneWhenFull) {
   Unit& a = Place(5, kBehaviourShieldGunner, kDrawFighter, 100);
-  shieldStates[0].owner = 30;  // taken
+  shieldStates[0].owner = 30;          // taken
   shieldStates[1].effectCounter = 77;  // free but stale: reset on allocation
   EXPECT_EQ(AllocShieldState(5), 1);
   EXPECT_EQ(a.shieldIndex, 1);
@@ -88,7 +88,8 @@ TEST_F(ShieldBearers, AbsorbedDamageByShieldState) {
 }
 
 TEST_F(ShieldBearers, BashOutcomes) {
-  Unit& u = Place(4, kBehaviourShieldGunner, kDrawFighter, 300, 1000.0, 1100.0);  // below the player
+  Unit& u =
+      Place(4, kBehaviourShieldGunner, kDrawFighter, 300, 1000.0, 1100.0);  // below the player
   u.state = 2;
   ASSERT_EQ(AllocShieldState(4), 0);
   ShieldState& s = shieldStates[0];
@@ -230,7 +231,8 @@ TEST_F(ShieldBearers, BoosterStep) {
     int hold;
     int after;
   };
-  const Case cases[] = {{11, 0, 10}, {7, 0, 6}, {5, 0, 7}, {0, 0, 7}, {5, 255, 4}, {1, 255, 0}, {0, 255, 0}};
+  const Case cases[] = {{11, 0, 10}, {7, 0, 6},   {5, 0, 7},  {0, 0, 7},
+                        {5, 255, 4}, {1, 255, 0}, {0, 255, 0}};
   for (const Case& c : cases) {
     shieldStates[3].blinkFrame = static_cast<int8_t>(c.frame);
     shieldStates[3].blinkHold = static_cast<uint8_t>(c.hold);

@@ -35,26 +35,47 @@ TEST_F(ShipHull, SectionShapesHoldTheirPoints) {
   // Every section at (1000, 1000).
   const Case cases[] = {
       // front armour: corner (597, 992)
-      {2, 590, 1000, 1}, {2, 580, 1000, 1}, {2, 580, 1020, 0}, {2, 600, 1060, 1}, {2, 625, 1060, 0}, {2, 640, 1000, 0},
+      {2, 590, 1000, 1},
+      {2, 580, 1000, 1},
+      {2, 580, 1020, 0},
+      {2, 600, 1060, 1},
+      {2, 625, 1060, 0},
+      {2, 640, 1000, 0},
       // upper wing: bottom edge y 894, only the band 839..894 takes hits
-      {3, 800, 874, 1}, {3, 800, 794, 0}, {3, 1000, 840, 1}, {3, 1000, 839, 0}, {3, 1200, 874, 0},
+      {3, 800, 874, 1},
+      {3, 800, 794, 0},
+      {3, 1000, 840, 1},
+      {3, 1000, 839, 0},
+      {3, 1200, 874, 0},
       // under wing: a = px - 672, b = py - 1094
-      {4, 772, 1124, 1}, {4, 772, 1144, 0}, {4, 692, 1104, 0}, {4, 1000, 1190, 1}, {4, 1000, 1170, 0},
+      {4, 772, 1124, 1},
+      {4, 772, 1144, 0},
+      {4, 692, 1104, 0},
+      {4, 1000, 1190, 1},
+      {4, 1000, 1170, 0},
       // pod: 25 px about (1076, 1079)
-      {6, 1076, 1100, 1}, {6, 1076, 1105, 0},
+      {6, 1076, 1100, 1},
+      {6, 1076, 1105, 0},
       // upper armour: 15 px about the segment (893, 934)-(798, 979)
-      {7, 845, 956, 1}, {7, 845, 966, 1}, {7, 845, 985, 0},
+      {7, 845, 956, 1},
+      {7, 845, 966, 1},
+      {7, 845, 985, 0},
       // lower armour: 22 px about (814, 1056)-(889, 1054)
-      {8, 850, 1060, 1}, {8, 850, 1074, 1}, {8, 850, 1080, 0},
+      {8, 850, 1060, 1},
+      {8, 850, 1074, 1},
+      {8, 850, 1080, 0},
       // base, frigate hull and egg take no hits themselves
-      {1, 1000, 1000, 0}, {5, 1000, 1000, 0}, {9, 1000, 1000, 0},
+      {1, 1000, 1000, 0},
+      {5, 1000, 1000, 0},
+      {9, 1000, 1000, 0},
   };
   for (const Case& c : cases) {
     HullSection s;
     s.sectionType = static_cast<uint8_t>(c.type);
     s.x = 1000;
     s.y = 1000;
-    EXPECT_EQ(SectionContains(s, c.px, c.py), c.hit) << "type " << c.type << " at " << c.px << "," << c.py;
+    EXPECT_EQ(SectionContains(s, c.px, c.py), c.hit)
+        << "type " << c.type << " at " << c.px << "," << c.py;
   }
 }
 
@@ -142,7 +163,8 @@ TEST_F(ShipHull, BreakingASectionTakesItsGunDownOnce) {
     int gunCleared;  // -1 none
     int coins;
   };
-  const Case cases[] = {{m + 1, ship + 9, 4}, {f + 1, frigate + 2, 4}, {f + 3, frigate + 1, 4}, {f + 2, -1, 8}};
+  const Case cases[] = {
+      {m + 1, ship + 9, 4}, {f + 1, frigate + 2, 4}, {f + 3, frigate + 1, 4}, {f + 2, -1, 8}};
   for (const Case& c : cases) {
     uint8_t items0 = itemIndex;
     int effects0 = effectRingIndex;
@@ -221,7 +243,8 @@ TEST_F(ShipHull, ShipDeathTimeline) {
     int spawned = (effectRingIndex - before + 80) % 80;
     if (t == 119) {
       for (int n = 1; n <= 8; ++n) EXPECT_EQ(U(core + n).behaviour, kBehaviourWreck) << n;
-      EXPECT_EQ(U(core + 9).behaviour, kBehaviourShipGun);  // the front armour's gun goes with its section
+      EXPECT_EQ(U(core + 9).behaviour,
+                kBehaviourShipGun);  // the front armour's gun goes with its section
     } else if (spawned != 0) {
       effectsAt[t] = spawned;
     }
@@ -234,7 +257,8 @@ TEST_F(ShipHull, ShipDeathTimeline) {
     }
   }
   EXPECT_EQ(ticks, 121);
-  EXPECT_EQ(effectsAt, (std::map<int, int>{{114, 1}, {100, 1}, {90, 1}, {74, 4}, {60, 1}, {56, 2}, {52, 3}}));
+  EXPECT_EQ(effectsAt,
+            (std::map<int, int>{{114, 1}, {100, 1}, {90, 1}, {74, 4}, {60, 1}, {56, 2}, {52, 3}}));
   EXPECT_EQ(itemIndex, items0);  // no coins from guns or sections
 }
 
@@ -272,15 +296,16 @@ TEST_F(ShipBreakDraw, BreakUpExplosionsSpawnOncePerCountdownAndNeverWhilePaused)
     int hittable;
   };
   const Case cases[] = {
-      {31, 0, 0, 1}, {30, 1, 0, 1}, {30, 0, 1, 0}, {30, 0, 0, 0}, {24, 0, 1, 0}, {24, 0, 0, 0}, {18, 1, 0, 0},
-      {18, 0, 1, 0}, {17, 0, 0, 0},
+      {31, 0, 0, 1}, {30, 1, 0, 1}, {30, 0, 1, 0}, {30, 0, 0, 0}, {24, 0, 1, 0},
+      {24, 0, 0, 0}, {18, 1, 0, 0}, {18, 0, 1, 0}, {17, 0, 0, 0},
   };
   for (const Case& c : cases) {
     wing.breakCountdown = static_cast<uint8_t>(c.countdown);
     pauseOpen = static_cast<uint8_t>(c.paused);
     int before = effectRingIndex;
     DrawHullSections(0, 0);
-    EXPECT_EQ((effectRingIndex - before + 80) % 80, c.spawned) << c.countdown << " paused " << c.paused;
+    EXPECT_EQ((effectRingIndex - before + 80) % 80, c.spawned)
+        << c.countdown << " paused " << c.paused;
     EXPECT_EQ(wing.hittable, c.hittable) << c.countdown;
     EXPECT_EQ(wing.screenX, 500);
   }

@@ -38,8 +38,8 @@ TEST_F(ShipTurrets, TurnRateStepsResetsAndClamps) {
     double rate, error, max, after;
   };
   const Case cases[] = {
-      {0.0, 0.5, 0.03, 0.0005},   {0.01, 0.5, 0.03, 0.0105},  {0.0299, 0.5, 0.03, 0.03},
-      {-0.02, 0.5, 0.03, 0.0},    {0.02, -0.5, 0.03, 0.0},    {-0.01, -0.5, 0.03, -0.0105},
+      {0.0, 0.5, 0.03, 0.0005},     {0.01, 0.5, 0.03, 0.0105}, {0.0299, 0.5, 0.03, 0.03},
+      {-0.02, 0.5, 0.03, 0.0},      {0.02, -0.5, 0.03, 0.0},   {-0.01, -0.5, 0.03, -0.0105},
       {-0.0299, -0.5, 0.03, -0.03}, {0.0, 0.0, 0.03, -0.0005},
   };
   for (const Case& c : cases) {
@@ -54,11 +54,12 @@ TEST_F(ShipTurrets, AngularVelocityEasesTowardTheErrorAndDampsWhenAligned) {
     double error, rate, limit, after;
   };
   const Case cases[] = {
-      {0.5, 0.0, 0.03, 0.001},     {-0.5, 0.0, 0.03, -0.001}, {0.5, 0.0295, 0.03, 0.03},
-      {0.005, 0.01, 0.03, 0.009},  {0.005, 0.001, 0.03, 0.0009 * 0.5}, {-0.5, -0.0299, 0.03, -0.03},
+      {0.5, 0.0, 0.03, 0.001},    {-0.5, 0.0, 0.03, -0.001},          {0.5, 0.0295, 0.03, 0.03},
+      {0.005, 0.01, 0.03, 0.009}, {0.005, 0.001, 0.03, 0.0009 * 0.5}, {-0.5, -0.0299, 0.03, -0.03},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(StepAngularVelocity(c.error, c.rate, c.limit), c.after, 1e-12) << c.error << " " << c.rate;
+    EXPECT_NEAR(StepAngularVelocity(c.error, c.rate, c.limit), c.after, 1e-12)
+        << c.error << " " << c.rate;
   }
 }
 

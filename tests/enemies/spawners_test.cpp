@@ -1,7 +1,7 @@
 // The spawners on a fresh unit table: the fields each writes, red-target counting, formations,
 // placers, patrol routes, the egg, and the failure paths of shielded units and capital ships.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,17 +40,18 @@ TEST_F(Spawners, EachSpawnerWritesItsFieldsOverTheClearedDefaults) {
   const double s = std::sin(0.5);
   // A unit 7 to escort, so the escort flyer takes slot 0 (orbit offset 240 (cos 0, sin 0)).
   const Row rows[] = {
-      {"fighter", [] { return SpawnFighter(10, 20, 0.5, 1, 3); }, 0, 0, 50, 12, 4.0, 0, 3, 0, 255, 3, -1, 1, 0, 0, 0, 0,
-       0},
-      {"escort flyer", [] { return SpawnEscortFlyer(0, 2, -1, 10, 20, 0.5); }, 3, 3, 110, 12, 2.0, 2, 3, 0, 255, 2, -1,
-       0, c, s, 10, 20, 0},
-      {"escorting flyer", [] { return SpawnEscortFlyer(0, -1, 7, 10, 20, 0.5); }, 3, 3, 110, 12, 2.0, 2, 3, 0, 255, -1,
-       7, 0, c, s, 240, 0, 0},
-      {"gun flyer", [] { return SpawnGunFlyer(3, 4, 10, 20, 0.5); }, 5, 3, 110, 12, 2.0, 2, 12, 0, 255, 4, -1, 1, c, s,
-       10, 20, 0},
-      {"spinner", [] { return SpawnSpinner(10, 20, 0.5); }, 8, 0, 50, 12, 6.0, 0, 6, 5, 10, 255, -1, 0, 0, 0, 0, 0,
-       0.001},
-      {"tank", [] { return SpawnTank(10, 20, 0.5, 1); }, 2, 2, 150, 14, 0.0, 2, 3, 0, 0, 255, -1, 1, 0, 0, 10, 20, 0},
+      {"fighter", [] { return SpawnFighter(10, 20, 0.5, 1, 3); }, 0, 0, 50, 12, 4.0, 0, 3, 0, 255,
+       3, -1, 1, 0, 0, 0, 0, 0},
+      {"escort flyer", [] { return SpawnEscortFlyer(0, 2, -1, 10, 20, 0.5); }, 3, 3, 110, 12, 2.0,
+       2, 3, 0, 255, 2, -1, 0, c, s, 10, 20, 0},
+      {"escorting flyer", [] { return SpawnEscortFlyer(0, -1, 7, 10, 20, 0.5); }, 3, 3, 110, 12,
+       2.0, 2, 3, 0, 255, -1, 7, 0, c, s, 240, 0, 0},
+      {"gun flyer", [] { return SpawnGunFlyer(3, 4, 10, 20, 0.5); }, 5, 3, 110, 12, 2.0, 2, 12, 0,
+       255, 4, -1, 1, c, s, 10, 20, 0},
+      {"spinner", [] { return SpawnSpinner(10, 20, 0.5); }, 8, 0, 50, 12, 6.0, 0, 6, 5, 10, 255, -1,
+       0, 0, 0, 0, 0, 0.001},
+      {"tank", [] { return SpawnTank(10, 20, 0.5, 1); }, 2, 2, 150, 14, 0.0, 2, 3, 0, 0, 255, -1, 1,
+       0, 0, 10, 20, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -159,8 +160,12 @@ TEST_F(Spawners, PlacersPutOneToThreeUnitsAroundTheirCell) {
   };
   const Row rows[] = {
       {"tanks", [](int n) { PlaceTanks(20, 10, n, 1); }, {{1000, 1850}, {900, 2000}, {1100, 2000}}},
-      {"escort flyers", [](int n) { PlaceEscortFlyers(20, 10, n, 1, -1); }, {{950, 1900}, {900, 2000}, {1000, 2000}}},
-      {"gun flyers", [](int n) { PlaceGunFlyers(20, 10, n, 1, 2); }, {{950, 1900}, {1000, 2050}, {1100, 2050}}},
+      {"escort flyers",
+       [](int n) { PlaceEscortFlyers(20, 10, n, 1, -1); },
+       {{950, 1900}, {900, 2000}, {1000, 2000}}},
+      {"gun flyers",
+       [](int n) { PlaceGunFlyers(20, 10, n, 1, 2); },
+       {{950, 1900}, {1000, 2050}, {1100, 2050}}},
   };
   for (const Row& r : rows) {
     for (int count : {0, 1, 2, 3, 5}) {
@@ -287,7 +292,7 @@ TEST_F(Spawners, ClearingAShipsGunBlockLeavesOtherUnitsAlone) {
     g.link = 10;
     g.slotClass = 2;
   }
-  units[13].link = 40;  // a gun of another ship
+  units[13].link = 40;                                       // a gun of another ship
   Place(17, kBehaviourFighter, kDrawFighter, 50).link = 10;  // a fighter linked to it
   ClearShipGunBlock(10);
   for (int s : {11, 12, 14, 15, 16}) {

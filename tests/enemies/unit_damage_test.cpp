@@ -76,7 +76,10 @@ TEST_F(UnitDamage, DamageUnitOrSectionRoutesHullGunsToTheirSection) {
     int drawKind;
     int section;
   };
-  const Row rows[] = {{kDrawHullGunD, 13}, {kDrawHullGunF, 13}, {kDrawFrigateGun, 15}, {kDrawSmallTurret, 12},
+  const Row rows[] = {{kDrawHullGunD, 13},
+                      {kDrawHullGunF, 13},
+                      {kDrawFrigateGun, 15},
+                      {kDrawSmallTurret, 12},
                       {kDrawMsslTurret, 12}};
   for (const Row& r : rows) {
     hullSections.fill(HullSection{});
@@ -86,7 +89,8 @@ TEST_F(UnitDamage, DamageUnitOrSectionRoutesHullGunsToTheirSection) {
     gun.link = 30;
     DamageUnitOrSection(31, 40);
     for (int i = 0; i < static_cast<int>(hullSections.size()); ++i) {
-      EXPECT_EQ(hullSections[static_cast<size_t>(i)].hp, i == r.section ? 60 : 100) << r.drawKind << " " << i;
+      EXPECT_EQ(hullSections[static_cast<size_t>(i)].hp, i == r.section ? 60 : 100)
+          << r.drawKind << " " << i;
     }
     EXPECT_EQ(gun.life, 170);
   }

@@ -25,7 +25,8 @@ class UnitTable : public HeadlessFrame {
     patrolRoutes.fill(PatrolRoute{});
     enemy01Images.fill(-1);
     lockedUnit = -1;
-    lockTargetX = lockTargetY = lockTargetMotionX = lockTargetMotionY = lockTargetLeadX = lockTargetLeadY = 0.0;
+    lockTargetX = lockTargetY = lockTargetMotionX = lockTargetMotionY = lockTargetLeadX =
+        lockTargetLeadY = 0.0;
     playerX = 1000.0;
     playerY = 1000.0;
     viewZoom = 1.0;
@@ -40,7 +41,8 @@ class UnitTable : public HeadlessFrame {
   }
 
   // A live unit of the given behaviour and draw kind at (x, y).
-  static game::Unit& Place(int slot, int behaviour, int drawKind, int life, double x = 500.0, double y = 400.0) {
+  static game::Unit& Place(int slot, int behaviour, int drawKind, int life, double x = 500.0,
+                           double y = 400.0) {
     game::Unit& u = game::units[static_cast<size_t>(slot)];
     game::ClearUnit(slot);
     u.alive = 1;

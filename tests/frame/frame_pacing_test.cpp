@@ -39,16 +39,16 @@ TEST_F(FrameSkip, PatternsAgainstLateness) {
   };
   // The clock read inside the decision adds 1 ms to the work: 17 is late, 16 is on time.
   const Case cases[] = {
-      {1, 1, {17, 17, 17, 17, 17, 17}, {1, 0, 0, 1, 0, 0}},   // weak: one in three
-      {2, 2, {17, 17, 17, 17, 17, 17}, {1, 0, 1, 0, 1, 0}},   // medium: one in two
-      {3, 3, {17, 17, 17, 17, 17, 17}, {1, 1, 0, 1, 1, 0}},   // strong: two in three
-      {1, 1, {5, 5, 5, 17, 5, 5, 17}, {0, 0, 0, 1, 0, 0, 1}}, // on time: waits on its first slot
+      {1, 1, {17, 17, 17, 17, 17, 17}, {1, 0, 0, 1, 0, 0}},    // weak: one in three
+      {2, 2, {17, 17, 17, 17, 17, 17}, {1, 0, 1, 0, 1, 0}},    // medium: one in two
+      {3, 3, {17, 17, 17, 17, 17, 17}, {1, 1, 0, 1, 1, 0}},    // strong: two in three
+      {1, 1, {5, 5, 5, 17, 5, 5, 17}, {0, 0, 0, 1, 0, 0, 1}},  // on time: waits on its first slot
       {2, 2, {5, 5, 17, 5, 5, 17}, {0, 0, 1, 0, 0, 1}},
-      {3, 3, {17, 5, 17, 17}, {1, 0, 0, 1}},                 // skip-when-late slot passes on time
-      {1, 1, {16, 16, 16}, {0, 0, 0}},                        // exactly 17 ms is not late
-      {3, 0, {17, 17, 17, 17}, {1, 0, 0, 1}},                 // stored 3, weak pattern in effect
-      {0, 0, {17, 17, 17}, {0, 0, 0}},                        // stored 0 switches skipping off
-      {0, 5, {17, 17, 17}, {0, 0, 0}},                        // any other mode: off
+      {3, 3, {17, 5, 17, 17}, {1, 0, 0, 1}},   // skip-when-late slot passes on time
+      {1, 1, {16, 16, 16}, {0, 0, 0}},         // exactly 17 ms is not late
+      {3, 0, {17, 17, 17, 17}, {1, 0, 0, 1}},  // stored 3, weak pattern in effect
+      {0, 0, {17, 17, 17}, {0, 0, 0}},         // stored 0 switches skipping off
+      {0, 5, {17, 17, 17}, {0, 0, 0}},         // any other mode: off
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -141,9 +141,10 @@ TEST_F(Pacing, EveryFrameSleepsAllButItsWorkAndLastMillisecond) {
     int64_t slept, length;
   };
   const Case cases[] = {
-      {17, 16, 0, 15, 19},  {17, 16, 1, 14, 19},  {17, 16, 8, 7, 19},   {17, 16, 14, 1, 19},
-      {17, 16, 15, 0, 19},  {17, 16, 16, 0, 20},  {17, 16, 30, 0, 34},  // late frames: no sleep, no wait
-      {3, 2, 0, 1, 5},      {3, 2, 5, 0, 9},                            // replay fast-forward
+      {17, 16, 0, 15, 19}, {17, 16, 1, 14, 19}, {17, 16, 8, 7, 19},  {17, 16, 14, 1, 19},
+      {17, 16, 15, 0, 19}, {17, 16, 16, 0, 20}, {17, 16, 30, 0, 34},  // late frames: no sleep, no
+                                                                      // wait
+      {3, 2, 0, 1, 5},     {3, 2, 5, 0, 9},                           // replay fast-forward
   };
   for (const Case& c : cases) {
     SetUp();
@@ -155,7 +156,8 @@ TEST_F(Pacing, EveryFrameSleepsAllButItsWorkAndLastMillisecond) {
       ASSERT_EQ(f.sleptMs, c.slept) << "work " << c.workMs << " frame " << i;
       ASSERT_EQ(f.askedMs, c.slept) << "work " << c.workMs << " frame " << i;
       ASSERT_EQ(f.lengthMs, c.length) << "work " << c.workMs << " frame " << i;
-      ASSERT_EQ(lastSleepEndMs, static_cast<int32_t>(kit::NowMs() - 2));  // read right after the sleep
+      ASSERT_EQ(lastSleepEndMs,
+                static_cast<int32_t>(kit::NowMs() - 2));  // read right after the sleep
     }
   }
 }
@@ -221,11 +223,11 @@ TEST_F(FpsMeter, ReadingCapsAndHidesBelowTen) {
     for (int i = 0; i < 60; ++i) reading = Frame(periodMs);
     return reading;
   };
-  EXPECT_EQ(cycle(5), 999);     // 200 fps shows 99.9
-  EXPECT_EQ(cycle(1001), -1);   // 9.99 fps: nothing
-  EXPECT_EQ(cycle(100), 100);   // exactly 10.0 is shown
+  EXPECT_EQ(cycle(5), 999);    // 200 fps shows 99.9
+  EXPECT_EQ(cycle(1001), -1);  // 9.99 fps: nothing
+  EXPECT_EQ(cycle(100), 100);  // exactly 10.0 is shown
   EXPECT_EQ(cycle(101), -1);
-  EXPECT_EQ(cycle(0), -1);      // a mean of 0 draws nothing
+  EXPECT_EQ(cycle(0), -1);  // a mean of 0 draws nothing
 }
 
 TEST(FrameCounter, SlotNeverNegativeAfterWrapping) {

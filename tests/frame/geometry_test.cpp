@@ -15,8 +15,8 @@ TEST(Geometry, AngleBetweenStaysWithinHalfTurn) {
     double toX, toY, fromX, fromY, expected;
   };
   const Case cases[] = {
-      {5, 5, 5, 5, 0.0},                       // equal points
-      {0, 1, 0, 0, std::atan2(1.0, 0.0)},      // straight down the screen
+      {5, 5, 5, 5, 0.0},                              // equal points
+      {0, 1, 0, 0, std::atan2(1.0, 0.0)},             // straight down the screen
       {-1, 0, 0, 0, std::atan2(0.0, -1.0) - kTwoPi},  // pi lies beyond 3.1415926: a turn back
       {-1, -1e-12, 0, 0, std::atan2(-1e-12, -1.0) + kTwoPi},
       {3, -4, 0, 0, std::atan2(-4.0, 3.0)},
@@ -34,7 +34,8 @@ TEST(Geometry, AngleDifferenceNormalisesByTheGamesTwoPi) {
   EXPECT_DOUBLE_EQ(AngleDifference(-3.0, 3.0), 6.0 - 6.2831852);
   EXPECT_DOUBLE_EQ(AngleDifference(0.0, 3.1415926), 3.1415926);    // kept exactly
   EXPECT_DOUBLE_EQ(AngleDifference(0.0, -3.1415926), -3.1415926);  // kept exactly
-  EXPECT_EQ(AngleDifference(0.0, 20.0), ((20.0 - 6.2831852) - 6.2831852) - 6.2831852);  // turn by turn
+  EXPECT_EQ(AngleDifference(0.0, 20.0),
+            ((20.0 - 6.2831852) - 6.2831852) - 6.2831852);  // turn by turn
   EXPECT_DOUBLE_EQ(AngleDifference(1.0, 1.5), 0.5);
 }
 
@@ -67,14 +68,14 @@ TEST(Geometry, DistanceToSegmentTable) {
     int expected;
   };
   const Case cases[] = {
-      {50, -7.9, 0, 0, 100, 0, 7},      // deltas truncated before rotating
-      {-3, 4, 0, 0, 100, 0, 5},         // before a: distance to a
-      {101, 0, 0, 0, 100, 0, 9999},     // beyond b never counts as near
-      {0, 0, 0, 0, 100, 0, 0},          // on a
-      {100, 0, 0, 0, 100, 0, 0},        // on b
-      {10.9, 30.7, 10, 10, 10, 110, 0}, // vertical segment: x delta truncates to 0
-      {20, 60, 10, 10, 10, 110, 9},     // cos(-pi/2) is not quite 0: 9.99999... truncates
-      {10, 0, 10, 10, 10, 110, 10},     // above a vertical segment's start
+      {50, -7.9, 0, 0, 100, 0, 7},       // deltas truncated before rotating
+      {-3, 4, 0, 0, 100, 0, 5},          // before a: distance to a
+      {101, 0, 0, 0, 100, 0, 9999},      // beyond b never counts as near
+      {0, 0, 0, 0, 100, 0, 0},           // on a
+      {100, 0, 0, 0, 100, 0, 0},         // on b
+      {10.9, 30.7, 10, 10, 10, 110, 0},  // vertical segment: x delta truncates to 0
+      {20, 60, 10, 10, 10, 110, 9},      // cos(-pi/2) is not quite 0: 9.99999... truncates
+      {10, 0, 10, 10, 10, 110, 10},      // above a vertical segment's start
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DistanceToSegment(c.px, c.py, c.ax, c.ay, c.bx, c.by), c.expected)

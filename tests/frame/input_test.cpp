@@ -41,13 +41,13 @@ TEST_F(ActionCounters, ScriptedSequenceWithDefaultBindings) {
   };
   const Frame frames[] = {
       {{}, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      {{17}, 1, 1, 0, 0, 1, 1, 0, 0, 0},        // W and left button pressed
-      {{17}, 1, 2, 0, 0, 2, 2, 0, 0, 0},        // held
+      {{17}, 1, 1, 0, 0, 1, 1, 0, 0, 0},          // W and left button pressed
+      {{17}, 1, 2, 0, 0, 2, 2, 0, 0, 0},          // held
       {{17, 87}, 1 | 4, 2, 1, 0, 2, 2, 0, 1, 0},  // middle button binds the shield shot; F11
-      {{87, 1}, 2 | 4, 0, 2, 1, 0, 0, 1, 2, 1},  // released left and W; right button; Esc
+      {{87, 1}, 2 | 4, 0, 2, 1, 0, 0, 1, 2, 1},   // released left and W; right button; Esc
       {{1}, 2, 0, 0, 2, 0, 0, 2, 0, 2},
-      {{}, 0, 0, 0, 0, 0, 0, 0, 0, 0},          // all up
-      {{17}, 0, 0, 0, 0, 1, 0, 0, 0, 0},        // pressed again: 1 again
+      {{}, 0, 0, 0, 0, 0, 0, 0, 0, 0},    // all up
+      {{17}, 0, 0, 0, 0, 1, 0, 0, 0, 0},  // pressed again: 1 again
   };
   int n = 0;
   for (const Frame& f : frames) {
@@ -66,13 +66,11 @@ TEST_F(ActionCounters, ScriptedSequenceWithDefaultBindings) {
 
 TEST_F(ActionCounters, EveryActionWorksWhenBoundToAMouseButton) {
   uint8_t ActionKeyState::*const counters[11] = {
-      &ActionKeyState::mainShot, &ActionKeyState::shieldShot, &ActionKeyState::shieldBash,
-      &ActionKeyState::missile,  &ActionKeyState::dash,       &ActionKeyState::aim,
-      &ActionKeyState::rollRight, &ActionKeyState::rollLeft,  &ActionKeyState::fullMap,
-      &ActionKeyState::reload,   &ActionKeyState::pause};
-  const struct {
-    int code, bit;
-  } buttons[] = {{240, 1}, {241, 2}, {242, 4}};
+      &ActionKeyState::mainShot,  &ActionKeyState::shieldShot, &ActionKeyState::shieldBash,
+      &ActionKeyState::missile,   &ActionKeyState::dash,       &ActionKeyState::aim,
+      &ActionKeyState::rollRight, &ActionKeyState::rollLeft,   &ActionKeyState::fullMap,
+      &ActionKeyState::reload,    &ActionKeyState::pause};
+  const struct { int code, bit; } buttons[] = {{240, 1}, {241, 2}, {242, 4}};
   for (auto button : buttons) {
     for (int action = 0; action < 11; ++action) {
       SetDefaultBindings();

@@ -15,7 +15,8 @@ using testutil::ReadBytes;
 using testutil::WriteBytes;
 
 uint32_t Word(const std::vector<unsigned char>& b, size_t i) {
-  return b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 | static_cast<uint32_t>(b[4 * i + 3]) << 24;
+  return b[4 * i] | b[4 * i + 1] << 8 | b[4 * i + 2] << 16 |
+         static_cast<uint32_t>(b[4 * i + 3]) << 24;
 }
 
 TEST(LauncherFiles, DefaultScoreFileWordForWord) {
@@ -23,9 +24,9 @@ TEST(LauncherFiles, DefaultScoreFileWordForWord) {
   std::vector<unsigned char> b(array.begin(), array.end());
   ASSERT_EQ(b.size(), 364u);
   EXPECT_EQ(Word(b, 0), 0u);
-  const uint32_t block[30] = {5000, 4000, 3000, 2000, 1000, 0, 0, 0, 0, 0,
-                              1,    0,    1,    0,    1,    0, 0, 0, 0, 0,
-                              100100, 80020, 20010, 0, 0, 0, 0, 0, 0, 0};
+  const uint32_t block[30] = {5000,   4000,  3000,  2000, 1000, 0, 0, 0, 0, 0,
+                              1,      0,     1,     0,    1,    0, 0, 0, 0, 0,
+                              100100, 80020, 20010, 0,    0,    0, 0, 0, 0, 0};
   for (size_t d = 0; d < 3; ++d) {
     for (size_t i = 0; i < 30; ++i) EXPECT_EQ(Word(b, 1 + 30 * d + i), block[i]) << d << ":" << i;
   }
@@ -40,9 +41,9 @@ TEST(LauncherFiles, DemoIdleSecondsTable) {
     const char* line;
     int seconds;
   } cases[] = {
-      {"5", 10},      {"999", 300},  {"abc", 10},  {"1a2", 12},     {" 60 s", 60},
-      {"", 10},       {"10", 10},    {"300", 300}, {"301", 300},    {"0099", 99},
-      {"2\r", 10},    {"-45", 45},   {"1.5", 15},  {"１２０", 10},  // full-width digits are not digits
+      {"5", 10},   {"999", 300}, {"abc", 10},  {"1a2", 12},    {" 60 s", 60},
+      {"", 10},    {"10", 10},   {"300", 300}, {"301", 300},   {"0099", 99},
+      {"2\r", 10}, {"-45", 45},  {"1.5", 15},  {"１２０", 10},  // full-width digits are not digits
   };
   for (auto c : cases) {
     EXPECT_EQ(ParseDemoIdleSeconds(c.line, std::strlen(c.line) + 1), c.seconds) << c.line;
@@ -56,8 +57,8 @@ TEST(LauncherFilesRobust, DemoIdleSecondsSaturates) {
   } cases[] = {
       {std::string(200, '9'), 300},
       {"99999999999999999999", 300},
-      {"4294967296", 300},               // 2^32 would wrap to 0 in 32 bits
-      {"4294967306", 300},               // 2^32 + 10 would wrap to 10
+      {"4294967296", 300},                 // 2^32 would wrap to 0 in 32 bits
+      {"4294967306", 300},                 // 2^32 + 10 would wrap to 10
       {std::string(150, '0') + "42", 42},  // leading zeros take places but add nothing
       {"1" + std::string(30, '0') + "7", 300},
   };

@@ -80,9 +80,12 @@ TEST_F(MainLoop, FastForwardFlipsOnlyEveryFourthStageFrame) {
 TEST_F(MainLoop, CursorIsClampedToTheScreenInset) {
   const struct {
     int x, y, mx, my;
-  } cases[] = {{0, 0, 10, 10},       {400, 300, 400, 300}, {800, 600, 790, 590},
-               {-5000, 9999, 10, 590}, {65536 + 50, 65536 + 60, 50, 60},  // low 16 bits
-               {32768, 100, 10, 100}};                                    // wraps negative
+  } cases[] = {{0, 0, 10, 10},
+               {400, 300, 400, 300},
+               {800, 600, 790, 590},
+               {-5000, 9999, 10, 590},
+               {65536 + 50, 65536 + 60, 50, 60},  // low 16 bits
+               {32768, 100, 10, 100}};            // wraps negative
   for (auto c : cases) {
     SetGameCursor(c.x, c.y);
     EXPECT_EQ(mouseX, c.mx) << c.x;
@@ -97,7 +100,9 @@ TEST_F(MainLoop, CursorIsClampedToTheScreenInset) {
 
 TEST_F(MainLoop, FpsMeterSilentFor59FramesThenDrawsItsDigits) {
   // Digit cells of distinct colours, so the meter's layout can be read off the picture.
-  auto cell = [](int r, int g, int b) { return testutil::SolidImage(7, 8, kit::MakeColor(r, g, b)); };
+  auto cell = [](int r, int g, int b) {
+    return testutil::SolidImage(7, 8, kit::MakeColor(r, g, b));
+  };
   for (int i = 0; i < 11; ++i) digitImagesBlack[i] = cell(20 + 20 * i, 7, 9);
   fpsLabelImage = cell(1, 200, 3);
   kit::ClearScreen(nullptr);
@@ -117,7 +122,7 @@ TEST_F(MainLoop, FpsMeterSilentFor59FramesThenDrawsItsDigits) {
   auto digit = [](int d) { return kit::MakeColor(20 + 20 * d, 7, 9); };
   EXPECT_EQ(pixel(702, 586), digit(v / 100 % 10));
   EXPECT_EQ(pixel(709, 586), digit(v / 10 % 10));
-  EXPECT_EQ(pixel(717, 586), digit(10));      // the point is drawn over the ones' left edge
+  EXPECT_EQ(pixel(717, 586), digit(10));  // the point is drawn over the ones' left edge
   EXPECT_EQ(pixel(724, 586), digit(v % 10));
   EXPECT_EQ(pixel(729, 586), kit::MakeColor(1, 200, 3));
   EXPECT_EQ(pixel(720, 583), 0u);  // the row above y 584 stays black

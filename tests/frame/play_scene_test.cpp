@@ -21,21 +21,47 @@ using testutil::StepTrace;
 using Steps = std::vector<std::string>;
 
 // The update half of a frame, between the counters and the world update.
-const Steps kTickSteps = {"TickFrameCounters", "PushShieldHistory", "UpdatePlayerMovement", "UpdateSpeedStreaks"};
-const Steps kWorldUpdateBefore190 = {
-    "UpdateGameObjects",     "UpdateUnits",         "UpdateLockTarget",      "UpdateWeaponsInput",
-    "UpdateShots",           "UpdateMissiles",      "UpdateMelee",           "UpdateEnemyMissiles",
-    "UpdateEnemyWeapons",    "UpdateShotCollisions", "CheckMissileProximity", "UpdateMissileCollisions",
-    "UpdateMeleeHits",       "UpdateShieldRecords", "UpdateEffects",         "SelectPlayerSpriteFrame",
-    "UpdatePlayerDeath",     "UpdateMessageSlots",  "UpdateZoneExposure",    "TickTimeLimit"};
+const Steps kTickSteps = {"TickFrameCounters", "PushShieldHistory", "UpdatePlayerMovement",
+                          "UpdateSpeedStreaks"};
+const Steps kWorldUpdateBefore190 = {"UpdateGameObjects",     "UpdateUnits",
+                                     "UpdateLockTarget",      "UpdateWeaponsInput",
+                                     "UpdateShots",           "UpdateMissiles",
+                                     "UpdateMelee",           "UpdateEnemyMissiles",
+                                     "UpdateEnemyWeapons",    "UpdateShotCollisions",
+                                     "CheckMissileProximity", "UpdateMissileCollisions",
+                                     "UpdateMeleeHits",       "UpdateShieldRecords",
+                                     "UpdateEffects",         "SelectPlayerSpriteFrame",
+                                     "UpdatePlayerDeath",     "UpdateMessageSlots",
+                                     "UpdateZoneExposure",    "TickTimeLimit"};
 // The draw with the HUD shown and the player alive and visible.
-const Steps kFullDraw = {"DrawGameScreen",   "RenderRadarImage", "DrawHudFrame",      "DrawDifficultyCaption",
-                         "DrawBackground",   "DrawPlayerShieldGlow", "DrawMarkers",   "DrawObjectsInView",
-                         "DrawEffectsBackLayer", "DrawUnits",    "DrawZoneOverlay",   "DrawSlashTrails",
-                         "DrawPlayer",       "DrawMelee",        "DrawMissiles",      "DrawShots",
-                         "DrawEffects",      "DrawEnemyWeapons", "DrawStage6Rain",    "DrawSpeedStreaks",
-                         "DrawAimReticle",   "DrawMessagePanels", "RunPauseDialog",   "DrawTimeLimit",
-                         "DrawHud",          "DrawScore",        "RunStageTimeline",  "DrawReticleCursor"};
+const Steps kFullDraw = {"DrawGameScreen",
+                         "RenderRadarImage",
+                         "DrawHudFrame",
+                         "DrawDifficultyCaption",
+                         "DrawBackground",
+                         "DrawPlayerShieldGlow",
+                         "DrawMarkers",
+                         "DrawObjectsInView",
+                         "DrawEffectsBackLayer",
+                         "DrawUnits",
+                         "DrawZoneOverlay",
+                         "DrawSlashTrails",
+                         "DrawPlayer",
+                         "DrawMelee",
+                         "DrawMissiles",
+                         "DrawShots",
+                         "DrawEffects",
+                         "DrawEnemyWeapons",
+                         "DrawStage6Rain",
+                         "DrawSpeedStreaks",
+                         "DrawAimReticle",
+                         "DrawMessagePanels",
+                         "RunPauseDialog",
+                         "DrawTimeLimit",
+                         "DrawHud",
+                         "DrawScore",
+                         "RunStageTimeline",
+                         "DrawReticleCursor"};
 
 Steps Join(std::initializer_list<Steps> parts) {
   Steps all;
@@ -61,8 +87,8 @@ TEST_F(PlayFrame, FirstFrameRunsEveryStepInOrder) {
   Frame();
   // The first frame is a tick: the stage script runs between the counters and the shield history.
   Steps expected = Join({{"PollInput", "OpenPauseDialog", "RecordReplayFrame"},
-                         {"TickFrameCounters", "RunStageScript", "PushShieldHistory", "UpdatePlayerMovement",
-                          "UpdateSpeedStreaks"},
+                         {"TickFrameCounters", "RunStageScript", "PushShieldHistory",
+                          "UpdatePlayerMovement", "UpdateSpeedStreaks"},
                          {"ScrollCamera"},
                          kWorldUpdateBefore190,
                          kFullDraw});
@@ -75,7 +101,8 @@ TEST_F(PlayFrame, StageScriptEverySixthFrameAndAimFromFrame190) {
   for (int i = 0; i < 12; ++i) {
     StepTrace trace;
     Frame();
-    scriptFrames += static_cast<int>(std::count(trace.steps.begin(), trace.steps.end(), "RunStageScript"));
+    scriptFrames +=
+        static_cast<int>(std::count(trace.steps.begin(), trace.steps.end(), "RunStageScript"));
   }
   EXPECT_EQ(scriptFrames, 2);
 
@@ -88,9 +115,11 @@ TEST_F(PlayFrame, StageScriptEverySixthFrameAndAimFromFrame190) {
   {
     StepTrace trace;
     Frame();  // stageFrame 190
-    Steps expected = Join({{"PollInput", "OpenPauseDialog", "RecordReplayFrame"}, kTickSteps, {"ScrollCamera"}});
+    Steps expected =
+        Join({{"PollInput", "OpenPauseDialog", "RecordReplayFrame"}, kTickSteps, {"ScrollCamera"}});
     Steps update = kWorldUpdateBefore190;
-    update.insert(std::find(update.begin(), update.end(), "UpdateShotCollisions"), "UpdateAimReticle");
+    update.insert(std::find(update.begin(), update.end(), "UpdateShotCollisions"),
+                  "UpdateAimReticle");
     if (std::find(trace.steps.begin(), trace.steps.end(), "RunStageScript") != trace.steps.end()) {
       expected.insert(expected.begin() + 4, "RunStageScript");
     }
@@ -236,11 +265,13 @@ TEST_F(StageStart, FirstStageOrderAndEffects) {
   playActive = 1;
   StepTrace trace;
   InitStage(111, 1);
-  EXPECT_THAT(trace.steps,
-              ElementsAreArray({"BeginReplayRecording", "LoadTargetingGraphics", "InitPlayerForStage",
-                                "LoadWeaponsForStage", "ClearShotsAndMissiles", "SetUpStage", "LoadDifficultyCaption",
-                                "LoadHudImages", "ResetStage", "InitEnemyWeapons", "ResetEffects",
-                                "LoadMouseCursorImages", "InitShieldModels", "ResetMelee", "SeedRandom"}));
+  EXPECT_THAT(
+      trace.steps,
+      ElementsAreArray({"BeginReplayRecording", "LoadTargetingGraphics", "InitPlayerForStage",
+                        "LoadWeaponsForStage", "ClearShotsAndMissiles", "SetUpStage",
+                        "LoadDifficultyCaption", "LoadHudImages", "ResetStage", "InitEnemyWeapons",
+                        "ResetEffects", "LoadMouseCursorImages", "InitShieldModels", "ResetMelee",
+                        "SeedRandom"}));
   EXPECT_EQ(tick6, 0);
   EXPECT_EQ(invulnerableTicks, 0);
   EXPECT_EQ(fadeLevel, 0);
@@ -273,9 +304,10 @@ TEST_F(StageStart, FollowingStageInAReplayKeepsImagesAndRecording) {
   stageNumber = 2;
   StepTrace trace;
   InitStage(111, 0);
-  EXPECT_THAT(trace.steps, ElementsAreArray({"InitPlayerForStage", "LoadWeaponsForStage", "ClearShotsAndMissiles",
-                                             "SetUpStage", "LoadHudImages", "ResetStage", "InitEnemyWeapons",
-                                             "ResetEffects", "ResetMelee", "SeedRandom"}));
+  EXPECT_THAT(trace.steps, ElementsAreArray({"InitPlayerForStage", "LoadWeaponsForStage",
+                                             "ClearShotsAndMissiles", "SetUpStage", "LoadHudImages",
+                                             "ResetStage", "InitEnemyWeapons", "ResetEffects",
+                                             "ResetMelee", "SeedRandom"}));
   EXPECT_EQ(centerMessageImages[0], caption);
   EXPECT_EQ(scene, 22);
   EXPECT_GT(secondBgmHandle, 0);

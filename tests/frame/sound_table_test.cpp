@@ -52,8 +52,8 @@ TEST(SoundTable, VolumeOfASetting) {
   const struct {
     int setting, factor, volume;
   } cases[] = {
-      {0, 100, 0},    {0, 150, 0},     {74, 100, 205}, {144, 4, 16}, {144, 150, 600},
-      {93, 100, 258}, {92, 100, 255},  {74, 20, 41},   {74, 16, 32}, {1, 100, 2},
+      {0, 100, 0},    {0, 150, 0},    {74, 100, 205}, {144, 4, 16}, {144, 150, 600},
+      {93, 100, 258}, {92, 100, 255}, {74, 20, 41},   {74, 16, 32}, {1, 100, 2},
   };
   for (auto c : cases) {
     EXPECT_EQ(SoundEffectVolume(c.setting, c.factor), c.volume) << c.setting << " x " << c.factor;

@@ -48,7 +48,8 @@ inline std::vector<unsigned char> ReadBytes(const std::string& name) {
 
 inline void WriteBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline bool FileExists(const std::string& name) { return std::filesystem::exists(name); }

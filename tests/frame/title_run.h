@@ -30,26 +30,30 @@
 #include "kit/backend.h"
 #include "kit/clock.h"
 #include "kit/files.h"
-#include "kit/raster.h"
-#include "kit/stream_table.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
+#include "kit/raster.h"
+#include "kit/stream_table.h"
 #include "kit/system.h"
 #include "kit/text.h"
 #include "pending.h"
 
 namespace testutil {
 
-inline std::filesystem::path BuiltGameFolder() { return std::filesystem::path(ZUVO_BINARY_DIR) / "game"; }
+inline std::filesystem::path BuiltGameFolder() {
+  return std::filesystem::path(ZUVO_BINARY_DIR) / "game";
+}
 
 // Copies the data the title needs into the current directory: the resource archive and the plain
 // folder, each when asked for. The program reads the archive once the archive layer is
 // registered with the kit (RegisterArchiveLayerWithKit) before the kit starts.
 inline void CopyGameData(bool withArchive = true, bool withPlainFolder = true) {
   namespace fs = std::filesystem;
-  if (withArchive) fs::copy_file(BuiltGameFolder() / "RES.tvl", "RES.tvl", fs::copy_options::overwrite_existing);
+  if (withArchive)
+    fs::copy_file(BuiltGameFolder() / "RES.tvl", "RES.tvl", fs::copy_options::overwrite_existing);
   if (withPlainFolder) {
-    fs::copy(BuiltGameFolder() / "UDT", "UDT", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(BuiltGameFolder() / "UDT", "UDT",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 }
 
@@ -113,13 +117,16 @@ inline void ResetProcessGlobals() {
 }
 
 // The centre of a title menu item's hit box.
-inline int TitleItemX(int item) { return game::TitleMenuItemX(item) + game::TitleMenuItemWidth(item) / 2; }
+inline int TitleItemX(int item) {
+  return game::TitleMenuItemX(item) + game::TitleMenuItemWidth(item) / 2;
+}
 inline int TitleItemY(int item) { return game::TitleMenuItemY(item) + 12; }
 
 class TitleRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(BuiltGameFolder() / "RES.tvl")) << "the build lays out the game folder";
+    ASSERT_TRUE(std::filesystem::exists(BuiltGameFolder() / "RES.tvl"))
+        << "the build lays out the game folder";
     LayOutGameFolder(true, true);
     ResetProcessGlobals();
     game::RegisterArchiveLayerWithKit();

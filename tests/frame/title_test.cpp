@@ -6,8 +6,8 @@
 #include "frontend/high_scores.h"
 
 #include "frame/headless_fixture.h"
-#include "frame/title_run.h"
 #include "frame/sound_table.h"
+#include "frame/title_run.h"
 #include "kit/sound.h"
 #include "world/stage.h"
 #include "world/vitals.h"
@@ -150,7 +150,8 @@ TEST_F(TitleRun, EachItemLeadsToItsScene) {
     int sceneAtOnce;  // the scene right after the click frame
     int nextSceneAfter;
     uint8_t story;
-  } cases[] = {{1, 130, 131, 1}, {2, 130, 131, 0}, {3, 134, 130, 0}, {4, 132, 130, 0}, {5, 140, 130, 0}};
+  } cases[] = {
+      {1, 130, 131, 1}, {2, 130, 131, 0}, {3, 134, 130, 0}, {4, 132, 130, 0}, {5, 140, 130, 0}};
   for (auto c : cases) {
     Frames(2);
     demoPlaying = 1;
@@ -348,14 +349,18 @@ TEST_F(TitleDataRobust, MissingTitlePictureOrPlainFolderEndsTheProgramWithAMessa
   } cases[] = {
       {false, true, {"RES.tvlファイルが破損しているか、見つかりません。"}},
       {true, false, {"パッチが正しくあたっていないようです。"}},
-      {false, false, {"RES.tvlファイルが破損しているか、見つかりません。", "パッチが正しくあたっていないようです。"}},
+      {false,
+       false,
+       {"RES.tvlファイルが破損しているか、見つかりません。",
+        "パッチが正しくあたっていないようです。"}},
   };
   for (const auto& c : cases) {
     testutil::TempWorkDir folder;
     testutil::LayOutGameFolder(c.archive, c.plainFolder);
     testutil::ResetProcessGlobals();
     RegisterArchiveLayerWithKit();
-    kit::headless::SetLauncherScript({kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
+    kit::headless::SetLauncherScript(
+        {kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
     kit::headless::CloseWindowAt(50);
     char commandLine[] = "";
     // Missing data ends the program with a failure status.
@@ -378,7 +383,8 @@ TEST_F(TitleDataRobust, AKitThatCannotStartEndsTheProgramWithAFailureStatus) {
   testutil::TempWorkDir folder;
   testutil::LayOutGameFolder(true, true);
   testutil::ResetProcessGlobals();
-  kit::headless::SetLauncherScript({kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
+  kit::headless::SetLauncherScript(
+      {kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
   kit::headless::SetKitStartFails(true);
   char commandLine[] = "";
   EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), -1);

@@ -81,7 +81,7 @@ TEST_F(UiDrawRobust, NumbersOutOfRange) {
 TEST_F(UiDraw, TileWipeScaleAndSecondPass) {
   const struct {
     int t, scale, param;
-  } cases[] = {{1, 1, 100}, {30, 48, 100}, {59, 94, 100}, {60, 100, 100},
+  } cases[] = {{1, 1, 100},    {30, 48, 100}, {59, 94, 100}, {60, 100, 100},
                {80, 100, 100}, {81, 100, 95}, {90, 100, 50}, {99, 100, 5}};
   for (auto c : cases) {
     EXPECT_EQ(TileWipeScalePercent(c.t), c.scale) << c.t;
@@ -141,10 +141,10 @@ TEST_F(UiDraw, ReticleCursorAndItsCrosshair) {
   kit::ClearScreen(nullptr);
   crosshairDensity = 255;
   DrawReticleCursor(400, 300, 100);
-  EXPECT_EQ(Pixel(100, 300), line);   // left
-  EXPECT_EQ(Pixel(700, 300), line);   // right
-  EXPECT_EQ(Pixel(400, 550), line);   // down
-  EXPECT_EQ(Pixel(400, 50), line);    // up
+  EXPECT_EQ(Pixel(100, 300), line);  // left
+  EXPECT_EQ(Pixel(700, 300), line);  // right
+  EXPECT_EQ(Pixel(400, 550), line);  // down
+  EXPECT_EQ(Pixel(400, 50), line);   // up
   EXPECT_EQ(Pixel(100, 301), 0u);
 
   // alphaPercent 100 keeps the caller's blend for the reticle; 50 draws it at alpha 127.

@@ -26,7 +26,8 @@ class ConfigScreen : public testutil::HeadlessFrame {
   void SetUp() override {
     HeadlessFrame::SetUp();
     auto defaults = DefaultSettingsBytes();
-    testutil::WriteBytes("setting.ini", std::vector<unsigned char>(defaults.begin(), defaults.end()));
+    testutil::WriteBytes("setting.ini",
+                         std::vector<unsigned char>(defaults.begin(), defaults.end()));
     LoadSettings();
     scene = 132;
     nextScene = 132;
@@ -62,9 +63,9 @@ TEST_F(ConfigScreen, KeyCaptureBindsNamedKeysOnly) {
   SelectRow(5);
   ASSERT_EQ(configSelectedRow, 5);
   EXPECT_EQ(keyBindings[4], 17);  // selecting does not rebind
-  Frame(600, 300, 0, 0, 30);    // "A"
+  Frame(600, 300, 0, 0, 30);      // "A"
   EXPECT_EQ(keyBindings[4], 30);
-  Frame(600, 300, 0, 0, 17);    // "W"
+  Frame(600, 300, 0, 0, 17);  // "W"
   EXPECT_EQ(keyBindings[4], 17);
   EXPECT_STREQ(keyBindingNames[4], "W");
   EXPECT_STREQ(keyBindingNames[4], KeyCodeName(17));
@@ -117,7 +118,8 @@ TEST_F(ConfigScreen, SlidersClampAndDensityIsEven) {
     int volume;
     int density;
   };
-  for (Case c : {Case{100, 0, 0}, Case{154, 0, 0}, Case{200, 46, 44}, Case{298, 144, 200}, Case{799, 144, 200}}) {
+  for (Case c : {Case{100, 0, 0}, Case{154, 0, 0}, Case{200, 46, 44}, Case{298, 144, 200},
+                 Case{799, 144, 200}}) {
     // BGM knob: grab it where it stands, then drag.
     Frame(154 + bgmVolume, 115);
     Frame(154 + bgmVolume, 115, 1);
@@ -206,7 +208,8 @@ TEST_F(ConfigScreen, LeavingSavesEverythingAndFreesThePictures) {
     EXPECT_EQ(meleeManualImage, -1);
     int w = 0;
     int h = 0;
-    for (int image : held) EXPECT_EQ(kit::GetImageSize(image, &w, &h), -1) << "picture " << image << " kept";
+    for (int image : held)
+      EXPECT_EQ(kit::GetImageSize(image, &w, &h), -1) << "picture " << image << " kept";
     std::vector<unsigned char> bytes = testutil::ReadBytes("setting.ini");
     ASSERT_EQ(bytes.size(), 30u);
     EXPECT_EQ(bytes[1], 100);

@@ -18,7 +18,9 @@ namespace {
 uint32_t Pixel(int x, int y) { return kit::BackBuffer()[y * 800 + x] & 0xFFFFFF; }
 
 void Put32(std::vector<unsigned char>& bytes, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<size_t>(i)] =
+        static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
 // A score file whose NORMAL block holds the given rows (score, packed word, missile word).
@@ -36,13 +38,16 @@ class HighScoreScreen : public testutil::HeadlessFrame {
  protected:
   void SetUp() override {
     HeadlessFrame::SetUp();
-    for (size_t i = 0; i < cardBarImages.size(); ++i) cardBarImages[i] = testutil::SolidImage(4, 4, BarColour(i));
+    for (size_t i = 0; i < cardBarImages.size(); ++i)
+      cardBarImages[i] = testutil::SolidImage(4, 4, BarColour(i));
   }
   void TearDown() override {
     cardBarImages.fill(-1);
     HeadlessFrame::TearDown();
   }
-  static uint32_t BarColour(size_t cell) { return kit::MakeColor(40, 80 + 30 * static_cast<int>(cell), 40); }
+  static uint32_t BarColour(size_t cell) {
+    return kit::MakeColor(40, 80 + 30 * static_cast<int>(cell), 40);
+  }
 };
 
 TEST_F(HighScoreScreen, DetailsShowTheRowsEquipmentCards) {

@@ -113,8 +113,8 @@ TEST_F(HighScoreFileTest, InsertFindsItsPlaceInTheBlock) {
     std::optional<int> place;
   };
   const Case cases[] = {
-      {6000, 0}, {3001, 2}, {3000, 3},  // an equal score stays above the new one
-      {1, 5},    {0, std::nullopt},     // not above any of the ten: nothing stored
+      {6000, 0}, {3001, 2},         {3000, 3},  // an equal score stays above the new one
+      {1, 5},    {0, std::nullopt},             // not above any of the ten: nothing stored
   };
   for (const Case& c : cases) {
     WriteBytes(kScoreFileName, DefaultFile());
@@ -201,8 +201,8 @@ TEST_F(HighScoreFileTest, StageProgressRisesAndIsWritten) {
     int stage;
     uint8_t after;
   } cases[] = {
-      {0, 0, 1, 1},  {0, 6, 5, 6},  {0, 6, 7, 7},  {62, 6, 7, 6},  // EASY never records stage 7
-      {62, 2, 6, 6}, {17, 3, 3, 3}, {0, 0, 0, 0},  {0, 0, 8, 0},
+      {0, 0, 1, 1},  {0, 6, 5, 6},  {0, 6, 7, 7}, {62, 6, 7, 6},  // EASY never records stage 7
+      {62, 2, 6, 6}, {17, 3, 3, 3}, {0, 0, 0, 0}, {0, 0, 8, 0},
   };
   for (const auto& c : cases) {
     WriteBytes(kScoreFileName, DefaultFile());

@@ -50,7 +50,8 @@ TEST_F(ModeScreen, StageWheelOffersStagesUpToTheProgressPlusOne) {
       mouseX = 400;
       mouseY = static_cast<int16_t>(WheelY(k) + 14);  // less than 15 px below the icon
       int hovered = UpdateStageWheel();
-      EXPECT_EQ(hovered, k <= c.highest ? k : kWheelNoStage) << "progress " << int(c.stored) << " stage " << k;
+      EXPECT_EQ(hovered, k <= c.highest ? k : kWheelNoStage)
+          << "progress " << int(c.stored) << " stage " << k;
     }
     // Beside the column nothing is hovered.
     mouseX = 300;
@@ -68,10 +69,11 @@ TEST_F(ModeScreen, HitCodesFollowTheTableOrder) {
   const struct {
     int x, y, code;
   } cases[] = {
-      {399, 274, 1},   {534, 319, 1},  {594, 274, 2},  {729, 319, 2},  {489, 199, 3},  {624, 244, 3},
-      {488, 210, 250}, {517, 129, 4},  {399, 339, 5},  {534, 384, 5},  {592, 522, 99}, {728, 562, 99},
-      {29, 300, 250},  {100, 100, 250}, {500, 500, 250}, {391, 250, 250}, {300, 150, 89}, {286, 71, 89},
-      {300, 71, 89},   {464, 239, 250}, {380, 239, 89}, {100, 300, 90}, {380, 420, 90},
+      {399, 274, 1},   {534, 319, 1},   {594, 274, 2},  {729, 319, 2},   {489, 199, 3},
+      {624, 244, 3},   {488, 210, 250}, {517, 129, 4},  {399, 339, 5},   {534, 384, 5},
+      {592, 522, 99},  {728, 562, 99},  {29, 300, 250}, {100, 100, 250}, {500, 500, 250},
+      {391, 250, 250}, {300, 150, 89},  {286, 71, 89},  {300, 71, 89},   {464, 239, 250},
+      {380, 239, 89},  {100, 300, 90},  {380, 420, 90},
   };
   for (auto c : cases) {
     mouseX = static_cast<int16_t>(c.x);
@@ -99,7 +101,8 @@ TEST_F(ModeScreen, PilotAndLoadoutChoices) {
   const struct {
     int x, y;
     std::array<uint8_t, 2>* choice;
-  } toggles[] = {{450, 300, &mainShotChoice}, {550, 220, &shieldShotChoice}, {580, 150, &missileChoice}};
+  } toggles[] = {
+      {450, 300, &mainShotChoice}, {550, 220, &shieldShotChoice}, {580, 150, &missileChoice}};
   for (auto t : toggles) {
     kit::StopSound(seSentak);
     uint8_t before = (*t.choice)[1];
@@ -236,7 +239,9 @@ TEST_F(ModeScreen, DifficultyCaptionFollowsTheCode) {
     LoadDifficultyCaption();
     EXPECT_STREQ(difficultyCaption, c.caption) << int(c.code);  // an unknown code keeps the last
     EXPECT_EQ(difficultyCaptionHalfWidth,
-              static_cast<int>(kit::GetTextWidth(difficultyCaption, static_cast<int>(std::strlen(difficultyCaption))) / 2));
+              static_cast<int>(kit::GetTextWidth(difficultyCaption,
+                                                 static_cast<int>(std::strlen(difficultyCaption))) /
+                               2));
   }
   EXPECT_EQ(difficultyCaptionColour, kit::MakeColor(255, 255, 255));
   difficultyCode = 17;

@@ -28,7 +28,8 @@ using Bytes = std::vector<unsigned char>;
 
 int16_t I16(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
 int32_t I32(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24));
+  return static_cast<int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                              (static_cast<uint32_t>(b[at + 3]) << 24));
 }
 
 void SetTitle(const char* utf8) {
@@ -124,7 +125,8 @@ TEST_F(ReplaySaveTest, StoryRunFileBytes) {
     uint8_t missiles;
     int16_t chips;
   };
-  for (const Start& s : {Start{1, 0, 0, 0}, Start{2, 700, 8, 0x2345}, Start{3, 650, 3, 300}, Start{4, 0, 0, 0}}) {
+  for (const Start& s :
+       {Start{1, 0, 0, 0}, Start{2, 700, 8, 0x2345}, Start{3, 650, 3, 300}, Start{4, 0, 0, 0}}) {
     size_t at = 106 + 5 * s.stage;
     EXPECT_EQ(I16(f, at), s.life) << s.stage;
     EXPECT_EQ(f[at + 2], s.missiles) << s.stage;
@@ -171,7 +173,8 @@ TEST_F(ReplaySaveTest, SavesIntoSlotFilesOnly) {
     int slot;
     const char* name;
   };
-  for (const Case& c : {Case{1, "Replay/Tre01.rpl"}, Case{9, "Replay/Tre09.rpl"}, Case{20, "Replay/Tre20.rpl"}}) {
+  for (const Case& c :
+       {Case{1, "Replay/Tre01.rpl"}, Case{9, "Replay/Tre09.rpl"}, Case{20, "Replay/Tre20.rpl"}}) {
     // A longer older file in the slot is replaced whole.
     WriteBytes(c.name, Bytes(5000, 0xEE));
     BeginReplayRecording();
@@ -280,8 +283,8 @@ class ReplayScanTest : public ::testing::Test {
 TEST_F(ReplayScanTest, ListsMatchingFilesAndTheDemo) {
   const char kanjiTitle[] = {'\x83', '\x65', 'A', 0};  // "テA" in CP932
   WriteReplay("Replay/Tre01.rpl", 0x0DD0, 104, kanjiTitle, 5, 0x15);
-  WriteReplay("Replay/Tre02.rpl", 0x0DD0, 103, "old", 2, 0);   // another version
-  WriteReplay("Replay/Tre03.rpl", 0x0DD1, 104, "bad", 2, 0);   // another magic
+  WriteReplay("Replay/Tre02.rpl", 0x0DD0, 103, "old", 2, 0);  // another version
+  WriteReplay("Replay/Tre03.rpl", 0x0DD1, 104, "bad", 2, 0);  // another magic
   WriteReplay("Replay/Tre20.rpl", 0x0DD0, 104, "last", 7, 0);
   WriteReplay("Replay/Tre21.rpl", 0x0DD0, 104, "none", 7, 0);  // not a slot
   WriteReplay("RES/demo.rpl", 0x0DD0, 3, "demo", 2, 0);        // the demo: any version
@@ -334,7 +337,8 @@ TEST(ReplayScanRobust, DamagedAndTruncatedFilesAreNotListed) {
     bool listed;
   };
   // Empty, magic only, magic and version, one byte short of the header, the header alone.
-  const Case cases[] = {{1, 0, false}, {2, 2, false}, {3, 3, false}, {4, 199, false}, {6, 200, true}};
+  const Case cases[] = {
+      {1, 0, false}, {2, 2, false}, {3, 3, false}, {4, 199, false}, {6, 200, true}};
   for (const Case& c : cases) {
     char name[32];
     std::snprintf(name, sizeof name, "Replay/Tre%02d.rpl", c.slot);
@@ -356,7 +360,8 @@ TEST(ReplayScanRobust, DamagedAndTruncatedFilesAreNotListed) {
   WriteBytes(kDemoCopyName, good);
 
   ScanReplayFiles();
-  for (const Case& c : cases) EXPECT_EQ(replayList[static_cast<size_t>(c.slot - 1)].used, c.listed ? 1 : 0) << c.slot;
+  for (const Case& c : cases)
+    EXPECT_EQ(replayList[static_cast<size_t>(c.slot - 1)].used, c.listed ? 1 : 0) << c.slot;
   EXPECT_EQ(replayList[4].used, 1);
   EXPECT_EQ(replayList[6].used, 1);
   EXPECT_EQ(std::string(replayList[6].title.data()), std::string(15, 'Z'));

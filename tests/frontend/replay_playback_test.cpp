@@ -25,7 +25,8 @@ void Put(std::vector<unsigned char>& out, int16_t x, int16_t y, int32_t actions)
   };
   u16(x);
   u16(y);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>((static_cast<uint32_t>(actions) >> (8 * i)) & 0xFF));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<unsigned char>((static_cast<uint32_t>(actions) >> (8 * i)) & 0xFF));
 }
 
 // A story run of stages 1..3: stage s has s + 2 frames whose x is 100 s + frame, each stage
@@ -69,7 +70,8 @@ class ReplayLoad : public testutil::HeadlessFrame {
     HeadlessFrame::SetUp();
     std::filesystem::create_directory("Replay");
     auto settings = DefaultSettingsBytes();
-    testutil::WriteBytes("setting.ini", std::vector<unsigned char>(settings.begin(), settings.end()));
+    testutil::WriteBytes("setting.ini",
+                         std::vector<unsigned char>(settings.begin(), settings.end()));
     scene = 22;
   }
   // Frames filled with a value that no load may leave behind.
@@ -123,7 +125,10 @@ TEST_F(ReplayLoad, DifficultyCodesSetTheirParameters) {
     uint8_t dodge;
     double speed, regen;
   };
-  const Case cases[] = {{17, 0, 0, 10.6, 0.5}, {62, 120, 10, 8.1, 1.0}, {111, 60, 4, 8.6, 0.75}, {5, 33, 3, 8.6, 1.0}};
+  const Case cases[] = {{17, 0, 0, 10.6, 0.5},
+                        {62, 120, 10, 8.1, 1.0},
+                        {111, 60, 4, 8.6, 0.75},
+                        {5, 33, 3, 8.6, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
     ReplayHeader h = StoryHeader();
@@ -148,11 +153,10 @@ TEST_F(ReplayLoad, PlayedRecordsBecomeTheInput) {
   };
   const Case cases[] = {
       {{200, 250, 13122 + 5}, 200, 250, 2, 2, 0},  // aim held, main shot 2 and shield shot 1
-      {{5, 900, 81}, 10, 590, 0, 0, 1},             // the cursor stays inside the play window
-      {{-1, -1, -1}, 10, 590, 0, 0, 0},             // empty: the last cursor, nothing pressed
-      {{300, 300, 19683}, 10, 590, 0, 0, 0},        // damaged: no input
-      {{300, 300, -5}, 10, 590, 0, 0, 0},
-      {{-3, -3, -3}, 10, 590, 0, 0, 0},             // a marker
+      {{5, 900, 81}, 10, 590, 0, 0, 1},            // the cursor stays inside the play window
+      {{-1, -1, -1}, 10, 590, 0, 0, 0},            // empty: the last cursor, nothing pressed
+      {{300, 300, 19683}, 10, 590, 0, 0, 0},       // damaged: no input
+      {{300, 300, -5}, 10, 590, 0, 0, 0},         {{-3, -3, -3}, 10, 590, 0, 0, 0},  // a marker
       {{790, 10, 19682}, 790, 10, 2, 2, 2},
   };
   stageFrame = 0;

@@ -178,7 +178,8 @@ TEST_F(ReplayRecordTest, StageResultStoresCountAndScore) {
 }
 
 TEST_F(ReplayRecordTest, FullBufferStillWritesItsMarkerAndStartValues) {
-  for (int f = 0; f < kReplayFrameCapacity; ++f) replayFrames[static_cast<size_t>(f)] = {100, 200, 5};
+  for (int f = 0; f < kReplayFrameCapacity; ++f)
+    replayFrames[static_cast<size_t>(f)] = {100, 200, 5};
   life = 50;
   FlushReplayFrames(4);
   std::vector<unsigned char> bytes = ReadBytes(kReplayTempFileName);

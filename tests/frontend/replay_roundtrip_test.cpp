@@ -24,7 +24,8 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& arguments) {
   ToolRun run;
-  std::string command = Tool().string() + " " + arguments + " --data " + GameFolder().string() + " 2>&1";
+  std::string command =
+      Tool().string() + " " + arguments + " --data " + GameFolder().string() + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char line[256];
@@ -68,12 +69,13 @@ TEST_F(ReplayRoundTrip, EveryBuiltStageBothPilotsSeveralSeeds) {
   };
   const Case cases[] = {
       {1, 0, 0, 1, 11}, {1, 1, 63, 2, 12}, {2, 0, 5, 0, 13}, {2, 1, 42, 1, 14}, {3, 0, 63, 2, 15},
-      {4, 1, 0, 1, 16}, {5, 0, 21, 0, 17}, {6, 1, 7, 1, 18},  {7, 0, 56, 2, 19},
+      {4, 1, 0, 1, 16}, {5, 0, 21, 0, 17}, {6, 1, 7, 1, 18}, {7, 0, 56, 2, 19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stage " + std::to_string(c.stage) + " seed " + std::to_string(c.seed));
     char args[160];
-    std::snprintf(args, sizeof args, "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames 300",
+    std::snprintf(args, sizeof args,
+                  "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames 300",
                   c.stage, c.pilot, c.equipment, c.difficulty, c.seed);
     RoundTrip(args, "", 290);
   }
@@ -82,14 +84,17 @@ TEST_F(ReplayRoundTrip, EveryBuiltStageBothPilotsSeveralSeeds) {
 TEST_F(ReplayRoundTrip, StoryReplayStartedFromStageThree) {
   // Stages 1 and 2 are recorded and left; playback starts at stage 3 from its marker, with the
   // stored score, life, chips and missiles of the stage's start.
-  RoundTrip("--story --stage 3 --pilot 1 --equipment 9 --difficulty 1 --seed 21 --frames 300", "--stage 3", 290);
+  RoundTrip("--story --stage 3 --pilot 1 --equipment 9 --difficulty 1 --seed 21 --frames 300",
+            "--stage 3", 290);
 }
 
 TEST_F(ReplayRoundTrip, DifferentSeedsPlayDifferently) {
   std::string a = (dir_.path() / "a.rpl").string();
   std::string b = (dir_.path() / "b.rpl").string();
-  ToolRun first = RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 1 --frames 300 " + a);
-  ToolRun second = RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 2 --frames 300 " + b);
+  ToolRun first =
+      RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 1 --frames 300 " + a);
+  ToolRun second =
+      RunTool("record --stage 1 --pilot 0 --equipment 0 --difficulty 1 --seed 2 --frames 300 " + b);
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_NE(first.lines.back(), second.lines.back());
@@ -108,10 +113,11 @@ TEST_F(ReplayRoundTrip, BuiltInDemoPlaysToItsRecordedEndState) {
 TEST(ReplayToolRobust, BadArgumentsAndFilesFail) {
   testutil::TempWorkDir dir;
   testutil::WriteBytes("junk.rpl", std::vector<unsigned char>(50, 0xAB));
-  for (const char* args : {"", "fly", "record --stage 9 x.rpl", "record --frames 0 x.rpl", "play missing.rpl",
-                           "play junk.rpl"}) {
+  for (const char* args : {"", "fly", "record --stage 9 x.rpl", "record --frames 0 x.rpl",
+                           "play missing.rpl", "play junk.rpl"}) {
     SCOPED_TRACE(args);
-    std::string command = Tool().string() + " " + args + " --data " + GameFolder().string() + " >/dev/null 2>&1";
+    std::string command =
+        Tool().string() + " " + args + " --data " + GameFolder().string() + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     EXPECT_NE(status, 0);
   }

@@ -2,12 +2,12 @@
 // the slot hover mapping, saving and overwriting, and the 12-character title.
 #include <gtest/gtest.h>
 
+#include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "frontend/replay_files.h"
 #include "frontend/replay_record.h"
 #include "frontend/replay_save.h"
 #include "kit/headless.h"
-#include "frame/sound_table.h"
 #include "kit/sound.h"
 
 namespace game {
@@ -46,7 +46,8 @@ class SaveMenu : public testutil::TitleRun {
     difficultyCode = 17;
     stageScores.fill(-1);
     stageScores[0] = 1234;
-    for (int f = 0; f < 30; ++f) replayFrames[static_cast<size_t>(f)] = {static_cast<int16_t>(100 + f), 300, 1};
+    for (int f = 0; f < 30; ++f)
+      replayFrames[static_cast<size_t>(f)] = {static_cast<int16_t>(100 + f), 300, 1};
     RecordStageResult(30, 1, 0);
     ReturnToTitle(0);
     ASSERT_EQ(scene, 133);

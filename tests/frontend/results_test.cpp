@@ -132,12 +132,11 @@ TEST_F(ResultScreen, WhereTheLastClickContinues) {
     int sceneAfter, stageAfter;
   };
   const Case cases[] = {
-      {3, 1, 0, 0, 4},      // story: the next stage of the run
-      {6, 1, 0, 0, 7},
-      {3, 0, 0, 133, 3},    // stage select: the save question
-      {7, 1, 22, 134, 7},   // a story replay's last stage: back to the replay list
-      {4, 0, 22, 134, 4},   // a stage-select replay: the replay list
-      {7, 1, 0, 9, 7},      // the story's end: the ending takes over
+      {3, 1, 0, 0, 4},                        // story: the next stage of the run
+      {6, 1, 0, 0, 7},    {3, 0, 0, 133, 3},  // stage select: the save question
+      {7, 1, 22, 134, 7},  // a story replay's last stage: back to the replay list
+      {4, 0, 22, 134, 4},  // a stage-select replay: the replay list
+      {7, 1, 0, 9, 7},     // the story's end: the ending takes over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage * 1000 + c.story * 100 + c.returnScene);

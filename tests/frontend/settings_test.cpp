@@ -23,9 +23,9 @@ std::vector<unsigned char> Defaults() {
 }
 
 TEST(SettingsFile, DefaultRecordByteForByte) {
-  const std::vector<unsigned char> expected = {
-      0, 74, 74, 1, 0, 240, 242, 241, 47, 17, 31, 32, 30, 57, 19, 1,
-      0, 0,  0,  0, 0, 0,   0,   100, 0,  0,  0,  0,  0,  1};
+  const std::vector<unsigned char> expected = {0,  74, 74, 1,   0,  240, 242, 241, 47, 17,
+                                               31, 32, 30, 57,  19, 1,   0,   0,   0,  0,
+                                               0,  0,  0,  100, 0,  0,   0,   0,   0,  1};
   EXPECT_EQ(Defaults(), expected);
 }
 
@@ -55,7 +55,7 @@ TEST(SettingsFileRobust, OutOfRangeStoredValues) {
   bytes[1] = 200;  // volumes, bindings and density are taken as stored
   bytes[3] = 2;    // pilot above 1 loads pilot 0
   bytes[4] = 0xFF;
-  bytes[5] = 13;   // a code without a name
+  bytes[5] = 13;  // a code without a name
   bytes[23] = 250;
   bytes[24] = 200;  // frame skip 128 and up loads as off
   WriteBytes("setting.ini", bytes);
@@ -196,8 +196,8 @@ TEST(KeyNames, NamedCodes) {
   const struct {
     int code;
     const char* name;
-  } cases[] = {{0, "無効なキー"},   {13, "無効なキー"}, {241, "右クリック"}, {145, "@"},
-               {146, ":"},        {12, "－"},         {74, "－(テンキー)"}, {200, "↑"},
+  } cases[] = {{0, "無効なキー"}, {13, "無効なキー"}, {241, "右クリック"},    {145, "@"},
+               {146, ":"},        {12, "－"},         {74, "－(テンキー)"},   {200, "↑"},
                {68, "F10"},       {11, "0"},          {244, "マウスボタン4"}, {87, "無効なキー"}};
   for (auto c : cases) EXPECT_STREQ(KeyCodeName(c.code), c.name) << c.code;
 }

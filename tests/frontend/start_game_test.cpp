@@ -49,7 +49,8 @@ TEST_F(StartGame, StoryModeFromTheTitleReachesStageOnePlaying) {
   ClickAt(96);
   // The wipe runs frames 97 to 126; frame 127 starts stage 1; 72 frames of play follow.
   kit::headless::CloseWindowAt(Before(200));
-  kit::headless::SetLauncherScript({kit::headless::LauncherStep::Click(0), kit::headless::LauncherStep::Click(2)});
+  kit::headless::SetLauncherScript(
+      {kit::headless::LauncherStep::Click(0), kit::headless::LauncherStep::Click(2)});
 
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(kit::headless::MessageBoxes().empty());

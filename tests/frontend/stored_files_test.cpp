@@ -82,7 +82,8 @@ class StoredFilesRobust : public ::testing::Test {
 TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
   for (size_t settingsSize : {0u, 1u, 29u}) {
     for (size_t scoreSize : {0u, 100u}) {
-      SCOPED_TRACE("settings " + std::to_string(settingsSize) + " bytes, score file " + std::to_string(scoreSize));
+      SCOPED_TRACE("settings " + std::to_string(settingsSize) + " bytes, score file " +
+                   std::to_string(scoreSize));
       WriteBytes(kSettingsFileName, Marked(settingsSize));
       WriteBytes(kScoreFileName, Marked(scoreSize));
       SetUp();
@@ -114,9 +115,12 @@ TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
         EXPECT_EQ(scores[4 + 4 * i], expected[4 + 4 * i]) << "EASY score " << i;
         EXPECT_EQ(scores[244 + 4 * i], expected[244 + 4 * i]) << "HARD score " << i;
       }
-      EXPECT_EQ(Bytes(scores.begin(), scores.begin() + 4), Bytes(expected.begin(), expected.begin() + 4));
-      EXPECT_EQ(Bytes(scores.begin() + 4, scores.begin() + 124), Bytes(expected.begin() + 4, expected.begin() + 124));
-      EXPECT_EQ(Bytes(scores.begin() + 244, scores.end()), Bytes(expected.begin() + 244, expected.end()));
+      EXPECT_EQ(Bytes(scores.begin(), scores.begin() + 4),
+                Bytes(expected.begin(), expected.begin() + 4));
+      EXPECT_EQ(Bytes(scores.begin() + 4, scores.begin() + 124),
+                Bytes(expected.begin() + 4, expected.begin() + 124));
+      EXPECT_EQ(Bytes(scores.begin() + 244, scores.end()),
+                Bytes(expected.begin() + 244, expected.end()));
       LoadHighScores();
       EXPECT_EQ(highScores[1][0].score, 5000);
       EXPECT_EQ(highScores[1][1].score, 4500);
@@ -187,7 +191,11 @@ TEST_F(StoredFilesRobust, AFailedWriteLeavesTheOldFileWhole) {
   } cases[] = {
       {"SaveSettings", kSettingsFileName, 30, 16, [] { SaveSettings(); }},
       {"SaveLoadoutSettings", kSettingsFileName, 30, 16, [] { SaveLoadoutSettings(); }},
-      {"launcher OK", kSettingsFileName, 30, 16, [] { screenModeChoice = 'y'; StoreScreenModeChoice(); }},
+      {"launcher OK", kSettingsFileName, 30, 16,
+       [] {
+         screenModeChoice = 'y';
+         StoreScreenModeChoice();
+       }},
       {"launcher, short settings", kSettingsFileName, 7, 16, [] { PrepareSettingsFile(); }},
       {"InsertHighScore", kScoreFileName, 364, 200, [] { InsertHighScore(999999, 8); }},
       {"SaveStageProgress", kScoreFileName, 364, 2, [] { SaveStageProgress(5); }},

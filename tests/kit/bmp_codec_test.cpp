@@ -17,7 +17,8 @@ using imagetest::TempDir;
 
 const char* const kSources[] = {
     "-size 9x6 xc:black -fill white -draw 'rectangle 0,0 3,5' -draw 'point 7,2' -write bw.png",
-    "-size 21x13 gradient:red-blue -fill black -draw 'rectangle 2,2 5,4' -fill '#00ff80' -draw 'line 0,12 20,0' "
+    "-size 21x13 gradient:red-blue -fill black -draw 'rectangle 2,2 5,4' -fill '#00ff80' -draw "
+    "'line 0,12 20,0' "
     "-write rich.png",
     "rich.png -alpha set -channel A -fx 'i/w' +channel -write alpha.png",
 };
@@ -33,10 +34,13 @@ const BmpCase kBmpCases[] = {
     {"b4.bmp", "rich.png -colors 8 -type palette -compress none -write BMP3:b4.bmp", 4, 0, 40},
     {"b8.bmp", "rich.png -type palette -compress none -write BMP3:b8.bmp", 8, 0, 40},
     {"b8rle.bmp", "rich.png -type palette -compress RLE -write BMP3:b8rle.bmp", 8, 1, 40},
-    {"b565.bmp", "rich.png -type truecolor -define bmp:subtype=RGB565 -write BMP:b565.bmp", 16, 3, 124},
-    {"b555.bmp", "rich.png -type truecolor -define bmp:subtype=RGB555 -write BMP:b555.bmp", 16, 3, 124},
+    {"b565.bmp", "rich.png -type truecolor -define bmp:subtype=RGB565 -write BMP:b565.bmp", 16, 3,
+     124},
+    {"b555.bmp", "rich.png -type truecolor -define bmp:subtype=RGB555 -write BMP:b555.bmp", 16, 3,
+     124},
     {"b24.bmp", "rich.png -type truecolor -write BMP3:b24.bmp", 24, 0, 40},
-    {"b32.bmp", "alpha.png -type truecoloralpha -write BMP:b32.bmp", 32, 3, 124},  // alpha mask: ignored
+    {"b32.bmp", "alpha.png -type truecoloralpha -write BMP:b32.bmp", 32, 3,
+     124},  // alpha mask: ignored
     {"os2_1.bmp", "bw.png -type bilevel -write BMP2:os2_1.bmp", 1, 0, 12},
     {"os2_8.bmp", "rich.png -type palette -write BMP2:os2_8.bmp", 8, 0, 12},
     {"os2_24.bmp", "rich.png -type truecolor -write BMP2:os2_24.bmp", 24, 0, 12},
@@ -58,8 +62,10 @@ void Wr32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data()
 std::vector<uint8_t> TopDown(std::vector<uint8_t> b) {
   int w = static_cast<int>(Rd32(b, 18)), h = static_cast<int>(Rd32(b, 22)), bpp = b[28];
   size_t off = Rd32(b, 10), stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
-  std::vector<uint8_t> rows(b.begin() + static_cast<std::ptrdiff_t>(off), b.begin() + static_cast<std::ptrdiff_t>(off + stride * h));
-  for (int y = 0; y < h; ++y) std::memcpy(&b[off + stride * y], &rows[stride * (h - 1 - y)], stride);
+  std::vector<uint8_t> rows(b.begin() + static_cast<std::ptrdiff_t>(off),
+                            b.begin() + static_cast<std::ptrdiff_t>(off + stride * h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&b[off + stride * y], &rows[stride * (h - 1 - y)], stride);
   Wr32(b, 22, static_cast<uint32_t>(-h));
   return b;
 }
@@ -77,13 +83,15 @@ std::vector<uint8_t> To32(const std::vector<uint8_t>& b) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       std::memcpy(&out[54 + (static_cast<size_t>(y) * w + x) * 4], &b[off + stride * y + 3 * x], 3);
-      out[54 + (static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(37 * x + 11 * y + 1);
+      out[54 + (static_cast<size_t>(y) * w + x) * 4 + 3] =
+          static_cast<uint8_t>(37 * x + 11 * y + 1);
     }
   return out;
 }
 
 // An 8-bit-palette-style header for RLE files of w x h with the given palette and data.
-std::vector<uint8_t> RleFile(int w, int h, int bpp, int compression, const std::vector<uint32_t>& palette,
+std::vector<uint8_t> RleFile(int w, int h, int bpp, int compression,
+                             const std::vector<uint32_t>& palette,
                              const std::vector<uint8_t>& data) {
   std::vector<uint8_t> b(54 + palette.size() * 4, 0);
   b[0] = 'B';
@@ -111,8 +119,8 @@ std::vector<uint32_t> Palette16() {
 
 // Bottom row 1 2 1 3 4 5 (a run, then an absolute run of three); middle 10 11 10 11 10 11;
 // top 12 12 13 14 13 14.
-const std::vector<uint8_t> kRle4Data = {0x03, 0x12, 0x00, 0x03, 0x34, 0x50, 0x00, 0x00, 0x06, 0xab, 0x00,
-                                        0x00, 0x02, 0xcc, 0x04, 0xde, 0x00, 0x00, 0x00, 0x01};
+const std::vector<uint8_t> kRle4Data = {0x03, 0x12, 0x00, 0x03, 0x34, 0x50, 0x00, 0x00, 0x06, 0xab,
+                                        0x00, 0x00, 0x02, 0xcc, 0x04, 0xde, 0x00, 0x00, 0x00, 0x01};
 
 struct BmpFiles {
   TempDir dir;
@@ -165,7 +173,8 @@ TEST(BmpDecoder, EveryVariantMatchesImageMagickThroughBothRoutes) {
       const char* name;
       bool (*decode)(const uint8_t*, size_t, std::vector<uint32_t>&, int&, int&);
     };
-    for (const Route& route : {Route{"own", kit::DecodeBmpOwn}, Route{"sdl", kit::DecodeBmpSdl}, Route{"auto", kit::DecodeBmp}}) {
+    for (const Route& route : {Route{"own", kit::DecodeBmpOwn}, Route{"sdl", kit::DecodeBmpSdl},
+                               Route{"auto", kit::DecodeBmp}}) {
       SCOPED_TRACE(route.name);
       std::vector<uint32_t> px;
       int w = 0, h = 0;
@@ -181,10 +190,12 @@ TEST(BmpDecoder, EveryVariantMatchesImageMagickThroughBothRoutes) {
       for (int p = 0; p < w * h && mismatches < 5; ++p) {
         const uint8_t* r = &ref.rgba[static_cast<size_t>(p) * 4];
         uint32_t rgb = imagetest::Rgb(r[0], r[1], r[2]);
-        uint32_t expected = (rgb != 0 ? 0xff000000u : 0u) | rgb;  // no alpha channel: black is the key
+        uint32_t expected =
+            (rgb != 0 ? 0xff000000u : 0u) | rgb;  // no alpha channel: black is the key
         if (px[p] != expected) {
           ++mismatches;
-          ADD_FAILURE() << "pixel " << p % w << "," << p / w << ": got " << std::hex << px[p] << " expected " << expected;
+          ADD_FAILURE() << "pixel " << p % w << "," << p / w << ": got " << std::hex << px[p]
+                        << " expected " << expected;
         }
       }
     }
@@ -205,12 +216,14 @@ TEST(BmpDecoder, RleSkippedPixelsStayBlack) {
   // 4 x 2 RLE8: bottom row skips two pixels with a delta then runs 7 7; the top row is an
   // absolute run 1 2 3 (padded) and the bitmap ends before its last pixel.
   std::vector<uint32_t> pal = {0x000000, 0x110000, 0x002200, 0x000033, 0x1, 0x2, 0x3, 0x777777};
-  std::vector<uint8_t> data = {0x00, 0x02, 0x02, 0x00, 0x02, 0x07, 0x00, 0x00, 0x00, 0x03, 0x01, 0x02, 0x03, 0x00, 0x00, 0x01};
+  std::vector<uint8_t> data = {0x00, 0x02, 0x02, 0x00, 0x02, 0x07, 0x00, 0x00,
+                               0x00, 0x03, 0x01, 0x02, 0x03, 0x00, 0x00, 0x01};
   std::vector<uint8_t> file = RleFile(4, 2, 8, 1, pal, data);
   std::vector<uint32_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(kit::DecodeBmp(file.data(), file.size(), px, w, h));
-  EXPECT_EQ(px, (std::vector<uint32_t>{0xff110000, 0xff002200, 0xff000033, 0, 0, 0, 0xff777777, 0xff777777}));
+  EXPECT_EQ(px, (std::vector<uint32_t>{0xff110000, 0xff002200, 0xff000033, 0, 0, 0, 0xff777777,
+                                       0xff777777}));
 }
 
 TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
@@ -239,7 +252,8 @@ TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
       for (int k = 0; k < 1 + round % 3; ++k) {
         seed = seed * 1103515245u + 12345u;
         // Mostly the headers and palette, where damage matters.
-        size_t at = round % 2 == 0 ? (seed >> 8) % std::min<size_t>(bad.size(), 140) : (seed >> 8) % bad.size();
+        size_t at = round % 2 == 0 ? (seed >> 8) % std::min<size_t>(bad.size(), 140)
+                                   : (seed >> 8) % bad.size();
         bad[at] = static_cast<uint8_t>(seed >> 20);
       }
       if (kit::DecodeBmpOwn(bad.data(), bad.size(), px, w, h)) {
@@ -248,7 +262,8 @@ TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
       if (kit::DecodeBmp(bad.data(), bad.size(), px, w, h)) {
         ASSERT_EQ(px.size(), static_cast<size_t>(w) * h);
       }
-      int image = kit::CreateImageFromMemory(bad.data(), static_cast<int>(bad.size()), nullptr, 0, 1, 0);
+      int image =
+          kit::CreateImageFromMemory(bad.data(), static_cast<int>(bad.size()), nullptr, 0, 1, 0);
       kit::DeleteImage(image);
     }
   }
@@ -261,13 +276,20 @@ TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
     uint32_t value;
   };
   const Patch patches[] = {
-      {"huge width", 18, 100000},           {"width 0", 18, 0},
-      {"negative width", 18, 0xfffffff0u},  {"height INT_MIN", 22, 0x80000000u},
-      {"height 0", 22, 0},                  {"huge height", 22, 0x7fffffffu},
-      {"pixel data past the end", 10, 1u << 30}, {"header size past the end", 14, 0xffffff00u},
-      {"header size 20", 14, 20},           {"bpp 7", 28, 7},
-      {"bpp 0", 28, 0},                     {"JPEG inside", 30, 4},
-      {"RLE8 on 24-bit", 30, 1},            {"bit fields on 24-bit", 30, 3},
+      {"huge width", 18, 100000},
+      {"width 0", 18, 0},
+      {"negative width", 18, 0xfffffff0u},
+      {"height INT_MIN", 22, 0x80000000u},
+      {"height 0", 22, 0},
+      {"huge height", 22, 0x7fffffffu},
+      {"pixel data past the end", 10, 1u << 30},
+      {"header size past the end", 14, 0xffffff00u},
+      {"header size 20", 14, 20},
+      {"bpp 7", 28, 7},
+      {"bpp 0", 28, 0},
+      {"JPEG inside", 30, 4},
+      {"RLE8 on 24-bit", 30, 1},
+      {"bit fields on 24-bit", 30, 3},
   };
   for (const Patch& patch : patches) {
     std::vector<uint8_t> bad = b24;
@@ -278,24 +300,27 @@ TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
     }
     EXPECT_FALSE(kit::DecodeBmpOwn(bad.data(), bad.size(), px, w, h)) << patch.what;
     EXPECT_FALSE(kit::DecodeBmp(bad.data(), bad.size(), px, w, h)) << patch.what;
-    EXPECT_EQ(kit::CreateImageFromMemory(bad.data(), static_cast<int>(bad.size()), nullptr, 0, 1, 0), -1) << patch.what;
+    EXPECT_EQ(
+        kit::CreateImageFromMemory(bad.data(), static_cast<int>(bad.size()), nullptr, 0, 1, 0), -1)
+        << patch.what;
   }
   // RLE streams that run past rows and rows past the image, with deltas far away, and a palette
   // count far beyond 256: no harm, pixels inside the image only.
   std::vector<uint32_t> pal = Palette16();
   std::vector<uint8_t> wild = {0xff, 0x11, 0x00, 0xff};
   for (int i = 0; i < 128; ++i) wild.push_back(0x23);
-  std::vector<uint8_t> tail = {0x00, 0x02, 0xff, 0xff, 0x05, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  std::vector<uint8_t> tail = {0x00, 0x02, 0xff, 0xff, 0x05, 0x01, 0x00,
+                               0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   wild.insert(wild.end(), tail.begin(), tail.end());
   for (int compression : {1, 2}) {
     std::vector<uint8_t> file = RleFile(3, 2, compression == 1 ? 8 : 4, compression, pal, wild);
     if (kit::DecodeBmpOwn(file.data(), file.size(), px, w, h)) {
-        ASSERT_EQ(px.size(), 6u);
-      }
+      ASSERT_EQ(px.size(), 6u);
+    }
     Wr32(file, 46, 0xffffffffu);
     if (kit::DecodeBmp(file.data(), file.size(), px, w, h)) {
-        ASSERT_EQ(px.size(), 6u);
-      }
+      ASSERT_EQ(px.size(), 6u);
+    }
   }
   TempDir dir;
   std::vector<uint8_t> half(b24.begin(), b24.begin() + static_cast<std::ptrdiff_t>(b24.size() / 2));

@@ -96,11 +96,11 @@ TEST(Cp932, LeadBytesAreTheDoubleByteRanges) {
 
 TEST(Cp932Robust, DamagedUtf8BecomesQuestionMarksAndCountsAgree) {
   const Pair cases[] = {
-      {"A\xE3\x83", "A??"},           // cut in the middle of a character
-      {"\x80Z", "?Z"},                 // lone continuation byte
-      {"\xC0\xAF", "??"},              // overlong slash
-      {"\xED\xA0\x80", "???"},         // surrogate
-      {"\xF0\x9F\x98\x80!", "?!"},     // a character CP932 cannot hold
+      {"A\xE3\x83", "A??"},         // cut in the middle of a character
+      {"\x80Z", "?Z"},              // lone continuation byte
+      {"\xC0\xAF", "??"},           // overlong slash
+      {"\xED\xA0\x80", "???"},      // surrogate
+      {"\xF0\x9F\x98\x80!", "?!"},  // a character CP932 cannot hold
       {"\xFF\xFEリ", "??\x83\x8A"},
   };
   for (const Pair& c : cases) {
@@ -112,11 +112,14 @@ TEST(Cp932Robust, DamagedUtf8BecomesQuestionMarksAndCountsAgree) {
 
 TEST(Cp932Robust, DamagedCp932BecomesReplacementCharacters) {
   const Pair cases[] = {
-      {"A\xEF\xBF\xBD", "A\x83"},                  // lead byte at the end
-      {"\xEF\xBF\xBD" "B", "\x80" "B"},            // unassigned single byte
+      {"A\xEF\xBF\xBD", "A\x83"},  // lead byte at the end
+      {"\xEF\xBF\xBD"
+       "B",
+       "\x80"
+       "B"},  // unassigned single byte
       {"\xEF\xBF\xBD", "\xFF"},
       {"\xEF\xBF\xBD \xEF\xBF\xBD", "\x81\x20\x85"},  // bad trail byte, then a lone lead
-      {"\xEF\xBF\xBD@ソ", "\x85\x40\x83\x5C"},     // unassigned pair: resynchronise
+      {"\xEF\xBF\xBD@ソ", "\x85\x40\x83\x5C"},        // unassigned pair: resynchronise
   };
   for (const Pair& c : cases) EXPECT_EQ(kit::Cp932ToUtf8(c.cp932), c.utf8);
 }

@@ -11,8 +11,8 @@
 #include "image_test_support.h"
 #include "kit/bmp_codec.h"
 #include "kit/draw_queue.h"
-#include "kit/image.h"
 #include "kit/graphics.h"
+#include "kit/image.h"
 #include "kit/raster.h"
 #include "kit/text.h"
 
@@ -24,7 +24,9 @@ struct Lcg {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   }
-  int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+  int Range(int lo, int hi) {
+    return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1));
+  }
   double Uniform(double lo, double hi) { return lo + (hi - lo) * (Next() % 1000001) / 1000000.0; }
 };
 
@@ -40,7 +42,8 @@ int RandomImage(Lcg& rng, int w, int h, int kind) {
 
 std::vector<uint32_t> Screen() {
   const uint32_t* bb = kit::BackBuffer();
-  return std::vector<uint32_t>(bb, bb + static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
+  return std::vector<uint32_t>(bb,
+                               bb + static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
 }
 
 // Draws a random list of `count` draws from `seed` and returns every read of the screen it made
@@ -70,7 +73,8 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
   const int modes[] = {0, 1, 2, 3, 10, 11, 5};
   for (int n = 0; n < count; ++n) {
     // The draw state, changed now and then.
-    if (rng.Next() % 3 == 0) kit::SetBlendMode(modes[rng.Next() % 7], rng.Next() % 4 == 0 ? 255 : rng.Range(0, 255));
+    if (rng.Next() % 3 == 0)
+      kit::SetBlendMode(modes[rng.Next() % 7], rng.Next() % 4 == 0 ? 255 : rng.Range(0, 255));
     if (rng.Next() % 4 == 0) {
       if (rng.Next() % 2 == 0) {
         kit::SetDrawBrightness(255, 255, 255);
@@ -80,11 +84,10 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
     }
     if (rng.Next() % 5 == 0) {
       switch (rng.Next() % 3) {
-        case 0:
-          kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);
-          break;
+        case 0: kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight); break;
         case 1:  // across band edges
-          kit::SetClipRect(rng.Range(-20, 400), rng.Range(-20, 400), rng.Range(200, 820), rng.Range(150, 620));
+          kit::SetClipRect(rng.Range(-20, 400), rng.Range(-20, 400), rng.Range(200, 820),
+                           rng.Range(150, 620));
           break;
         default:  // empty
           kit::SetClipRect(300, 300, 300, 320);
@@ -99,42 +102,43 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
     const uint32_t colour = rng.Next() & 0xffffff;
     const int kind = static_cast<int>(rng.Next() % 16);
     switch (kind) {
-      case 0:
-        kit::DrawImage(x, y, image, trans);
-        break;
+      case 0: kit::DrawImage(x, y, image, trans); break;
       case 1:
-        kit::DrawImagePart(x, y, rng.Range(-5, 30), rng.Range(-5, 30), rng.Range(1, 80), rng.Range(1, 200), image, trans);
+        kit::DrawImagePart(x, y, rng.Range(-5, 30), rng.Range(-5, 30), rng.Range(1, 80),
+                           rng.Range(1, 200), image, trans);
         break;
       case 2:
         kit::DrawImageRotated(rng.Uniform(-100, 900), rng.Uniform(-100, 700), rng.Uniform(0.2, 3.5),
                               rng.Uniform(-7, 7), image, trans, mirror);
         break;
       case 3:
-        kit::DrawImageRotatedPivot(rng.Uniform(-100, 900), rng.Uniform(-100, 700), rng.Range(-10, 60),
-                                   rng.Range(-10, 60), rng.Uniform(-3, 3), rng.Uniform(-7, 7), image, trans, mirror);
+        kit::DrawImageRotatedPivot(rng.Uniform(-100, 900), rng.Uniform(-100, 700),
+                                   rng.Range(-10, 60), rng.Range(-10, 60), rng.Uniform(-3, 3),
+                                   rng.Uniform(-7, 7), image, trans, mirror);
         break;
       case 4:  // unscaled at an integer position: the exact copy
         kit::DrawImageRotated(x, y, 1.0, 0.0, image, trans, mirror);
         break;
       case 5:
-        kit::DrawImageQuad(x, y, x + rng.Range(-300, 300), y + rng.Range(-300, 300), x + rng.Range(-300, 300),
-                           y + rng.Range(-300, 300), x + rng.Range(-300, 300), y + rng.Range(-300, 300), image, trans);
+        kit::DrawImageQuad(x, y, x + rng.Range(-300, 300), y + rng.Range(-300, 300),
+                           x + rng.Range(-300, 300), y + rng.Range(-300, 300),
+                           x + rng.Range(-300, 300), y + rng.Range(-300, 300), image, trans);
         break;
       case 6:
-        kit::DrawRect(x, y, x + rng.Range(-10, 400), y + rng.Range(-10, 400), colour, static_cast<int>(rng.Next() % 2));
+        kit::DrawRect(x, y, x + rng.Range(-10, 400), y + rng.Range(-10, 400), colour,
+                      static_cast<int>(rng.Next() % 2));
         break;
       case 7:
         kit::DrawLineSegment(x, y, rng.Range(-150, 950), rng.Range(-150, 750), colour, 1);
         break;
-      case 8:
-        kit::DrawPoint(rng.Range(0, 799), rng.Range(0, 599), colour);
-        break;
+      case 8: kit::DrawPoint(rng.Range(0, 799), rng.Range(0, 599), colour); break;
       case 9:
         kit::DrawCircleShape(x, y, rng.Range(-2, 260), colour, static_cast<int>(rng.Next() % 2));
         break;
       case 10:
-        kit::DrawTriangleShape(x, y, rng.Range(-150, 950), rng.Range(-150, 750), rng.Range(-150, 950),
-                               rng.Range(-150, 750), colour, static_cast<int>(rng.Next() % 2));
+        kit::DrawTriangleShape(x, y, rng.Range(-150, 950), rng.Range(-150, 750),
+                               rng.Range(-150, 950), rng.Range(-150, 750), colour,
+                               static_cast<int>(rng.Next() % 2));
         break;
       case 11:  // text is drawn in order with the recorded draws
         kit::DrawTextDefault(x / 2, y, "Band 7", colour, rng.Next() % 2 ? 0u : 0xffffffu);
@@ -157,7 +161,8 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
         bmpPixels.resize(static_cast<size_t>(bw) * bh);
         for (uint32_t& p : bmpPixels) p = rng.Next() & 0xffffff;
         kit::EncodeBmp24(bmpPixels.data(), bw, bh, bw, bmp);
-        images.push_back(kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 0, 0));
+        images.push_back(
+            kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 0, 0));
         break;
       }
       default:
@@ -177,7 +182,9 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
 
 class DrawBands : public ::testing::Test {
  protected:
-  void TearDown() override { kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency())); }
+  void TearDown() override {
+    kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));
+  }
 };
 
 TEST_F(DrawBands, ReplayedBandsMatchDrawingOneByOne) {
@@ -197,9 +204,9 @@ TEST_F(DrawBands, ReplayedBandsMatchDrawingOneByOne) {
       for (size_t r = 0; r < serial.size(); ++r) {
         for (size_t i = 0; i < serial[r].size(); ++i) {
           ASSERT_EQ(banded[r][i], serial[r][i])
-              << "seed " << seed << ", " << threads << " threads, read " << r << " at " << i % kit::kScreenWidth
-              << "," << i / kit::kScreenWidth << ": banded " << imagetest::Show(banded[r][i]) << ", serial "
-              << imagetest::Show(serial[r][i]);
+              << "seed " << seed << ", " << threads << " threads, read " << r << " at "
+              << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": banded "
+              << imagetest::Show(banded[r][i]) << ", serial " << imagetest::Show(serial[r][i]);
         }
       }
     }
@@ -219,7 +226,8 @@ TEST_F(DrawBands, RecordedDrawsWaitForTheNextReadAndAFullQueueReplays) {
   kit::SetBlendMode(kit::kBlendAdd, 255);
   for (int n = 0; n < 10000; ++n) kit::DrawPoint(n % 800, (n / 800) * 47, 0x000001);
   EXPECT_LT(kit::RecordedDrawCount(), 10000u);
-  for (int n = 0; n < 10000; n += 997) EXPECT_EQ(imagetest::Pixel(n % 800, (n / 800) * 47), 0x102031u) << n;
+  for (int n = 0; n < 10000; n += 997)
+    EXPECT_EQ(imagetest::Pixel(n % 800, (n / 800) * 47), 0x102031u) << n;
 }
 
 TEST(DrawThreadCount, OneThreadOnOneCoreAndAtMostTheLimit) {
@@ -227,7 +235,8 @@ TEST(DrawThreadCount, OneThreadOnOneCoreAndAtMostTheLimit) {
     unsigned cores;
     int threads;
   } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 4}, {64, 4}};
-  for (const auto& c : cases) EXPECT_EQ(kit::DrawThreadsForCores(c.cores), c.threads) << c.cores << " cores";
+  for (const auto& c : cases)
+    EXPECT_EQ(kit::DrawThreadsForCores(c.cores), c.threads) << c.cores << " cores";
 }
 
 }  // namespace

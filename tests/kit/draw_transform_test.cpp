@@ -29,7 +29,8 @@ class DrawTransform : public ::testing::Test {
   static int Numbered(int w, int h) {
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (int v = 0; v < h; ++v)
-      for (int u = 0; u < w; ++u) px[static_cast<size_t>(v) * w + u] = Argb(255, 10 + u, 20 + v, 30);
+      for (int u = 0; u < w; ++u)
+        px[static_cast<size_t>(v) * w + u] = Argb(255, 10 + u, 20 + v, 30);
     return kit::CreateImageFromPixels(px.data(), w, h);
   }
   static uint32_t Texel(int u, int v) { return Rgb(10 + u, 20 + v, 30); }
@@ -50,7 +51,8 @@ TEST_F(DrawTransform, UnscaledUnrotatedIntegerDrawsAreExactCopiesEvenWithTheFilt
       ASSERT_EQ(kit::DrawImageRotated(20, 30, 1.0, 0.0, image, 0, mirror), 0);
       for (int v = 0; v < 3; ++v)
         for (int u = 0; u < 5; ++u)
-          EXPECT_EQ(Pixel(18 + u, 29 + v), Texel(mirror ? 4 - u : u, v)) << "filter " << filter << " mirror " << mirror;
+          EXPECT_EQ(Pixel(18 + u, 29 + v), Texel(mirror ? 4 - u : u, v))
+              << "filter " << filter << " mirror " << mirror;
       EXPECT_EQ(CountDrawn(), 15);
     }
   }
@@ -63,7 +65,8 @@ TEST_F(DrawTransform, MirroredDrawsAgreeOnAndOffThePixelGrid) {
   for (int i = 0; i < 40 * 40; ++i) exact[i] = Pixel(i % 40, i / 40);
   imagetest::ResetDrawing();
   kit::DrawImageRotatedPivot(20.25, 20.25, 5, 1, 1.0, 0.0, image, 0, 1);  // the general path
-  for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(Pixel(i % 40, i / 40), exact[i]) << "pixel " << i % 40 << "," << i / 40;
+  for (int i = 0; i < 40 * 40; ++i)
+    ASSERT_EQ(Pixel(i % 40, i / 40), exact[i]) << "pixel " << i % 40 << "," << i / 40;
 }
 
 TEST_F(DrawTransform, PivotsOutsideTheImageAndMirroredPivotsInFlippedCoordinates) {
@@ -103,7 +106,8 @@ TEST_F(DrawTransform, NegativeScaleMirrorsThroughThePivotAndZeroOrNonFiniteDrawN
   EXPECT_EQ(CountDrawn(), 6);
 
   imagetest::ResetDrawing();
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(kit::DrawImageRotatedPivot(50, 50, 0, 0, 0.0, 0.0, image, 0, 0), 0);
   EXPECT_EQ(kit::DrawImageRotated(50, 50, 0.0, 1.0, image, 1, 1), 0);
   kit::DrawImageRotated(50, 50, nan, 0.0, image, 0, 0);
@@ -125,7 +129,8 @@ TEST_F(DrawTransform, HugeScaleCoversTheScreenWithTheTexelUnderEachCentre) {
   EXPECT_EQ(CountDrawn(), 800 * 600);
   for (int y = 0; y < 600; y += 37) {
     for (int x = 0; x < 800; x += 41) {
-      int u = static_cast<int>(std::floor(150 + (x + 0.5 - 400) / 30)), v = static_cast<int>(std::floor(100 + (y + 0.5 - 300) / 30));
+      int u = static_cast<int>(std::floor(150 + (x + 0.5 - 400) / 30)),
+          v = static_cast<int>(std::floor(100 + (y + 0.5 - 300) / 30));
       ASSERT_EQ(Pixel(x, y), Rgb(u & 0xff, v, 1 + (u >> 8))) << x << "," << y;
     }
   }
@@ -155,7 +160,8 @@ TEST_F(DrawTransform, BilinearWeightsWorkedByHand) {
   const uint32_t expected[4] = {Rgb(112, 0, 0), Rgb(112, 0, 19), Rgb(37, 0, 56), Rgb(0, 0, 56)};
   for (int y = 10; y < 12; ++y)
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(Pixel(10 + x, y), expected[x]) << "at " << 10 + x << "," << y << " got " << Show(Pixel(10 + x, y));
+      EXPECT_EQ(Pixel(10 + x, y), expected[x])
+          << "at " << 10 + x << "," << y << " got " << Show(Pixel(10 + x, y));
   EXPECT_EQ(CountDrawn(), 8);
 
   // Inside the image (all four texels opaque): texel (1, 1) = (200, 100, 40) weighs 3/4 * 3/4,
@@ -240,7 +246,9 @@ TEST_F(DrawTransform, QuadsMapCornersAndSurviveDegenerateShapes) {
   EXPECT_LT(triangle, 230);
   EXPECT_EQ(kit::DrawImageQuad(200, 200, 240, 240, 240, 200, 200, 240, image, 1), 0);
   EXPECT_GT(CountDrawn(), triangle + 300);
-  EXPECT_EQ(kit::DrawImageQuad(-2000000000, 5, 2000000000, 7, 3, 2000000000, 0, -2000000000, image, 1), 0);
+  EXPECT_EQ(
+      kit::DrawImageQuad(-2000000000, 5, 2000000000, 7, 3, 2000000000, 0, -2000000000, image, 1),
+      0);
 }
 
 TEST_F(DrawTransform, SubImagesSampleOnlyTheirOwnRectangle) {

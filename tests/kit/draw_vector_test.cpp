@@ -43,7 +43,8 @@ TEST_F(DrawVector, RoundedDivisionsAreExactOverTheirWholeRange) {
       for (int i = 0; i < n; ++i) x[i] = static_cast<int32_t>(start + i);
       ASSERT_TRUE(kit::simd::DivideRounded(x.data(), q.data(), n, range.divisor));
       for (int i = 0; i < n; ++i) {
-        const int expect = range.divisor == 255 ? kit::RoundDivSymmetric<255>(x[i]) : kit::RoundDivSymmetric<65025>(x[i]);
+        const int expect = range.divisor == 255 ? kit::RoundDivSymmetric<255>(x[i])
+                                                : kit::RoundDivSymmetric<65025>(x[i]);
         ASSERT_EQ(q[i], expect) << x[i] << " / " << range.divisor;
       }
     }
@@ -61,7 +62,8 @@ TEST_F(DrawVector, AlphaAndParamScalingIsExactForEveryInput) {
   for (int p = 0; p < 256; ++p) {
     ASSERT_TRUE(kit::simd::ScaleByAlphaAndParam(s.data(), a.data(), p, q.data(), 65536));
     for (int i = 0; i < 65536; ++i) {
-      ASSERT_EQ(q[i], (s[i] * a[i] * p + 32512) / 65025) << "s " << s[i] << " a " << a[i] << " p " << p;
+      ASSERT_EQ(q[i], (s[i] * a[i] * p + 32512) / 65025)
+          << "s " << s[i] << " a " << a[i] << " p " << p;
     }
   }
 }
@@ -100,7 +102,9 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
-  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (next() % 1000001) / 1000000.0; };
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * (next() % 1000001) / 1000000.0;
+  };
   const int modes[] = {0, 1, 2, 3, 10, 11};
   std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
   for (uint32_t& p : background) p = next() & 0xffffff;
@@ -108,7 +112,10 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
   uint32_t* bb = kit::BackBuffer();
 
   for (int round = 0; round < 600; ++round) {
-    if (getenv("DBG_ROUND") && round != atoi(getenv("DBG_ROUND"))) { for (int k = 0; k < 0; ++k) {} }
+    if (getenv("DBG_ROUND") && round != atoi(getenv("DBG_ROUND"))) {
+      for (int k = 0; k < 0; ++k) {
+      }
+    }
     const int w = 1 + static_cast<int>(next() % 70), h = 1 + static_cast<int>(next() % 50);
     std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
     const int alphaKind = static_cast<int>(next() % 3);  // soft edges, runs of 0 and 255, or noise
@@ -128,7 +135,7 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     }
     int image = kit::CreateImageFromPixels(texels.data(), w, h);
     ASSERT_GT(image, 0);
-    int iw = w, ih = h;  // the drawn image's size
+    int iw = w, ih = h;                       // the drawn image's size
     if (w > 4 && h > 4 && next() % 4 == 0) {  // a view inside a larger store
       image = kit::CreateSubImage(1, 2, w - 3, h - 4, image);
       ASSERT_GT(image, 0);
@@ -137,19 +144,23 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     }
     const int mode = modes[next() % 6], param = static_cast<int>(next() % 300);
     const bool fullBright = next() % 2 == 0;
-    const int br = fullBright ? 255 : static_cast<int>(next() % 256), bg = fullBright ? 255 : static_cast<int>(next() % 256),
+    const int br = fullBright ? 255 : static_cast<int>(next() % 256),
+              bg = fullBright ? 255 : static_cast<int>(next() % 256),
               bbr = fullBright ? 255 : static_cast<int>(next() % 256);
     const int filter = static_cast<int>(next() % 2), trans = static_cast<int>(next() % 2),
               mirror = static_cast<int>(next() % 2);
     const int clipX1 = static_cast<int>(next() % 200), clipY1 = static_cast<int>(next() % 200);
-    const int clipX2 = clipX1 + 1 + static_cast<int>(next() % 400), clipY2 = clipY1 + 1 + static_cast<int>(next() % 300);
+    const int clipX2 = clipX1 + 1 + static_cast<int>(next() % 400),
+              clipY2 = clipY1 + 1 + static_cast<int>(next() % 300);
     const double x = uniform(-20, 420), y = uniform(-20, 320);
     const double scale = next() % 8 == 0 ? -uniform(0.2, 3.0) : uniform(0.2, 5.0);
     const double angle = next() % 4 == 0 ? 0.0 : uniform(-7.0, 7.0);
     const int kind = static_cast<int>(next() % 7);
     // One or two columns of the image, for the narrow draws (bars, strips).
     const int columns = 1 + static_cast<int>(next() % 2);
-    const int narrow = kit::CreateSubImage(static_cast<int>(next() % (iw - std::min(columns, iw) + 1)), 0, std::min(columns, iw), ih, image);
+    const int narrow =
+        kit::CreateSubImage(static_cast<int>(next() % (iw - std::min(columns, iw) + 1)), 0,
+                            std::min(columns, iw), ih, image);
     ASSERT_GT(narrow, 0);
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
     const int qx[4] = {ix + static_cast<int>(next() % 90), ix + static_cast<int>(next() % 90),
@@ -172,18 +183,12 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
         case 1:  // unscaled: rows, mirrored when asked
           kit::DrawImageRotated(ix, iy, 1.0, 0.0, image, trans, mirror);
           break;
-        case 2:
-          kit::DrawImagePart(ix, iy, partX, partY, w, h, image, trans);
-          break;
+        case 2: kit::DrawImagePart(ix, iy, partX, partY, w, h, image, trans); break;
         case 3:
           kit::DrawImageQuad(qx[0], qy[0], qx[1], qy[1], qx[2], qy[2], qx[3], qy[3], image, trans);
           break;
-        case 5:
-          kit::DrawImagePart(ix, iy, partX, partY, columns, h + 10, image, trans);
-          break;
-        case 6:
-          kit::DrawImageRotated(ix, iy, 1.0, 0.0, narrow, trans, mirror);
-          break;
+        case 5: kit::DrawImagePart(ix, iy, partX, partY, columns, h + 10, image, trans); break;
+        case 6: kit::DrawImageRotated(ix, iy, 1.0, 0.0, narrow, trans, mirror); break;
         default:  // a scale near one: fractions close to the texel grid
           kit::DrawImageRotatedPivot(x, y, 0, 0, nearOne, angle * 0.001, image, trans, mirror);
           break;
@@ -196,10 +201,12 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
     kit::simd::SetEnabled(true);
     draw();
     for (size_t i = 0; i < scalar.size(); ++i) {
-      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " kind " << kind << " mode " << mode << " param " << param
-                                  << " filter " << filter << " trans " << trans << " mirror " << mirror << " at "
-                                  << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
-                                  << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
+      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " kind " << kind << " mode " << mode
+                                  << " param " << param << " filter " << filter << " trans "
+                                  << trans << " mirror " << mirror << " at "
+                                  << i % kit::kScreenWidth << "," << i / kit::kScreenWidth
+                                  << ": vector " << imagetest::Show(bb[i]) << ", scalar "
+                                  << imagetest::Show(scalar[i]);
     }
     kit::DeleteAllImages();
   }
@@ -226,14 +233,10 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
   auto alphaAt = [&](int layout, int x, int y) -> uint32_t {
     const int kind = (layout + x / 8 + y) % 4;
     switch (kind) {
-      case 0:
-        return 0;
-      case 1:
-        return 255;
-      case 2:
-        return (x * 37 + y * 11) % 3 == 0 ? (x * 53 + y) & 0xff : (x & 1) * 255;
-      default:
-        return x % 8 == (y + layout) % 8 ? 128 : 255;
+      case 0: return 0;
+      case 1: return 255;
+      case 2: return (x * 37 + y * 11) % 3 == 0 ? (x * 53 + y) & 0xff : (x & 1) * 255;
+      default: return x % 8 == (y + layout) % 8 ? 128 : 255;
     }
   };
   const int modes[] = {0, 1, 2, 3, 10, 11};
@@ -244,7 +247,9 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
     const int w = 70, h = 12;
     std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) texels[static_cast<size_t>(y) * w + x] = (alphaAt(layout, x, y) << 24) | (next() & 0xffffff);
+      for (int x = 0; x < w; ++x)
+        texels[static_cast<size_t>(y) * w + x] =
+            (alphaAt(layout, x, y) << 24) | (next() & 0xffffff);
     }
     images[layout] = kit::CreateImageFromPixels(texels.data(), w, h);
     ASSERT_GT(images[layout], 0);
@@ -277,14 +282,15 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
           kit::simd::SetEnabled(true);
           drawAll();
           for (size_t i = 0; i < scalar.size(); ++i) {
-            ASSERT_EQ(bb[i], scalar[i]) << "mode " << mode << " param " << param << " bright " << br[0] << ","
-                                        << br[1] << "," << br[2] << " trans " << trans << " mirror " << mirror
-                                        << " at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth
-                                        << ": vector " << imagetest::Show(bb[i]) << ", scalar "
-                                        << imagetest::Show(scalar[i]);
+            ASSERT_EQ(bb[i], scalar[i])
+                << "mode " << mode << " param " << param << " bright " << br[0] << "," << br[1]
+                << "," << br[2] << " trans " << trans << " mirror " << mirror << " at "
+                << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
+                << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
           }
           // Something was drawn: the screen is not the background.
-          ASSERT_FALSE(std::equal(background.begin(), background.end(), bb)) << "mode " << mode << " param " << param;
+          ASSERT_FALSE(std::equal(background.begin(), background.end(), bb))
+              << "mode " << mode << " param " << param;
         }
       }
     }

@@ -24,7 +24,8 @@ using Bytes = std::vector<unsigned char>;
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(".")) names.push_back(e.path().string());
+  for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+    names.push_back(e.path().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -67,7 +68,8 @@ TEST(FileReplacementRobust, ReplacesWholeOrNotAtAll) {
     }
     EXPECT_EQ(ok, c.replaced);
     if (c.replaced) {
-      EXPECT_EQ(ReadBytes("stored.dat"), Bytes(fresh.begin(), fresh.begin() + static_cast<long>(c.size)));
+      EXPECT_EQ(ReadBytes("stored.dat"),
+                Bytes(fresh.begin(), fresh.begin() + static_cast<long>(c.size)));
       EXPECT_EQ(Names(), (std::vector<std::string>{"./stored.dat"}));
     } else {
       EXPECT_EQ(Names(), before) << "no temporary file left";
@@ -116,7 +118,8 @@ TEST(FileReplacementRobust, RecordsReadOverTheirDefaults) {
     std::filesystem::remove("record.ini");
     if (size >= 0) WriteBytes("record.ini", Bytes(stored.begin(), stored.begin() + size));
     Bytes record(30, 0xEE);
-    size_t got = kit::ReadRecordOverDefaults("record.ini", record.data(), defaults.data(), record.size());
+    size_t got =
+        kit::ReadRecordOverDefaults("record.ini", record.data(), defaults.data(), record.size());
     const size_t held = size < 0 ? 0 : std::min<size_t>(static_cast<size_t>(size), 30);
     EXPECT_EQ(got, held);
     for (size_t i = 0; i < 30; ++i) EXPECT_EQ(record[i], i < held ? stored[i] : defaults[i]) << i;

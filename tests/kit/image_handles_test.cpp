@@ -76,7 +76,7 @@ TEST_F(ImageHandles, SubImagesShareThePixelsAndOutliveTheirParent) {
   EXPECT_EQ(h, 2);
   size_t stores = kit::LivePixelStoreCount();
 
-  ASSERT_EQ(kit::DeleteImage(parent), 0);  // parent first, as the screen-capture tiles do
+  ASSERT_EQ(kit::DeleteImage(parent), 0);         // parent first, as the screen-capture tiles do
   EXPECT_EQ(kit::LivePixelStoreCount(), stores);  // the views keep the pixels
   kit::DrawImage(0, 0, view, 0);
   kit::DrawImage(0, 5, inner, 0);
@@ -115,7 +115,8 @@ TEST_F(ImageHandles, DeleteAllImagesMakesEveryImageHandleStale) {
 }
 
 // A 32-bit BI_RGB bottom-up BMP in memory, as the shield renderer hands it over.
-std::vector<uint8_t> MemoryBmp(int w, int h, const std::vector<uint32_t>& topDownRgb, uint8_t fourth) {
+std::vector<uint8_t> MemoryBmp(int w, int h, const std::vector<uint32_t>& topDownRgb,
+                               uint8_t fourth) {
   std::vector<uint8_t> b(54 + static_cast<size_t>(w) * h * 4, 0);
   auto wr = [&](size_t at, uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -143,13 +144,16 @@ std::vector<uint8_t> MemoryBmp(int w, int h, const std::vector<uint32_t>& topDow
 }
 
 TEST_F(ImageHandles, ImagesFromMemoryIgnoreTheFourthByteAndReuseFreedStores) {
-  std::vector<uint32_t> rgb = {Rgb(200, 0, 0), Rgb(0, 0, 0), Rgb(0, 150, 0), Rgb(1, 2, 3), Rgb(0, 0, 0), Rgb(0, 0, 250)};
+  std::vector<uint32_t> rgb = {Rgb(200, 0, 0), Rgb(0, 0, 0), Rgb(0, 150, 0),
+                               Rgb(1, 2, 3),   Rgb(0, 0, 0), Rgb(0, 0, 250)};
   std::vector<uint8_t> bmp = MemoryBmp(3, 2, rgb, 0x00);
-  int image = kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 1, 0);
+  int image =
+      kit::CreateImageFromMemory(bmp.data(), static_cast<int>(bmp.size()), nullptr, 0, 1, 0);
   ASSERT_GT(image, 0);
   kit::DrawRect(0, 0, 10, 10, Rgb(9, 9, 9), 1);
   kit::DrawImage(0, 0, image, 1);  // black keyed out, whatever the 4th byte (here 0, 1, 2)
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Pixel(i % 3, i / 3), rgb[i] == 0 ? Rgb(9, 9, 9) : rgb[i]) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Pixel(i % 3, i / 3), rgb[i] == 0 ? Rgb(9, 9, 9) : rgb[i]) << i;
   kit::DeleteImage(image);
 
   // The shield afterimage ring: ten live images, one made and the oldest deleted every frame.
@@ -160,7 +164,8 @@ TEST_F(ImageHandles, ImagesFromMemoryIgnoreTheFourthByteAndReuseFreedStores) {
   for (int f = 0; f < 200; ++f) {
     if (f == 20) before = kit::PixelStoresAllocatedSoFar();
     frame[54 + 4 * f] = static_cast<uint8_t>(f);  // the picture changes from frame to frame
-    int h = kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0);
+    int h =
+        kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0);
     ASSERT_GT(h, 0);
     ring.push_back(h);
     if (ring.size() > 10) {
@@ -170,7 +175,8 @@ TEST_F(ImageHandles, ImagesFromMemoryIgnoreTheFourthByteAndReuseFreedStores) {
   }
   EXPECT_EQ(kit::PixelStoresAllocatedSoFar(), before);
   kit::DrawImage(0, 0, ring.back(), 0);
-  EXPECT_EQ(Pixel(199, 239), Rgb(10, 20, 199));  // bottom row first in the file: pixel 199 of row 239
+  EXPECT_EQ(Pixel(199, 239),
+            Rgb(10, 20, 199));  // bottom row first in the file: pixel 199 of row 239
   EXPECT_EQ(Pixel(0, 0), Rgb(10, 20, 30));
 
   // Bad buffers fail.
@@ -259,8 +265,9 @@ class ImageTiles : public ImageHandles {
 TEST_F(ImageTiles, CellsAreNumberedRowMajorFromTheTopLeft) {
   // "Mouse01.bmp" (2, 1, 2, 800, 1): two stacked 800 x 1 rows.
   std::string mouse1 = dir / "Mouse01.bmp";
-  ASSERT_TRUE(imagetest::Run("convert -size 800x1 xc:'" + Hex(TileColour(0)) + "' -size 800x1 xc:'" +
-                             Hex(TileColour(1)) + "' -append -type truecolor BMP3:'" + mouse1 + "'"));
+  ASSERT_TRUE(imagetest::Run("convert -size 800x1 xc:'" + Hex(TileColour(0)) +
+                             "' -size 800x1 xc:'" + Hex(TileColour(1)) +
+                             "' -append -type truecolor BMP3:'" + mouse1 + "'"));
   int mouse[2];
   ASSERT_EQ(kit::LoadImageTiles(mouse1.c_str(), 2, 1, 2, 800, 1, mouse), 0);
   for (int k = 0; k < 2; ++k) {
@@ -272,8 +279,9 @@ TEST_F(ImageTiles, CellsAreNumberedRowMajorFromTheTopLeft) {
   }
   // "Mouse02.bmp" (2, 2, 1, 1, 800): side by side.
   std::string mouse2 = dir / "Mouse02.bmp";
-  ASSERT_TRUE(imagetest::Run("convert -size 1x800 xc:'" + Hex(TileColour(0)) + "' -size 1x800 xc:'" +
-                             Hex(TileColour(1)) + "' +append -type truecolor BMP3:'" + mouse2 + "'"));
+  ASSERT_TRUE(imagetest::Run("convert -size 1x800 xc:'" + Hex(TileColour(0)) +
+                             "' -size 1x800 xc:'" + Hex(TileColour(1)) +
+                             "' +append -type truecolor BMP3:'" + mouse2 + "'"));
   ASSERT_EQ(kit::LoadImageTiles(mouse2.c_str(), 2, 2, 1, 1, 800, mouse), 0);
   EXPECT_EQ(DrawnColour(mouse[0]), TileColour(0));
   EXPECT_EQ(DrawnColour(mouse[1]), TileColour(1));
@@ -282,7 +290,8 @@ TEST_F(ImageTiles, CellsAreNumberedRowMajorFromTheTopLeft) {
   std::string cmd = "convert";
   for (int row = 0; row < 2; ++row) {
     cmd += " \\(";
-    for (int col = 0; col < 5; ++col) cmd += " -size 16x16 xc:'" + Hex(TileColour(5 * row + col)) + "'";
+    for (int col = 0; col < 5; ++col)
+      cmd += " -size 16x16 xc:'" + Hex(TileColour(5 * row + col)) + "'";
     cmd += " +append \\)";
   }
   std::string coin = dir / "ITEMcoin.png";
@@ -303,8 +312,10 @@ TEST_F(ImageTiles, CellsAreNumberedRowMajorFromTheTopLeft) {
 TEST_F(ImageTiles, MirroredCutFlipsEachCellInPlace) {
   // Two 4 x 1 cells, each red on its left half and blue on its right.
   std::string sheet = dir / "spin.png";
-  ASSERT_TRUE(imagetest::Run("convert -size 2x1 xc:red -size 2x1 xc:blue +append -size 2x1 xc:red -size 2x1 xc:blue "
-                             "+append +append '" + sheet + "'"));
+  ASSERT_TRUE(imagetest::Run(
+      "convert -size 2x1 xc:red -size 2x1 xc:blue +append -size 2x1 xc:red -size 2x1 xc:blue "
+      "+append +append '" +
+      sheet + "'"));
   int tiles[2];
   ASSERT_EQ(kit::LoadImageTiles(sheet.c_str(), 2, 2, 1, 4, 1, tiles, 1), 0);
   for (int k = 0; k < 2; ++k) {
@@ -326,7 +337,8 @@ TEST_F(ImageTiles, FailuresFillEveryOutputWithMinusOne) {
   EXPECT_EQ(kit::LoadImageTiles(sheet.c_str(), 6, 3, 2, 8, 12, out), -1);  // row 1 ends at 24 > 16
   for (int h : out) EXPECT_EQ(h, -1);
   std::fill(out, out + 6, 5);
-  EXPECT_EQ(kit::LoadImageTiles(sheet.c_str(), 6, 6, 1, 8, 8, out), -1);  // column 5 ends at 48 > 32
+  EXPECT_EQ(kit::LoadImageTiles(sheet.c_str(), 6, 6, 1, 8, 8, out),
+            -1);  // column 5 ends at 48 > 32
   for (int h : out) EXPECT_EQ(h, -1);
   std::fill(out, out + 6, 5);
   EXPECT_EQ(kit::LoadImageTiles(sheet.c_str(), 6, 3, 2, 0, 8, out), -1);

@@ -49,12 +49,14 @@ inline bool Run(const std::string& command) {
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // ImageMagick's own decoding of a file: 8-bit R, G, B, A per pixel, and the size. The samples
@@ -66,15 +68,18 @@ struct Reference {
 };
 
 // Decodes several files with two ImageMagick runs (starting it is the slow part).
-inline bool MagickDecodeAll(const TempDir& dir, const std::vector<std::string>& files, std::vector<Reference>& refs) {
+inline bool MagickDecodeAll(const TempDir& dir, const std::vector<std::string>& files,
+                            std::vector<Reference>& refs) {
   std::string sizeFile = dir / "ref-size.txt";
   std::string identify = "identify -format '%w %h\\n'", convert = "convert";
   for (size_t i = 0; i < files.size(); ++i) {
     identify += " '" + files[i] + "[0]'";
-    convert += " '" + files[i] + "[0]' -depth 16 -endian MSB -write 'rgba:" + dir / ("ref" + std::to_string(i) + ".rgba") +
-               "' +delete";
+    convert += " '" + files[i] + "[0]' -depth 16 -endian MSB -write 'rgba:" +
+               dir / ("ref" + std::to_string(i) + ".rgba") + "' +delete";
   }
-  if (!Run(identify + " > '" + sizeFile + "' 2>/dev/null; true") || !Run(convert + " -size 1x1 xc:black null:")) return false;
+  if (!Run(identify + " > '" + sizeFile + "' 2>/dev/null; true") ||
+      !Run(convert + " -size 1x1 xc:black null:"))
+    return false;
   std::ifstream in(sizeFile);
   refs.assign(files.size(), Reference{});
   for (size_t i = 0; i < files.size(); ++i) {
@@ -116,9 +121,13 @@ inline void ResetDrawing() {
 }
 
 inline uint32_t Pixel(int x, int y) { return kit::BackBuffer()[y * kit::kScreenWidth + x]; }
-inline void SetPixel(int x, int y, uint32_t rgb) { kit::BackBuffer()[y * kit::kScreenWidth + x] = rgb; }
+inline void SetPixel(int x, int y, uint32_t rgb) {
+  kit::BackBuffer()[y * kit::kScreenWidth + x] = rgb;
+}
 inline uint32_t Rgb(int r, int g, int b) { return kit::PackRgb(r, g, b); }
-inline uint32_t Argb(int a, int r, int g, int b) { return (static_cast<uint32_t>(a) << 24) | kit::PackRgb(r, g, b); }
+inline uint32_t Argb(int a, int r, int g, int b) {
+  return (static_cast<uint32_t>(a) << 24) | kit::PackRgb(r, g, b);
+}
 
 // "(r, g, b)" for failure messages.
 inline std::string Show(uint32_t rgb) {

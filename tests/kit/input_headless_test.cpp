@@ -30,7 +30,7 @@ class HeadlessInput : public testing::Test {
 };
 
 TEST_F(HeadlessInput, KeysArriveAtTheirPumpAndReadInEveryForm) {
-  hl::KeyDownAt(2, 30);  // A
+  hl::KeyDownAt(2, 30);   // A
   hl::KeyDownAt(2, 203);  // cursor left
   hl::KeyUpAt(4, 30);
   Pump();
@@ -39,7 +39,8 @@ TEST_F(HeadlessInput, KeysArriveAtTheirPumpAndReadInEveryForm) {
   EXPECT_EQ(kit::IsKeyDown(30), 0);
   Pump();
   keys = Keys();
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(keys[static_cast<size_t>(i)], (i == 30 || i == 203) ? 1 : 0) << i;
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(keys[static_cast<size_t>(i)], (i == 30 || i == 203) ? 1 : 0) << i;
   EXPECT_EQ(kit::IsKeyDown(30), 1);
   EXPECT_EQ(kit::IsKeyDown(203), 1);
   Pump();

@@ -67,7 +67,9 @@ TEST_F(TextEntry, TypeEditAndConfirmTheReplayTitle) {
 TEST_F(TextEntry, HalfWidthOnlyAndTwelveCharactersAtMost) {
   int input = kit::CreateTextInput(12, 0, 1, 0);
   kit::ActivateTextInput(input);
-  hl::TextAt(1, "ab\xE6\x97\xA5" "c\xC3\xA9\t~");  // 日 and é are not half-width; tab is control
+  hl::TextAt(1,
+             "ab\xE6\x97\xA5"
+             "c\xC3\xA9\t~");  // 日 and é are not half-width; tab is control
   hl::TextAt(2, "0123456789XYZ");
   Pump();
   EXPECT_EQ(Text(input), "abc~");
@@ -86,12 +88,16 @@ TEST_F(TextEntry, HalfWidthOnlyAndTwelveCharactersAtMost) {
 TEST_F(TextEntry, WideCharactersAndNumbersOnlyFields) {
   int wide = kit::CreateTextInput(3, 0, 0, 0);
   kit::ActivateTextInput(wide);
-  hl::TextAt(1, "\xE6\x97\xA5\xE6\x9C\xAC" "a\xE8\xAA\x9E");  // 日本a語: three fit
+  hl::TextAt(1,
+             "\xE6\x97\xA5\xE6\x9C\xAC"
+             "a\xE8\xAA\x9E");  // 日本a語: three fit
   Pump();
   std::string text;
   int caret = 0;
   ASSERT_TRUE(kit::GetTextInputContent(wide, &text, &caret));
-  EXPECT_EQ(text, "\xE6\x97\xA5\xE6\x9C\xAC" "a");
+  EXPECT_EQ(text,
+            "\xE6\x97\xA5\xE6\x9C\xAC"
+            "a");
   EXPECT_EQ(caret, 3);
   hl::TapKeyAt(hl::NextPump(), kBackspace);
   hl::TapKeyAt(hl::NextPump() + 1, kBackspace);
@@ -189,7 +195,13 @@ TEST_F(TextEntryRobust, BrokenUtf8AndFloodsAreHarmless) {
   int input = kit::CreateTextInput(12, 0, 0, 0);
   kit::ActivateTextInput(input);
   // Stray continuation bytes, a cut sequence, an overlong lead, a lead without its tail.
-  hl::TextAt(1, "\x80\xBF" "a\xE6\x97" "b\xC0\xAF" "c\xF5\x80\x80\x80" "d\xE6" "e");
+  hl::TextAt(1,
+             "\x80\xBF"
+             "a\xE6\x97"
+             "b\xC0\xAF"
+             "c\xF5\x80\x80\x80"
+             "d\xE6"
+             "e");
   Pump();
   EXPECT_EQ(Text(input), "abcde");
   // Far more than the buffer holds, typed with no field active: bounded, no harm.

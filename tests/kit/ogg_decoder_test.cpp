@@ -36,9 +36,10 @@ class ToolFiles {
   }
   // An Ogg Vorbis file made by oggenc from a sox chord; true when both tools succeeded.
   bool MakeOgg(const std::string& name, int rate, int channels, double seconds) const {
-    return Run("sox -D -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " +
-               name + ".wav synth " + std::to_string(seconds) + " sine 440 sine 554 synth " +
-               std::to_string(seconds) + " pinknoise amod 0.2 vol 0.8") &&
+    return Run("sox -D -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
+               " -b 16 " + name + ".wav synth " + std::to_string(seconds) +
+               " sine 440 sine 554 synth " + std::to_string(seconds) +
+               " pinknoise amod 0.2 vol 0.8") &&
            Run("oggenc -Q -q 2 -o " + name + ".ogg " + name + ".wav");
   }
 
@@ -70,8 +71,8 @@ TEST(OggDecoder, SamplesEqualSoxDecoding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(files.MakeOgg(c.name, c.rate, c.channels, 0.7));
-    ASSERT_TRUE(files.Run(std::string("sox -D ") + c.name + ".ogg -t raw -e signed-integer -b 16 -L " +
-                          c.name + ".raw"));
+    ASSERT_TRUE(files.Run(std::string("sox -D ") + c.name +
+                          ".ogg -t raw -e signed-integer -b 16 -L " + c.name + ".raw"));
     std::vector<uint8_t> bytes = ReadAll(files.Path(std::string(c.name) + ".ogg"));
     std::vector<int16_t> expected = ReadRaw16(files.Path(std::string(c.name) + ".raw"));
     ASSERT_GT(expected.size(), static_cast<size_t>(c.rate / 2));
@@ -115,14 +116,16 @@ TEST(AudioStream, LoopsFromTheLoopFrameInStereo) {
     std::vector<int16_t> out(static_cast<size_t>(total) * 2);
     int64_t got = 0;
     while (got < total) {
-      int n2 = stream->ReadStereo(out.data() + got * 2, static_cast<int>(std::min<int64_t>(1000, total - got)));
+      int n2 = stream->ReadStereo(out.data() + got * 2,
+                                  static_cast<int>(std::min<int64_t>(1000, total - got)));
       ASSERT_GT(n2, 0);
       got += n2;
     }
     for (int64_t i = 0; i < total; ++i) {
       int64_t source = i < n ? i : loopFrame + (i - n) % (n - loopFrame);
       ASSERT_EQ(out[static_cast<size_t>(2 * i)], whole.samples[static_cast<size_t>(source)]) << i;
-      ASSERT_EQ(out[static_cast<size_t>(2 * i + 1)], whole.samples[static_cast<size_t>(source)]) << i;
+      ASSERT_EQ(out[static_cast<size_t>(2 * i + 1)], whole.samples[static_cast<size_t>(source)])
+          << i;
     }
   }
   // Without a loop the stream ends with the sound.

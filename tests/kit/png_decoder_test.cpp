@@ -18,14 +18,17 @@ using imagetest::TempDir;
 // Source pictures.
 const char* const kSources[] = {
     "-size 9x6 xc:black -fill white -draw 'rectangle 0,0 3,5' -draw 'point 7,2' -write bw.png",
-    "-size 4x1 xc:black -fill '#555555' -draw 'point 1,0' -fill '#aaaaaa' -draw 'point 2,0' -fill white "
+    "-size 4x1 xc:black -fill '#555555' -draw 'point 1,0' -fill '#aaaaaa' -draw 'point 2,0' -fill "
+    "white "
     "-draw 'point 3,0' -scale 900%x600% -write gray4.png",
     "-size 9x6 gradient:white-black -write gray.png",
     "-size 9x7 gradient:'gray(7%)'-'gray(93%)' -write gray16.png",
-    "-size 21x13 gradient:red-blue -fill black -draw 'rectangle 2,2 5,4' -fill '#00ff80' -draw 'line 0,12 20,0' "
+    "-size 21x13 gradient:red-blue -fill black -draw 'rectangle 2,2 5,4' -fill '#00ff80' -draw "
+    "'line 0,12 20,0' "
     "-write rich.png",
     "-size 9x6 xc:red -fill blue -draw 'point 1,1' -write two.png",
-    "-size 9x6 xc:red -fill blue -draw 'point 1,1' -fill lime -draw 'point 2,2' -fill black -draw 'point 3,3' "
+    "-size 9x6 xc:red -fill blue -draw 'point 1,1' -fill lime -draw 'point 2,2' -fill black -draw "
+    "'point 3,3' "
     "-write four.png",
     "rich.png -alpha set -channel A -fx 'i/w' +channel -write alpha.png",
     "gray.png -alpha set -channel A -fx 'j/h' +channel -write grayalpha.png",
@@ -47,25 +50,37 @@ const PngCase kPngCases[] = {
     {"g2.png", "gray4.png -define png:color-type=0 -define png:bit-depth=2", false, 2, 0, 0, false},
     {"g4.png", "gray.png -define png:color-type=0 -define png:bit-depth=4", false, 4, 0, 0, false},
     {"g8.png", "gray.png -define png:color-type=0 -define png:bit-depth=8", false, 8, 0, 0, false},
-    {"g16.png", "gray16.png -define png:color-type=0 -define png:bit-depth=16", false, 16, 0, 0, false},
-    {"rgb8.png", "rich.png -depth 8 -define png:color-type=2 -define png:bit-depth=8", false, 8, 2, 0, false},
-    {"rgb16.png", "rich.png -define png:color-type=2 -define png:bit-depth=16", false, 16, 2, 0, false},
+    {"g16.png", "gray16.png -define png:color-type=0 -define png:bit-depth=16", false, 16, 0, 0,
+     false},
+    {"rgb8.png", "rich.png -depth 8 -define png:color-type=2 -define png:bit-depth=8", false, 8, 2,
+     0, false},
+    {"rgb16.png", "rich.png -define png:color-type=2 -define png:bit-depth=16", false, 16, 2, 0,
+     false},
     {"p1.png", "two.png -define png:bit-depth=1 -define png:color-type=3", true, 1, 3, 0, false},
     {"p2.png", "four.png -define png:bit-depth=2 -define png:color-type=3", true, 2, 3, 0, false},
     {"p4.png", "rich.png -colors 16 -define png:bit-depth=4", true, 4, 3, 0, false},
-    {"p8.png", "rich.png -depth 8 -define png:color-type=3 -define png:bit-depth=8", false, 8, 3, 0, false},
-    {"ga8.png", "grayalpha.png -define png:color-type=4 -define png:bit-depth=8", false, 8, 4, 0, false},
-    {"ga16.png", "grayalpha.png -define png:color-type=4 -define png:bit-depth=16", false, 16, 4, 0, false},
-    {"rgba8.png", "alpha.png -define png:color-type=6 -define png:bit-depth=8", false, 8, 6, 0, false},
-    {"rgba16.png", "alpha.png -define png:color-type=6 -define png:bit-depth=16", false, 16, 6, 0, false},
-    {"p8trns.png", "binalpha.png", true, 8, 3, 0, true},
-    {"rgbtrns.png", "rgbkey.png -define png:color-type=2 -define png:bit-depth=8", false, 8, 2, 0, true},
-    {"graytrns.png", "graykey.png -define png:color-type=0 -define png:bit-depth=8", false, 8, 0, 0, true},
-    {"rgb8i.png", "rich.png -depth 8 -interlace PNG -define png:color-type=2", false, 8, 2, 1, false},
-    {"rgba16i.png", "alpha.png -interlace PNG -define png:color-type=6 -define png:bit-depth=16", false, 16, 6, 1,
+    {"p8.png", "rich.png -depth 8 -define png:color-type=3 -define png:bit-depth=8", false, 8, 3, 0,
      false},
+    {"ga8.png", "grayalpha.png -define png:color-type=4 -define png:bit-depth=8", false, 8, 4, 0,
+     false},
+    {"ga16.png", "grayalpha.png -define png:color-type=4 -define png:bit-depth=16", false, 16, 4, 0,
+     false},
+    {"rgba8.png", "alpha.png -define png:color-type=6 -define png:bit-depth=8", false, 8, 6, 0,
+     false},
+    {"rgba16.png", "alpha.png -define png:color-type=6 -define png:bit-depth=16", false, 16, 6, 0,
+     false},
+    {"p8trns.png", "binalpha.png", true, 8, 3, 0, true},
+    {"rgbtrns.png", "rgbkey.png -define png:color-type=2 -define png:bit-depth=8", false, 8, 2, 0,
+     true},
+    {"graytrns.png", "graykey.png -define png:color-type=0 -define png:bit-depth=8", false, 8, 0, 0,
+     true},
+    {"rgb8i.png", "rich.png -depth 8 -interlace PNG -define png:color-type=2", false, 8, 2, 1,
+     false},
+    {"rgba16i.png", "alpha.png -interlace PNG -define png:color-type=6 -define png:bit-depth=16",
+     false, 16, 6, 1, false},
     {"p8trnsi.png", "binalpha.png -interlace PNG", true, 8, 3, 1, true},
-    {"g1i.png", "bw.png -interlace PNG -define png:color-type=0 -define png:bit-depth=1", false, 1, 0, 1, false},
+    {"g1i.png", "bw.png -interlace PNG -define png:color-type=0 -define png:bit-depth=1", false, 1,
+     0, 1, false},
 };
 
 // Every case's file, made once for the whole test program, with ImageMagick's decoding of it.
@@ -84,7 +99,8 @@ const PngFiles& Files() {
       parts.push_back(std::string(c.make) + " -write " + (c.png8 ? "PNG8:" : "") + c.file);
       f.files.push_back(f.dir / c.file);
     }
-    f.ok = imagetest::MagickBatch(f.dir, parts) && imagetest::MagickDecodeAll(f.dir, f.files, f.refs);
+    f.ok =
+        imagetest::MagickBatch(f.dir, parts) && imagetest::MagickDecodeAll(f.dir, f.files, f.refs);
     return true;
   }();
   (void)once;
@@ -122,7 +138,8 @@ TEST(PngDecoder, EveryColourTypeDepthAndInterlaceMatchesImageMagick) {
       uint32_t expected = (a << 24) | rgb;
       if (px[p] != expected) {
         ++mismatches;
-        ADD_FAILURE() << "pixel " << p % w << "," << p / w << ": got " << std::hex << px[p] << " expected " << expected;
+        ADD_FAILURE() << "pixel " << p % w << "," << p / w << ": got " << std::hex << px[p]
+                      << " expected " << expected;
       }
     }
   }
@@ -183,7 +200,8 @@ TEST(PngDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
   }
   // Not a PNG at all, and a file through the kit's loader.
   EXPECT_FALSE(kit::DecodePng(nullptr, 0, px, w, h));
-  std::vector<uint8_t> half(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
+  std::vector<uint8_t> half(bytes.begin(),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
   imagetest::WriteBytes(dir / "half.png", half);
   EXPECT_EQ(kit::LoadImageHandle((dir / "half.png").c_str(), 0), -1);
   int tiles[3] = {1, 2, 3};

@@ -25,9 +25,11 @@ TEST(Random, GetRandomMapsOneDrawOntoZeroToMaxInclusive) {
   const int maxima[] = {9, 0, -5, 65535};
   kit::SeedRandom(1);
   for (int i = 0; i < 4; ++i) {
-    int expected = maxima[i] < 0 ? 0
-                                 : static_cast<int>((static_cast<uint64_t>(draws[i]) *
-                                                     (static_cast<uint64_t>(maxima[i]) + 1)) >> 32);
+    int expected =
+        maxima[i] < 0
+            ? 0
+            : static_cast<int>(
+                  (static_cast<uint64_t>(draws[i]) * (static_cast<uint64_t>(maxima[i]) + 1)) >> 32);
     EXPECT_EQ(kit::GetRandom(maxima[i]), expected) << "call " << i;
   }
   // Every call took exactly one draw, a negative maximum included.

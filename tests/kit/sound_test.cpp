@@ -62,13 +62,15 @@ class SilentSound : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   // A 22050 Hz mono sound of the given length.
   int LoadMs(int ms, int buffers = 3) {
-    std::string path = Write("s" + std::to_string(ms) + ".wav", MakeWav(22050, 1, 22050 * ms / 1000));
+    std::string path =
+        Write("s" + std::to_string(ms) + ".wav", MakeWav(22050, 1, 22050 * ms / 1000));
     return kit::LoadSound(path.c_str(), buffers, -1);
   }
   static void Advance(int ms) { kit::headless::AdvanceClockMs(ms); }
@@ -206,7 +208,8 @@ TEST_F(SilentSound, LoadingBeforeInitOpensTheKitAndShutdownFreesHandles) {
 
 TEST_F(SilentSound, OggMusicLastsItsLengthAndLoops) {
   if (std::system(("cd '" + dir_ + "' && sox -D -n -r 22050 -c 2 -b 16 m.wav synth 0.5 sine 300 " +
-                   "2>/dev/null && oggenc -Q -o m.ogg m.wav").c_str()) != 0) {
+                   "2>/dev/null && oggenc -Q -o m.ogg m.wav")
+                      .c_str()) != 0) {
     FAIL() << "sox or oggenc failed";
   }
   int music = kit::LoadSound((dir_ + "/m.ogg").c_str(), 3, -1);
@@ -232,10 +235,10 @@ TEST_F(SoundLoadRobust, DamagedFilesGiveMinusOne) {
       {},
       {'R', 'I', 'F', 'F'},
       {'O', 'g', 'g', 'S', 0, 2, 0, 0},
-      std::vector<uint8_t>(wav.begin(), wav.begin() + 44),           // header only
-      std::vector<uint8_t>(wav.begin(), wav.end() - 3),              // cut in the data
-      std::vector<uint8_t>(wav.begin() + 1, wav.end()),              // shifted
-      std::vector<uint8_t>(5000, 0xAB),                              // noise
+      std::vector<uint8_t>(wav.begin(), wav.begin() + 44),  // header only
+      std::vector<uint8_t>(wav.begin(), wav.end() - 3),     // cut in the data
+      std::vector<uint8_t>(wav.begin() + 1, wav.end()),     // shifted
+      std::vector<uint8_t>(5000, 0xAB),                     // noise
   };
   for (size_t i = 0; i < bad.size(); ++i) {
     SCOPED_TRACE(i);

@@ -42,7 +42,8 @@ class PlainFiles : public ::testing::Test {
     std::string out;
     char chunk[3];
     int64_t got;
-    while ((got = t.read(chunk, 1, sizeof chunk, h)) > 0) out.append(chunk, static_cast<size_t>(got));
+    while ((got = t.read(chunk, 1, sizeof chunk, h)) > 0)
+      out.append(chunk, static_cast<size_t>(got));
     EXPECT_EQ(t.close(h), 0);
     return out;
   }
@@ -61,17 +62,17 @@ TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
   };
   const Case cases[] = {
       {"UDT\\manual\\Mainshot.png", "main"},
-      {"udt\\MANUAL\\mainshot.PNG", "main"},            // each component case-insensitively
-      {"UDT\\おまけ.txt", "bonus"},                     // UTF-8 names as they are
-      {"UDT\\\x82\xA8\x82\xDC\x82\xAF.txt", "bonus"},   // CP932 names converted
+      {"udt\\MANUAL\\mainshot.PNG", "main"},           // each component case-insensitively
+      {"UDT\\おまけ.txt", "bonus"},                    // UTF-8 names as they are
+      {"UDT\\\x82\xA8\x82\xDC\x82\xAF.txt", "bonus"},  // CP932 names converted
       {"res\\SE\\\x83\x75\x83\x75\x81\x5B.WAV", "buzz"},
-      {"\x83\x5C\\\x95\x5C.txt", "trail"},              // trail bytes "\" are not separators
-      {"Exact.txt", "upper"},                           // an exact name wins
+      {"\x83\x5C\\\x95\x5C.txt", "trail"},  // trail bytes "\" are not separators
+      {"Exact.txt", "upper"},               // an exact name wins
       {"exact.txt", "lower"},
       {(dir_ / "udt/Manual/MAINSHOT.png").string(), "main"},  // absolute paths
       {"UDT/./manual/../manual/Mainshot.png", "main"},
       {"UDT\\nothing.png", "(none)"},
-      {"UDT", "(none)"},                                // folders do not open
+      {"UDT", "(none)"},  // folders do not open
       {"", "(none)"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.path), c.expected) << c.path;
@@ -80,7 +81,9 @@ TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
 TEST_F(PlainFiles, TextConversion) {
   std::string out;
   ASSERT_TRUE(kit::Utf8ToCp932("表示ソa\\", out));
-  EXPECT_EQ(out, "\x95\x5C\x8E\xA6\x83\x5C" "a\\");
+  EXPECT_EQ(out,
+            "\x95\x5C\x8E\xA6\x83\x5C"
+            "a\\");
   std::string back;
   ASSERT_TRUE(kit::Cp932ToUtf8(out, back));
   EXPECT_EQ(back, "表示ソa\\");

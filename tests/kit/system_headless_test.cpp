@@ -2,9 +2,9 @@
 // the headless backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,14 +121,17 @@ TEST_F(HeadlessSystem, SaveDrawScreenWritesTheRectangleAsABottomUpBmp) {
   kit::ClearScreen();
   kit::SetBlendMode(0, 255);
   kit::FillRectBlended(0, 0, 800, 600, kit::MakeColor(10, 20, 30));
-  kit::FillRectBlended(100, 50, 101, 51, kit::MakeColor(200, 100, 50));  // top-left of the rectangle
-  kit::FillRectBlended(102, 52, 103, 53, kit::MakeColor(1, 2, 3));      // bottom-right, inside
+  kit::FillRectBlended(100, 50, 101, 51,
+                       kit::MakeColor(200, 100, 50));               // top-left of the rectangle
+  kit::FillRectBlended(102, 52, 103, 53, kit::MakeColor(1, 2, 3));  // bottom-right, inside
   std::string name = (dir / "ScreenShot000.bmp").string();
   ASSERT_EQ(kit::SaveDrawScreen(100, 50, 103, 53, name.c_str(), 0, 80, 1, -1), 0);
   std::ifstream in(name, std::ios::binary);
   std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bmp.size(), 54u + 3 * 12);  // 3x3, rows padded to 12 bytes
-  auto le32 = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24; };
+  auto le32 = [&](size_t at) {
+    return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24;
+  };
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
   EXPECT_EQ(le32(18), 3);
@@ -143,7 +146,9 @@ TEST_F(HeadlessSystem, SaveDrawScreenWritesTheRectangleAsABottomUpBmp) {
   EXPECT_EQ(bmp[bottom + 7], 2);
   EXPECT_EQ(bmp[bottom + 8], 1);
   EXPECT_EQ(kit::SaveDrawScreen(5, 5, 5, 9, name.c_str(), 0, 80, 1, -1), -1);  // empty
-  EXPECT_EQ(kit::SaveDrawScreen(0, 0, 10, 10, (dir / "no" / "such" / "x.bmp").string().c_str(), 0, 80, 1, -1), -1);
+  EXPECT_EQ(kit::SaveDrawScreen(0, 0, 10, 10, (dir / "no" / "such" / "x.bmp").string().c_str(), 0,
+                                80, 1, -1),
+            -1);
   fs::remove_all(dir);
 }
 

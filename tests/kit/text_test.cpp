@@ -48,7 +48,8 @@ long Ink() {
 }
 
 std::vector<uint32_t> Snapshot() {
-  return std::vector<uint32_t>(kit::BackBuffer(), kit::BackBuffer() + kit::kScreenWidth * kit::kScreenHeight);
+  return std::vector<uint32_t>(kit::BackBuffer(),
+                               kit::BackBuffer() + kit::kScreenWidth * kit::kScreenHeight);
 }
 
 int Bytes(const char* text) { return static_cast<int>(kit::Cp932Length(text)); }
@@ -73,8 +74,8 @@ TEST_F(Text, EachNamedFaceDrawsJapaneseAndAsciiInsideItsLineBox) {
     int size, thickness;
   };
   const Face faces[] = {
-      {"HGPｺﾞｼｯｸE", 14, 1}, {"HGPｺﾞｼｯｸE", 16, 4}, {"HGPｺﾞｼｯｸE", 20, 4}, {"@ＭＳ ゴシック", 20, 1},
-      {"ＭＳ ゴシック", 20, 1}, {"", 24, 3},
+      {"HGPｺﾞｼｯｸE", 14, 1},      {"HGPｺﾞｼｯｸE", 16, 4},     {"HGPｺﾞｼｯｸE", 20, 4},
+      {"@ＭＳ ゴシック", 20, 1}, {"ＭＳ ゴシック", 20, 1}, {"", 24, 3},
   };
   const char* texts[] = {"タイトルに戻りますか？", "SCORE 0123456789"};
   const int x = 100, y = 200;
@@ -160,7 +161,8 @@ TEST_F(Text, ScaledFormatPrintsWithTheDefaultFont) {
   kit::DrawTextScaledWithFont(30, 40, 0.6, 0.5, "00000012340 ver 1.25h", kWhite, likeDefault);
   const auto expected = Snapshot();
   kit::ClearScreen();
-  ASSERT_EQ(kit::DrawTextScaledFormat(30, 40, 0.6, 0.5, kWhite, "%010d0 ver %3.2fh", 1234, 1.25), 0);
+  ASSERT_EQ(kit::DrawTextScaledFormat(30, 40, 0.6, 0.5, kWhite, "%010d0 ver %3.2fh", 1234, 1.25),
+            0);
   EXPECT_TRUE(Snapshot() == expected);
   EXPECT_FALSE(InkBox().Empty());
 }
@@ -241,7 +243,8 @@ TEST_F(Text, BlendBrightnessAndClipApply) {
   kit::SetBlendMode(kit::kBlendAlpha, 128);
   kit::DrawTextDefault(10, 10, "■漢", kWhite, 0);
   uint32_t brightest = 0;
-  for (int i = 0; i < kit::kScreenWidth * 40; ++i) brightest = std::max(brightest, kit::BackBuffer()[i] & 0xFF);
+  for (int i = 0; i < kit::kScreenWidth * 40; ++i)
+    brightest = std::max(brightest, kit::BackBuffer()[i] & 0xFF);
   EXPECT_EQ(brightest, 128u);
 
   // Additive onto grey never darkens and brightens somewhere.
@@ -268,7 +271,8 @@ TEST_F(Text, BlendBrightnessAndClipApply) {
   kit::DrawTextDefault(10, 10, "漢字", kWhite, 0);
   kit::SetDrawBrightness(255, 255, 255);
   ASSERT_FALSE(InkBox().Empty());
-  for (int i = 0; i < kit::kScreenWidth * kit::kScreenHeight; ++i) ASSERT_EQ(kit::BackBuffer()[i] & 0xFFFF, 0u);
+  for (int i = 0; i < kit::kScreenWidth * kit::kScreenHeight; ++i)
+    ASSERT_EQ(kit::BackBuffer()[i] & 0xFFFF, 0u);
 
   // The clip rectangle cuts the text, excluding its right and bottom edges.
   kit::ClearScreen();
@@ -345,7 +349,8 @@ TEST_F(Text, FaceNamesMapToInstalledFaces) {
   const int fixed = kit::CreateFontHandle("ＭＳ ゴシック", 20, 1);
   const int proportional = kit::CreateFontHandle("HGPｺﾞｼｯｸE", 20, 1);
   EXPECT_EQ(kit::GetTextWidthWithFont("iii", 3, fixed), kit::GetTextWidthWithFont("WWW", 3, fixed));
-  EXPECT_LT(kit::GetTextWidthWithFont("iii", 3, proportional), kit::GetTextWidthWithFont("WWW", 3, proportional));
+  EXPECT_LT(kit::GetTextWidthWithFont("iii", 3, proportional),
+            kit::GetTextWidthWithFont("WWW", 3, proportional));
 }
 
 TEST_F(Text, BadFontHandlesDoNothing) {
@@ -372,7 +377,8 @@ TEST_F(Text, ManyScalesKeepEarlierTextIntact) {
   const auto expected = Snapshot();
   for (int k = 1; k <= 100; ++k) {
     kit::ClearScreen();
-    kit::DrawTextScaledWithFont(10, 10, 0.6 * k / 50.0, 0.5 * k / 50.0, "DEMO 数日後", kWhite, font, 0xFF, k % 2);
+    kit::DrawTextScaledWithFont(10, 10, 0.6 * k / 50.0, 0.5 * k / 50.0, "DEMO 数日後", kWhite, font,
+                                0xFF, k % 2);
   }
   kit::ClearScreen();
   kit::DrawTextScaledWithFont(10, 10, 1.0, 0.6, "SHIELD 漢", kWhite, font, 0xFF, 0);
@@ -414,7 +420,11 @@ TEST_F(TextRobust, HostileArgumentsDrawNothingOrWhatTheyCan) {
     EXPECT_EQ(kit::DrawVerticalTextWithFont(x, 590, "ABC漢", kWhite, font, 0xFF), 0);
   }
   // Damaged UTF-8 and control characters draw what they can.
-  EXPECT_EQ(kit::DrawTextDefault(10, 10, "\xE3\x83\x80\xFF\x01\t\x7F\xC0\xAF" "A\n\nB", kWhite, 0xFF), 0);
+  EXPECT_EQ(kit::DrawTextDefault(10, 10,
+                                 "\xE3\x83\x80\xFF\x01\t\x7F\xC0\xAF"
+                                 "A\n\nB",
+                                 kWhite, 0xFF),
+            0);
   EXPECT_EQ(kit::GetTextWidth(nullptr, 10), 0);
   EXPECT_EQ(kit::GetTextWidth("ABC", -3), 0);
   std::string longText(5000, 'W');

@@ -31,7 +31,8 @@ class SoxFiles {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   bool Run(const std::string& command) const {
-    return !dir_.empty() && std::system(("cd '" + dir_ + "' && " + command + " 2>/dev/null").c_str()) == 0;
+    return !dir_.empty() &&
+           std::system(("cd '" + dir_ + "' && " + command + " 2>/dev/null").c_str()) == 0;
   }
 
  private:
@@ -79,8 +80,8 @@ TEST(WavDecoder, SamplesEqualSoxConversion) {
     std::string wav = std::string(c.name) + ".wav";
     std::string raw = std::string(c.name) + ".raw";
     // A chord with a little noise, loud enough to use the whole range, 0.3 s.
-    ASSERT_TRUE(files.Run("sox -D -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
-                          " " + c.format + " " + wav +
+    ASSERT_TRUE(files.Run("sox -D -n -r " + std::to_string(c.rate) + " -c " +
+                          std::to_string(c.channels) + " " + c.format + " " + wav +
                           " synth 0.3 sine 440 sine 660 synth 0.3 whitenoise amod 0.1 vol 0.9"));
     ASSERT_TRUE(files.Run("sox -D " + wav + " -t raw -e signed-integer -b 16 -L " + raw));
     std::vector<uint8_t> bytes = ReadAll(files.Path(wav));
@@ -119,7 +120,8 @@ std::vector<int16_t> DecodeMsAdpcm(const std::vector<uint8_t>& file, bool roundD
   }
   const int channels = u16(fmt + 2), blockAlign = u16(fmt + 12), perBlock = u16(fmt + 18);
   std::vector<std::pair<int, int>> coefs;
-  for (int i = 0; i < u16(fmt + 20); ++i) coefs.emplace_back(s16(fmt + 22 + 4 * i), s16(fmt + 24 + 4 * i));
+  for (int i = 0; i < u16(fmt + 20); ++i)
+    coefs.emplace_back(s16(fmt + 22 + 4 * i), s16(fmt + 24 + 4 * i));
   static const int adapt[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                 768, 614, 512, 409, 307, 230, 230, 230};
   std::vector<int16_t> out;
@@ -153,8 +155,9 @@ TEST(WavDecoder, MicrosoftAdpcmFollowsTheReferenceDecoder) {
   SoxFiles files;
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
-    ASSERT_TRUE(files.Run("sox -D -n -r 22050 -c " + std::to_string(channels) +
-                          " -e ms-adpcm ms.wav synth 0.3 sine 440 sine 660 synth 0.3 whitenoise amod 0.1 vol 0.9"));
+    ASSERT_TRUE(files.Run(
+        "sox -D -n -r 22050 -c " + std::to_string(channels) +
+        " -e ms-adpcm ms.wav synth 0.3 sine 440 sine 660 synth 0.3 whitenoise amod 0.1 vol 0.9"));
     ASSERT_TRUE(files.Run("sox -D ms.wav -t raw -e signed-integer -b 16 -L ms.raw"));
     std::vector<uint8_t> bytes = ReadAll(files.Path("ms.wav"));
     std::vector<int16_t> sox = ReadRaw16(files.Path("ms.raw"));
@@ -172,7 +175,8 @@ TEST(WavDecoder, MicrosoftAdpcmFollowsTheReferenceDecoder) {
 
 TEST(WavDecoder, MoreThanTwoChannelsAreMixedToTwo) {
   SoxFiles files;
-  ASSERT_TRUE(files.Run("sox -D -n -r 22050 -c 4 -b 16 quad.wav synth 0.2 sine 300 sine 500 sine 700 sine 900"));
+  ASSERT_TRUE(files.Run(
+      "sox -D -n -r 22050 -c 4 -b 16 quad.wav synth 0.2 sine 300 sine 500 sine 700 sine 900"));
   std::vector<uint8_t> bytes = ReadAll(files.Path("quad.wav"));
   kit::PcmSound pcm;
   ASSERT_TRUE(kit::DecodeWav(bytes.data(), bytes.size(), pcm));

@@ -12,15 +12,12 @@ struct ViewportCase {
 
 TEST(WindowGeometry, LetterboxKeepsFourToThreeCentred) {
   const ViewportCase cases[] = {
-      {800, 600, {0, 0, 800, 600}},      // the window as opened
+      {800, 600, {0, 0, 800, 600}},        // the window as opened
       {1920, 1080, {240, 0, 1440, 1080}},  // wide full screen: bars left and right
       {1280, 1024, {0, 32, 1280, 960}},    // tall full screen: bars top and bottom
-      {1000, 900, {0, 75, 1000, 750}},
-      {400, 300, {0, 0, 400, 300}},      // shrunk window
-      {801, 600, {0, 0, 800, 600}},      // one odd column: no room for a bar of its own
-      {1366, 768, {171, 0, 1024, 768}},
-      {1, 1, {0, 0, 1, 1}},
-      {0, 0, {0, 0, 0, 0}},
+      {1000, 900, {0, 75, 1000, 750}},    {400, 300, {0, 0, 400, 300}},  // shrunk window
+      {801, 600, {0, 0, 800, 600}},  // one odd column: no room for a bar of its own
+      {1366, 768, {171, 0, 1024, 768}},   {1, 1, {0, 0, 1, 1}},         {0, 0, {0, 0, 0, 0}},
   };
   for (const ViewportCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH);
@@ -37,12 +34,17 @@ TEST(WindowGeometry, WindowPointsMapToGamePoints) {
     int outW, outH, wx, wy, gx, gy;
   };
   const Case cases[] = {
-      {800, 600, 0, 0, 0, 0},          {800, 600, 799, 599, 799, 599},   {800, 600, -3, 650, -3, 650},
-      {1920, 1080, 240, 0, 0, 0},      // first pixel right of the left bar
+      {800, 600, 0, 0, 0, 0},
+      {800, 600, 799, 599, 799, 599},
+      {800, 600, -3, 650, -3, 650},
+      {1920, 1080, 240, 0, 0, 0},       // first pixel right of the left bar
       {1920, 1080, 239, 540, -1, 300},  // in the bar: left of the screen
-      {1920, 1080, 1679, 1079, 799, 599}, {1920, 1080, 1680, 0, 800, 0},
-      {1920, 1080, 960, 540, 400, 300},  {1280, 1024, 640, 32, 400, 0},   {1280, 1024, 640, 31, 400, -1},
-      {400, 300, 200, 150, 401, 301},   // half size: a window pixel covers two game pixels
+      {1920, 1080, 1679, 1079, 799, 599},
+      {1920, 1080, 1680, 0, 800, 0},
+      {1920, 1080, 960, 540, 400, 300},
+      {1280, 1024, 640, 32, 400, 0},
+      {1280, 1024, 640, 31, 400, -1},
+      {400, 300, 200, 150, 401, 301},  // half size: a window pixel covers two game pixels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.outW << "x" << c.outH << " at " << c.wx << "," << c.wy);
@@ -54,7 +56,8 @@ TEST(WindowGeometry, WindowPointsMapToGamePoints) {
 }
 
 TEST(WindowGeometry, GamePointsMapToWindowPointsAndBack) {
-  const int sizes[][2] = {{800, 600}, {1920, 1080}, {1280, 1024}, {1000, 900}, {1366, 768}, {2560, 1440}, {1023, 767}};
+  const int sizes[][2] = {{800, 600},  {1920, 1080}, {1280, 1024}, {1000, 900},
+                          {1366, 768}, {2560, 1440}, {1023, 767}};
   for (const auto& size : sizes) {
     kit::Viewport vp = kit::LetterboxViewport(size[0], size[1]);
     for (int gy = -20; gy < 620; gy += 7) {

@@ -23,9 +23,9 @@ TEST_F(Aim, ReticleTrailsTheMouse) {
   // Toward the mouse the reticle moves by a truncated fraction of the gap, so to the right and
   // downward it stops short by the gap whose fraction is below one pixel (6 px at 0.16, 4 at 0.2).
   const Row rows[] = {
-      {0, 790, 300, 1, 596, 300}, {0, 790, 300, 100, 784, 300}, {1, 790, 300, 1, 606, 300},
-      {1, 790, 300, 100, 786, 300}, {0, 100, 20, 1, 486, 255},  {0, 100, 20, 100, 100, 20},
-      {1, 100, 20, 1, 468, 244},  {1, 100, 20, 100, 100, 20},   {0, 560, 590, 100, 560, 584},
+      {0, 790, 300, 1, 596, 300},   {0, 790, 300, 100, 784, 300}, {1, 790, 300, 1, 606, 300},
+      {1, 790, 300, 100, 786, 300}, {0, 100, 20, 1, 486, 255},    {0, 100, 20, 100, 100, 20},
+      {1, 100, 20, 1, 468, 244},    {1, 100, 20, 100, 100, 20},   {0, 560, 590, 100, 560, 584},
   };
   for (const Row& r : rows) {
     SetPilot(r.pilot);
@@ -76,7 +76,8 @@ TEST_F(Aim, LockConeEdges) {
     u.y = playerY + r.distance * std::sin(r.bearing);
     u.onScreen = r.onScreen;
     u.life = r.life;
-    EXPECT_EQ(IsEnemyInAimCone(4), r.expected) << r.pilot << " facing " << r.facing << " bearing " << r.bearing;
+    EXPECT_EQ(IsEnemyInAimCone(4), r.expected)
+        << r.pilot << " facing " << r.facing << " bearing " << r.bearing;
   }
 }
 
@@ -160,7 +161,8 @@ TEST_F(Aim, ADashNearTheCentreThrowsTheReticleAheadAndMovesTheMouse) {
     bool thrown;
     bool warped;
   };
-  const Row rows[] = {{410, 300, 0, true, true}, {430, 330, 22, true, false}, {446, 300, 0, false, false}};
+  const Row rows[] = {
+      {410, 300, 0, true, true}, {430, 330, 22, true, false}, {446, 300, 0, false, false}};
   for (const Row& r : rows) {
     SetPilot(0);
     scene = r.sceneValue;
@@ -176,8 +178,10 @@ TEST_F(Aim, ADashNearTheCentreThrowsTheReticleAheadAndMovesTheMouse) {
     EXPECT_EQ(dashTimer, 20);
     EXPECT_DOUBLE_EQ(dashReticleX, r.reticleX);
     double a = std::atan2(500.0 - 300.0, 700.0 - 460.0);
-    int x = r.thrown ? static_cast<int>(460 + 100 * std::cos(a)) : static_cast<int>(r.reticleX + (700 - r.reticleX) * 0.16);
-    int y = r.thrown ? static_cast<int>(300 + 100 * std::sin(a)) : static_cast<int>(r.reticleY + (500 - r.reticleY) * 0.16);
+    int x = r.thrown ? static_cast<int>(460 + 100 * std::cos(a))
+                     : static_cast<int>(r.reticleX + (700 - r.reticleX) * 0.16);
+    int y = r.thrown ? static_cast<int>(300 + 100 * std::sin(a))
+                     : static_cast<int>(r.reticleY + (500 - r.reticleY) * 0.16);
     EXPECT_EQ(reticleX, x) << r.reticleX;
     EXPECT_EQ(reticleY, y) << r.reticleX;
     int mx = 0;

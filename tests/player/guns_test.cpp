@@ -50,9 +50,12 @@ TEST_F(Guns, LoadoutFromSettingsByteFour) {
     double cone;
   };
   const Row rows[] = {
-      {0, 0x00, "heavy machine gun", "rifle", 0.3},   {0, 0x03, "cannon", "grenade", 0.3},
-      {0, 0x1A, "cannon", "rifle", 0.3},              {1, 0x00, "shotgun", "submachine gun", 0.9},
-      {1, 0x18, "light machine gun", "burst rifle", 0.7}, {1, 0x08, "shotgun", "burst rifle", 0.7},
+      {0, 0x00, "heavy machine gun", "rifle", 0.3},
+      {0, 0x03, "cannon", "grenade", 0.3},
+      {0, 0x1A, "cannon", "rifle", 0.3},
+      {1, 0x00, "shotgun", "submachine gun", 0.9},
+      {1, 0x18, "light machine gun", "burst rifle", 0.7},
+      {1, 0x08, "shotgun", "burst rifle", 0.7},
       {1, 0x07, "shotgun", "submachine gun", 0.9},
   };
   for (const Row& r : rows) {
@@ -205,11 +208,14 @@ TEST_F(Guns, ShotSpeedsAndPositions) {
     if (w.ringSlots == 12) {
       // The shotgun's 12 pellets: seven at speed s or s - 0.5, five at s - 1.4, s - 1.1, s + 0.6.
       const double s = w.speed;
-      const double speeds[12] = {s - 0.5, s, s - 0.5, s, s - 0.5, s, s - 0.5, s - 1.1, s + 0.6, s - 1.4, s + 0.6, s - 1.1};
+      const double speeds[12] = {s - 0.5, s,       s - 0.5, s,       s - 0.5, s,
+                                 s - 0.5, s - 1.1, s + 0.6, s - 1.4, s + 0.6, s - 1.1};
       for (size_t i = 0; i < 12; ++i) {
         const PlayerShot& p = playerShots[i];
         EXPECT_NEAR(std::hypot(p.vx, p.vy), speeds[i], 1e-9) << i;
-        EXPECT_NEAR(p.angle, 0.7 + 0.025 * (i < 7 ? static_cast<int>(i) - 3 : static_cast<int>(i) - 9), 1e-12);
+        EXPECT_NEAR(p.angle,
+                    0.7 + 0.025 * (i < 7 ? static_cast<int>(i) - 3 : static_cast<int>(i) - 9),
+                    1e-12);
         EXPECT_NEAR(p.x, 4000.0 + p.vx, 1e-9);
       }
     } else {
@@ -224,7 +230,8 @@ TEST_F(Guns, ShotSpeedsAndPositions) {
         EXPECT_TRUE(std::fabs(off - 10.0) < 1e-9 || std::fabs(off - 20.0) < 1e-9) << off;
       }
     }
-    EXPECT_EQ(shotTrails[static_cast<size_t>(w.ringSlots - 1)].active, w.blast == 0 && w.ringSlots != 12 ? 1 : 0);
+    EXPECT_EQ(shotTrails[static_cast<size_t>(w.ringSlots - 1)].active,
+              w.blast == 0 && w.ringSlots != 12 ? 1 : 0);
     shieldShotChoice = {0, 0};
     mainShotChoice = {0, 0};
   }
@@ -299,7 +306,7 @@ TEST_F(Guns, ARifleShotCannotPassAUnitOnItsLine) {
 
 TEST_F(Guns, AShotHitsATerrainObject) {
   mainShotChoice[1] = 0;
-  SetPilot(1);  // submachine gun, speed 11
+  SetPilot(1);               // submachine gun, speed 11
   PlaceRock(10, 20, 5, -5);  // (505, 995), radius 44, hp 250
   ASSERT_EQ(mapObjects[0].hp, 250);
   playerX = 400.0;
@@ -376,8 +383,11 @@ TEST_F(Guns, NearMissWarningAheadOfTheShot) {
     int expected;
   };
   // 40 px ahead (80 when locked) within sqrt(160) (sqrt(640)).
-  const Row rows[] = {{5051, 5012, 0, 0, 1}, {5051, 5013, 0, 0, 0}, {5091, 5025, 1, 0, 1},
-                      {5091, 5026, 1, 0, 0}, {5051, 5000, 0, -1, 0}};
+  const Row rows[] = {{5051, 5012, 0, 0, 1},
+                      {5051, 5013, 0, 0, 0},
+                      {5091, 5025, 1, 0, 1},
+                      {5091, 5026, 1, 0, 0},
+                      {5051, 5000, 0, -1, 0}};
   for (const Row& r : rows) {
     units.fill({});
     Unit& u = units[11];

@@ -49,14 +49,16 @@ class HudPanels : public testutil::HeadlessFrame {
  protected:
   void SetUp() override {
     HeadlessFrame::SetUp();
-    for (int d = 0; d < 11; ++d) digitImagesSmall[static_cast<size_t>(d)] = SolidImage(3, 5, DigitColour(d));
+    for (int d = 0; d < 11; ++d)
+      digitImagesSmall[static_cast<size_t>(d)] = SolidImage(3, 5, DigitColour(d));
     HudWeaponImages& im = hudWeaponImages;
     im = HudWeaponImages{};
     im.missilePanel[0] = SolidImage(1, 1, Rgb(9, 9, 9));
     im.missilePanel[2] = SolidImage(1, 1, Rgb(9, 9, 9));
     im.missilePanel[3] = SolidImage(60, 30, kWhite);
     im.missilePanel[4] = SolidImage(60, 30, kNoTarget);
-    for (int k = 0; k < 4; ++k) im.missileIcons[static_cast<size_t>(k)] = SolidImage(60, 30, IconColour(k));
+    for (int k = 0; k < 4; ++k)
+      im.missileIcons[static_cast<size_t>(k)] = SolidImage(60, 30, IconColour(k));
     im.missileBar = SolidImage(1, 28, kBar);
     saved = {character, mainShotChoice, shieldShotChoice};
     character = 0;
@@ -132,14 +134,16 @@ TEST_F(HudPanels, ReadyPanelShowsTheKindAndBlinksAfterARefusal) {
     int warning;
     bool box;
   };
-  for (Case c : {Case{0, 0, false}, Case{3, 0, false}, Case{1, 30, true}, Case{1, 29, false}, Case{1, 28, false},
-                 Case{1, 27, true}, Case{2, 2, true}, Case{2, 1, false}, Case{2, -2, false}}) {
+  for (Case c : {Case{0, 0, false}, Case{3, 0, false}, Case{1, 30, true}, Case{1, 29, false},
+                 Case{1, 28, false}, Case{1, 27, true}, Case{2, 2, true}, Case{2, 1, false},
+                 Case{2, -2, false}}) {
     kit::ClearScreen(nullptr);
     missileKind = static_cast<uint8_t>(c.kind);
     noTargetWarning = static_cast<int8_t>(c.warning);
     DrawMissileHud(kPanelX, kPanelY);
     uint32_t expected = c.box ? kNoTarget : IconColour(c.kind);
-    EXPECT_EQ(Pixel(kPanelX + 20, kPanelY + 20), expected) << "kind " << c.kind << " warning " << c.warning;
+    EXPECT_EQ(Pixel(kPanelX + 20, kPanelY + 20), expected)
+        << "kind " << c.kind << " warning " << c.warning;
   }
 }
 
@@ -163,7 +167,8 @@ TEST_F(HudPanels, DarkPanelTakesTwoRandomNumbersOnlyWithSalvosLeft) {
     int timer;
     int draws;
   };
-  for (Case c : {Case{0, 3, 0, 0}, Case{5, 3, 0, 2}, Case{5, 3, 30, 2}, Case{60, 0, 0, 0}, Case{-3, 1, 0, 2}}) {
+  for (Case c : {Case{0, 3, 0, 0}, Case{5, 3, 0, 2}, Case{5, 3, 30, 2}, Case{60, 0, 0, 0},
+                 Case{-3, 1, 0, 2}}) {
     std::vector<uint32_t> reference;
     kit::SeedRandom(77);
     for (int i = 0; i < 3; ++i) reference.push_back(kit::NextRandom32());
@@ -192,7 +197,8 @@ class HudGauges : public HudPanels {
     im.smgFrame = {SolidImage(8, 8, kSmg), SolidImage(8, 8, kSmgReload)};
     im.smgRound = SolidImage(1, 1, kRound);
     im.burstRound = SolidImage(1, 1, kBurst);
-    im.bladeIcons = {SolidImage(8, 8, kBlade0), SolidImage(8, 8, kBlade1), SolidImage(8, 8, kBlade2)};
+    im.bladeIcons = {SolidImage(8, 8, kBlade0), SolidImage(8, 8, kBlade1),
+                     SolidImage(8, 8, kBlade2)};
   }
   static inline const uint32_t kHmg = Rgb(10, 20, 200);
   static inline const uint32_t kHmgReload = Rgb(10, 20, 201);
@@ -237,9 +243,10 @@ TEST_F(HudGauges, GaugeChoiceByPilotChoiceAndCursor) {
     cursorFar = static_cast<uint8_t>(c.far);
     gunRounds = {3, 1};
     EXPECT_EQ(DrawWeaponHud(0, 0), 0);
-    EXPECT_EQ(Pixel(c.shield.x, c.shield.y), c.shield.colour) << "pilot " << c.pilot << " shield " << c.shieldChoice;
-    EXPECT_EQ(Pixel(c.main.x, c.main.y), c.main.colour) << "pilot " << c.pilot << " main " << c.mainChoice
-                                                        << " far " << c.far;
+    EXPECT_EQ(Pixel(c.shield.x, c.shield.y), c.shield.colour)
+        << "pilot " << c.pilot << " shield " << c.shieldChoice;
+    EXPECT_EQ(Pixel(c.main.x, c.main.y), c.main.colour)
+        << "pilot " << c.pilot << " main " << c.mainChoice << " far " << c.far;
   }
 }
 
@@ -248,7 +255,8 @@ TEST_F(HudGauges, ReturnsTheSlotsReloadingAndShowsTheirReloadFrames) {
     int shield, main, result;
     uint32_t shieldColour;
   };
-  for (Case c : {Case{0, 0, 0, kHmg}, Case{1, 0, 1, kHmgReload}, Case{0, 1, 1, kHmg}, Case{1, 1, 2, kHmgReload}}) {
+  for (Case c : {Case{0, 0, 0, kHmg}, Case{1, 0, 1, kHmgReload}, Case{0, 1, 1, kHmg},
+                 Case{1, 1, 2, kHmgReload}}) {
     kit::ClearScreen(nullptr);
     gunReloading = {static_cast<uint8_t>(c.shield), static_cast<uint8_t>(c.main)};
     EXPECT_EQ(DrawWeaponHud(0, 0), c.result);
@@ -328,7 +336,8 @@ TEST_F(HudGauges, CannonShellsSlideDownAfterAShot) {
     int counter;  // before the frame's count-down
     int dx, dy;
   };
-  for (Case c : {Case{41, 0, 14}, Case{30, 0, 17}, Case{12, 0, 25}, Case{4, 4, 25}, Case{0, 7, 25}}) {
+  for (Case c :
+       {Case{41, 0, 14}, Case{30, 0, 17}, Case{12, 0, 25}, Case{4, 4, 25}, Case{0, 7, 25}}) {
     kit::ClearScreen(nullptr);
     hmgBarrelFlash = {static_cast<uint8_t>(c.counter), 0};
     DrawWeaponHud(0, 0);
@@ -341,10 +350,10 @@ TEST(WeaponCards, LayoutOfEveryMenuKind) {
     int kind, bar, barX, label, count;
   };
   const Case cases[] = {
-      {0, 0, 45, 0, 1},     {1, 0, 45, 9, 1},     {5, 0, 55, 4, 30},    {6, 0, 55, 8, 20},
-      {10, 1, 65, 1, 45},   {11, 1, 65, 10, 6},   {15, 1, 50, 5, 4},    {16, 1, 50, 11, 68},
-      {20, 3, 65, 2, 4},    {21, 3, 65, 13, 3},   {25, 3, 65, 6, 6},    {26, 3, 65, 12, 24},
-      {80, 2, 52, 3, -1},   {81, 2, 52, 7, -1},
+      {0, 0, 45, 0, 1},   {1, 0, 45, 9, 1},   {5, 0, 55, 4, 30}, {6, 0, 55, 8, 20},
+      {10, 1, 65, 1, 45}, {11, 1, 65, 10, 6}, {15, 1, 50, 5, 4}, {16, 1, 50, 11, 68},
+      {20, 3, 65, 2, 4},  {21, 3, 65, 13, 3}, {25, 3, 65, 6, 6}, {26, 3, 65, 12, 24},
+      {80, 2, 52, 3, -1}, {81, 2, 52, 7, -1},
   };
   for (const Case& c : cases) {
     const CardLayout* card = FindCardLayout(c.kind);
@@ -361,14 +370,16 @@ TEST(WeaponCards, LayoutOfEveryMenuKind) {
 }
 
 TEST_F(HudPanels, CardPlacesBarLabelFrameAndCount) {
-  for (size_t i = 0; i < cardBarImages.size(); ++i) cardBarImages[i] = SolidImage(4, 4, Rgb(60, 60 + 10 * static_cast<int>(i), 60));
-  for (size_t i = 0; i < cardLabelImages.size(); ++i) cardLabelImages[i] = SolidImage(4, 4, Rgb(90, 90, 90 + 10 * static_cast<int>(i)));
+  for (size_t i = 0; i < cardBarImages.size(); ++i)
+    cardBarImages[i] = SolidImage(4, 4, Rgb(60, 60 + 10 * static_cast<int>(i), 60));
+  for (size_t i = 0; i < cardLabelImages.size(); ++i)
+    cardLabelImages[i] = SolidImage(4, 4, Rgb(90, 90, 90 + 10 * static_cast<int>(i)));
   cardSelectFrameImage = SolidImage(2, 2, kWhite);
   hudWeaponImages.shotFrame[0] = SolidImage(60, 40, kWhite);
   DrawWeaponCard(fontMedium, 100, 100, 16, 255, 0);
-  EXPECT_EQ(Pixel(151, 101), Rgb(60, 70, 60));    // shield-shot bar at +50
-  EXPECT_EQ(Pixel(155, 111), Rgb(90, 90, 200));   // light machine gun label 11
-  EXPECT_EQ(Pixel(96, 96), Rgb(55, 55, 55));      // the frame without text: alpha 55
+  EXPECT_EQ(Pixel(151, 101), Rgb(60, 70, 60));     // shield-shot bar at +50
+  EXPECT_EQ(Pixel(155, 111), Rgb(90, 90, 200));    // light machine gun label 11
+  EXPECT_EQ(Pixel(96, 96), Rgb(55, 55, 55));       // the frame without text: alpha 55
   EXPECT_EQ(Pixel(132, 101), Pressed(kWhite, 6));  // 68 with the digits at +32 and +36
   EXPECT_EQ(Pixel(136, 101), Pressed(kWhite, 8));
   // Unknown kinds draw nothing.
@@ -387,13 +398,14 @@ TEST_F(HudPanels, SelectFrameBlinksWhileTheHighlightRuns) {
     int counter;
     int level;
   };
-  for (Case c : {Case{1, 1.0, 0, 255}, Case{1, 1.0, 1, 204}, Case{1, 1.0, 5, 0}, Case{1, 1.0, 6, 255},
-                 Case{0, 1.0, 1, 55}, Case{1, 0.5, 1, 27}}) {
+  for (Case c : {Case{1, 1.0, 0, 255}, Case{1, 1.0, 1, 204}, Case{1, 1.0, 5, 0},
+                 Case{1, 1.0, 6, 255}, Case{0, 1.0, 1, 55}, Case{1, 0.5, 1, 27}}) {
     kit::ClearScreen(nullptr);
     cardHighlight = static_cast<uint8_t>(c.counter);
     DrawCardSelectFrame(c.highlighted, 50, 50, c.factor);
     uint32_t v = Pixel(46, 46) & 0xFF;
-    EXPECT_NEAR(static_cast<int>(v), c.level, 1) << c.highlighted << " " << c.factor << " " << c.counter;
+    EXPECT_NEAR(static_cast<int>(v), c.level, 1)
+        << c.highlighted << " " << c.factor << " " << c.counter;
   }
 }
 

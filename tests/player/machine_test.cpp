@@ -37,8 +37,24 @@ TEST_F(Flight, ScriptedCursorPathsPerPilot) {
   const std::vector<FlightCase> cases = {
       {"Vovizer right", 0, {{150, 790, 300}}, 0.0029, 4, 439, 299, 4.0, 0.01},
       {"Duva right", 1, {{150, 790, 300}}, 0.0029, 6, 439, 299, 4.0, 0.01},
-      {"Vovizer right then up", 0, {{60, 790, 300}, {150, 400, 20}}, -1.5666, 4, 399, 259, 0.017, -4.0},
-      {"Duva right then up", 1, {{60, 790, 300}, {150, 400, 20}}, -1.5666, 6, 399, 259, 0.017, -4.0},
+      {"Vovizer right then up",
+       0,
+       {{60, 790, 300}, {150, 400, 20}},
+       -1.5666,
+       4,
+       399,
+       259,
+       0.017,
+       -4.0},
+      {"Duva right then up",
+       1,
+       {{60, 790, 300}, {150, 400, 20}},
+       -1.5666,
+       6,
+       399,
+       259,
+       0.017,
+       -4.0},
       {"Vovizer down-left", 0, {{200, 100, 590}}, 2.3815, 4, 370, 327, -2.904, 2.751},
       {"Duva down-left", 1, {{200, 100, 590}}, 2.3785, 6, 370, 327, -2.894, 2.761},
   };
@@ -75,8 +91,9 @@ TEST(FlightRules, SpeedClassBoundaries) {
     int dx, dy, dash, pilot, expected;
   };
   const Row rows[] = {
-      {30, 0, 0, 0, 0},  {30, 1, 0, 0, 1},   {50, 0, 0, 0, 1},  {50, 1, 0, 0, 2},  {100, 0, 0, 0, 2},
-      {100, 1, 0, 0, 4}, {100, 1, 0, 1, 6},  {0, 1, 1, 0, 8},   {-400, 300, 1, 1, 8},
+      {30, 0, 0, 0, 0},  {30, 1, 0, 0, 1},  {50, 0, 0, 0, 1},
+      {50, 1, 0, 0, 2},  {100, 0, 0, 0, 2}, {100, 1, 0, 0, 4},
+      {100, 1, 0, 1, 6}, {0, 1, 1, 0, 8},   {-400, 300, 1, 1, 8},
   };
   for (const Row& r : rows) {
     farSpeedClass = playerTunings[static_cast<size_t>(r.pilot)].farSpeedClass;
@@ -137,8 +154,11 @@ TEST_F(Flight, DashNeedsMagicUnlessARollOrMissileLaunchRuns) {
   struct Row {
     int magic, roll, launch, granted, after;
   };
-  const Row rows[] = {{999, 0, 0, 0, 999}, {1000, 0, 0, 1, 0}, {999, 5, 0, 1, 799},
-                      {100, 0, 9, 1, 0},   {0, 5, 0, 1, 0}};
+  const Row rows[] = {{999, 0, 0, 0, 999},
+                      {1000, 0, 0, 1, 0},
+                      {999, 5, 0, 1, 799},
+                      {100, 0, 9, 1, 0},
+                      {0, 5, 0, 1, 0}};
   for (const Row& r : rows) {
     magic = r.magic;
     rollTimer = r.roll;
@@ -340,8 +360,9 @@ TEST_F(Flight, WeaponKeysAreMaskedWithoutControl) {
   stageFrame = 100;
   actionKeys = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0};
   UpdatePlayerMovement();
-  EXPECT_EQ(actionKeys.mainShot + actionKeys.missile + actionKeys.shieldShot + actionKeys.shieldBash +
-                actionKeys.reload + actionKeys.rollRight + actionKeys.rollLeft + actionKeys.aim,
+  EXPECT_EQ(actionKeys.mainShot + actionKeys.missile + actionKeys.shieldShot +
+                actionKeys.shieldBash + actionKeys.reload + actionKeys.rollRight +
+                actionKeys.rollLeft + actionKeys.aim,
             0);
   EXPECT_EQ(actionKeys.dash, 2);
   actionKeys = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0};

@@ -53,7 +53,8 @@ class Missiles : public testutil::PlayerFixture {
 
   static std::vector<int> LockTargets() {
     std::vector<int> out;
-    for (int e = 0; e < missileLockCount; ++e) out.push_back(missileLocks[static_cast<size_t>(e)].target);
+    for (int e = 0; e < missileLockCount; ++e)
+      out.push_back(missileLocks[static_cast<size_t>(e)].target);
     return out;
   }
 
@@ -118,7 +119,7 @@ TEST_F(Missiles, CandidatesAreTheNearestInRangeSortedByIntegerDistance) {
   // take the nearest six, ties in slot order; the far, dead and objective units are never taken.
   const double distances[11] = {900, 150, 700, 400.9, 1000, 200, 1100, 400.2, 600, 800, 1200};
   for (int i = 0; i < 11; ++i) PlaceUnit(i, distances[i], 0.3 * i);
-  units[5].alive = 2;  // one of a duel pair is locked like any other
+  units[5].alive = 2;                 // one of a duel pair is locked like any other
   PlaceUnit(20, 1300.0);              // out of range
   PlaceUnit(21, 50.0).life = 0;       // dead
   PlaceUnit(22, 60.0).objective = 2;  // not a lock target
@@ -139,8 +140,8 @@ TEST_F(Missiles, ForwardLockComparesBearingsWithoutWrapping) {
     int locked;
   };
   const Row rows[] = {
-      {0.0, 0.39, 1},  {0.0, -0.39, 1}, {0.0, 0.41, 0},
-      {3.0, 2.8, 1},   {3.0, -3.1, 0},  // 0.18 rad away across the seam, yet outside the cone
+      {0.0, 0.39, 1}, {0.0, -0.39, 1}, {0.0, 0.41, 0},
+      {3.0, 2.8, 1},  {3.0, -3.1, 0},  // 0.18 rad away across the seam, yet outside the cone
       {-3.1, 3.1, 0},
   };
   for (const Row& r : rows) {
@@ -191,10 +192,8 @@ TEST_F(Missiles, TheKeyIsRefusedOrIgnored) {
     int reloadTimer, stock, darkness, warning;
   };
   const Row rows[] = {
-      {"no target in range", false, 0, 4, 0, 30},
-      {"reload running", true, 1, 4, 0, 0},
-      {"empty stock", true, 0, 0, 0, 0},
-      {"darkness 41", true, 0, 4, 41, 0},
+      {"no target in range", false, 0, 4, 0, 30}, {"reload running", true, 1, 4, 0, 0},
+      {"empty stock", true, 0, 0, 0, 0},          {"darkness 41", true, 0, 4, 41, 0},
       {"darkness 40 locks", true, 0, 4, 40, 0},
   };
   for (const Row& r : rows) {
@@ -297,7 +296,8 @@ TEST_F(Missiles, LaunchPatternsSetStateLifeAndHeading) {
   PlaceUnit(10, 300.0, 1.0);
   PressMissileKey();
   for (int f = 0; f < 24; ++f) HandleMissileInput();  // waves 0..5: entries 0 and 1
-  const double expected[2][3] = {{1.0 + 2, 1.0 - 2, 1.0 + 3}, {1.0 + 2 - 0.3, 1.0 - 2 + 0.3, 1.0 + 3 - 6}};
+  const double expected[2][3] = {{1.0 + 2, 1.0 - 2, 1.0 + 3},
+                                 {1.0 + 2 - 0.3, 1.0 - 2 + 0.3, 1.0 + 3 - 6}};
   for (int e = 0; e < 2; ++e) {
     for (int i = 0; i < 3; ++i) {
       const PlayerMissile& m = playerMissiles[static_cast<size_t>(e)][static_cast<size_t>(i)];
@@ -323,9 +323,11 @@ TEST_F(Missiles, GuidanceStateTransitions) {
       {"drift turns homing at 599", kMissileDrift, 600, 0, 0, kMissileHoming, false},
       {"homing on target stays", kMissileHoming, 400, 0, 0, kMissileHoming, false},
       {"re-acquire locks again", kMissileReacquire, 400, 0, 0, kMissileHoming, false},
-      {"coast to orbit holds 30 frames", kMissileCoastToOrbit, 471, 500, 0.1, kMissileCoastToOrbit, false},
+      {"coast to orbit holds 30 frames", kMissileCoastToOrbit, 471, 500, 0.1, kMissileCoastToOrbit,
+       false},
       {"coast to orbit after 31", kMissileCoastToOrbit, 470, 500, 0.1, kMissileOrbit, true},
-      {"coast to re-acquire after 31", kMissileCoastToReacquire, 470, 500, 0.1, kMissileReacquire, true},
+      {"coast to re-acquire after 31", kMissileCoastToReacquire, 470, 500, 0.1, kMissileReacquire,
+       true},
       {"orbit stamps on phase 1", kMissileOrbit, 302, 0, 0.5, kMissileOrbit, true},
       {"orbit keeps on phase 2", kMissileOrbit, 303, 0, 0.5, kMissileOrbit, false},
   };
@@ -482,11 +484,11 @@ TEST_F(Missiles, ABlastDamagesUnitsInReachAndForwardsToSections) {
   m.y = playerY;
   m.target = 4;
   missileLocks[1] = {4, 2};
-  Unit& near = PlaceUnit(4, 79.0);       // within 20 + 60
-  Unit& edge = PlaceUnit(5, 80.0);       // not below 80
-  Unit& paired = PlaceUnit(6, 10.0);     // alive 2: never damaged
+  Unit& near = PlaceUnit(4, 79.0);    // within 20 + 60
+  Unit& edge = PlaceUnit(5, 80.0);    // not below 80
+  Unit& paired = PlaceUnit(6, 10.0);  // alive 2: never damaged
   paired.alive = 2;
-  Unit& gun = PlaceUnit(7, 50.0, 2.0);   // a hull gun, section 3 in its speed
+  Unit& gun = PlaceUnit(7, 50.0, 2.0);  // a hull gun, section 3 in its speed
   gun.hitRadius = 0;
   gun.speed = 3.0;
   hullSections[3].hp = 500;
@@ -542,7 +544,8 @@ TEST_F(Missiles, ReleasedLocksWaitForTheirMissiles) {
   EXPECT_EQ(missileLocks[3].target, 9);
   PlaceUnit(8, 300.0);
   ASSERT_EQ(AcquireMissileLocks(0, missileLockRange), 1);
-  EXPECT_EQ(LockTargets(), (std::vector<int>{-1, 8, 8, 9, 8, 8})) << "entry 0 is busy while its missiles fly";
+  EXPECT_EQ(LockTargets(), (std::vector<int>{-1, 8, 8, 9, 8, 8}))
+      << "entry 0 is busy while its missiles fly";
   ClearMissileLocks();
   for (const MissileLock& lock : missileLocks) {
     EXPECT_EQ(lock.target, -1);

@@ -42,18 +42,19 @@ void Mix(uint64_t& h, const T& value) {
 
 uint64_t PlayerDigest() {
   uint64_t h = 1469598103934665603ull;
-  for (double v : {playerX, playerY, playerAngle, playerScreenExactX, playerScreenExactY, scrollVelX, scrollVelY,
-                   driftAngle, turnRate, viewZoom, cameraX, cameraY, playerLean,
-                   knockbackVelX, wakeSpreadAngle}) {
+  for (double v : {playerX, playerY, playerAngle, playerScreenExactX, playerScreenExactY,
+                   scrollVelX, scrollVelY, driftAngle, turnRate, viewZoom, cameraX, cameraY,
+                   playerLean, knockbackVelX, wakeSpreadAngle}) {
     Mix(h, v);
   }
-  for (int32_t v : {playerScreenX, playerScreenY, reticleX, reticleY, reticleSpin, rollTimer, rollRamp,
-                    boosterCounter, boosterFrame, lockedUnit, lockTime, nextPlayerShot, flipTick,
-                    static_cast<int32_t>(speedCount), static_cast<int32_t>(magic)}) {
+  for (int32_t v : {playerScreenX, playerScreenY, reticleX, reticleY, reticleSpin, rollTimer,
+                    rollRamp, boosterCounter, boosterFrame, lockedUnit, lockTime, nextPlayerShot,
+                    flipTick, static_cast<int32_t>(speedCount), static_cast<int32_t>(magic)}) {
     Mix(h, v);
   }
-  for (uint8_t v : {boostLevel, dashTimer, aimMode, lockLineShown, lockLineFade, idleFrames, playerFrameGroup,
-                    cursorFar, gunRounds[0], gunRounds[1], gunReloading[0], gunReloading[1], muzzlePhase}) {
+  for (uint8_t v :
+       {boostLevel, dashTimer, aimMode, lockLineShown, lockLineFade, idleFrames, playerFrameGroup,
+        cursorFar, gunRounds[0], gunRounds[1], gunReloading[0], gunReloading[1], muzzlePhase}) {
     Mix(h, v);
   }
   // The drawn dash reticle matters only while a dash runs (it keeps the last dash's end after).
@@ -82,11 +83,29 @@ TEST_F(PlayRun, PlayerSpritesAndWeaponImagesLoadFromTheDataSet) {
     mainShotChoice = {1, 1};
     shieldShotChoice = {1, 1};
     StartStage(1);
-    for (int image : {boosterImages[7], dashFrames[2], swing1Frames[4], swing2Frames[4], rollFrames[7],
-                      standBodyImages[2], legImages[1], holdBodyImages[2], playerBackDashImages[0],
-                      playerBackDashImages[5], swordRangeImages[1], swordRangeGlowImages[1], reticleArcImages[1],
-                      reticleCoreImage, reticleGlowImage, lockLineImage, radarCircleImages[1], trailImages[2],
-                      gunShotImage[0], gunShotImage[1], missileImages[1], missileImages[9], missileFireImages[1]}) {
+    for (int image : {boosterImages[7],
+                      dashFrames[2],
+                      swing1Frames[4],
+                      swing2Frames[4],
+                      rollFrames[7],
+                      standBodyImages[2],
+                      legImages[1],
+                      holdBodyImages[2],
+                      playerBackDashImages[0],
+                      playerBackDashImages[5],
+                      swordRangeImages[1],
+                      swordRangeGlowImages[1],
+                      reticleArcImages[1],
+                      reticleCoreImage,
+                      reticleGlowImage,
+                      lockLineImage,
+                      radarCircleImages[1],
+                      trailImages[2],
+                      gunShotImage[0],
+                      gunShotImage[1],
+                      missileImages[1],
+                      missileImages[9],
+                      missileFireImages[1]}) {
       EXPECT_GT(image, 0);
     }
     if (pilot == 0) {

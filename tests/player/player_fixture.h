@@ -7,21 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
-#include "enemies/units.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/stage_pause.h"
 #include "world/terrain.h"
+#include "world/vitals.h"
 
 namespace testutil {
 
@@ -79,7 +79,9 @@ class PlayerFixture : public HeadlessFrame {
   }
 
   // Press counters as the poll steps them: held keys count 1 then 2.
-  static void Hold(uint8_t& counter, bool down) { counter = down ? game::StepPressCounter(counter) : 0; }
+  static void Hold(uint8_t& counter, bool down) {
+    counter = down ? game::StepPressCounter(counter) : 0;
+  }
 
   // One play frame's player steps, in the play frame's order.
   static void Frame() {

@@ -45,7 +45,8 @@ TEST_F(ShieldGuardTest, ShotTestDecidesHitBlockOrMiss) {
       {"thrown unit: machine hit", kThrown, 0, 0, 9, 1, false},
       {"parked unit blocks nothing", kParked, 0, 210, 0, 0, false},
       {"parked unit: machine hit", kParked, 0, 5, 5, 1, false},
-      {"parked unit with the steady flag still set: hit, no knock", kParkedSteady, 0, 5, 5, 1, false},
+      {"parked unit with the steady flag still set: hit, no knock", kParkedSteady, 0, 5, 5, 1,
+       false},
       {"miss", kMoving, 0, 100, 100, 0, false},
   };
   for (const Case& c : cases) {
@@ -93,7 +94,8 @@ TEST_F(ShieldGuardTest, AHitOnTheRestCircleLengthensARunningKnockUpTo60) {
     double radius;
     uint8_t after;
   };
-  const Case cases[] = {{50, 30, 56}, {54, 30, 60}, {58, 30, 60}, {79, 30, 60}, {0, 30, 0}, {50, 70, 50}};
+  const Case cases[] = {{50, 30, 56}, {54, 30, 60}, {58, 30, 60},
+                        {79, 30, 60}, {0, 30, 0},   {50, 70, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + " r " + std::to_string(c.radius));
     shieldCircles[0] = {kOwnerX, kOwnerY, c.radius};
@@ -136,7 +138,8 @@ TEST_F(ShieldGuardTest, MissileAndBashTestsDecideByTheirOwnReach) {
       {"parked, at the limit: nothing", kParked, 1.0, true, 0, false, false},
       {"steady, near: knocked away, blocked", kSteady, 0.99, false, 2, true, false},
       {"steady, far: nothing", kSteady, 1.0, true, 0, false, false},
-      {"moving at rest, in the rest circle: blocked and pushed", kMovingRest, 5.0, true, 2, false, true},
+      {"moving at rest, in the rest circle: blocked and pushed", kMovingRest, 5.0, true, 2, false,
+       true},
       {"thrown, in the bash circle: blocked, no push", kThrown, 5.0, true, 2, false, false},
       {"moving, outside the circle, near: hit", kMovingRest, 0.5, false, 1, false, false},
       {"moving, outside the circle, far: nothing", kMovingRest, 1.0, false, 0, false, false},
@@ -170,7 +173,8 @@ TEST_F(ShieldGuardTest, MissileAndBashTestsDecideByTheirOwnReach) {
       }
       if (c.knock) {
         // The missile knocks against its heading; the bash against the line to the player.
-        const double a = test == 0 ? 0.25 + 3.1415926 : AngleBetween(kOwnerX, kOwnerY, x, y) + 3.1415926;
+        const double a =
+            test == 0 ? 0.25 + 3.1415926 : AngleBetween(kOwnerX, kOwnerY, x, y) + 3.1415926;
         EXPECT_DOUBLE_EQ(shieldUnits[0].angle, a);
       }
     }

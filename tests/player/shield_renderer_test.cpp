@@ -16,17 +16,23 @@ namespace {
 // moves from y = 0 (tick 0) to y = 10 (tick 100) at 600 ticks a second. `normals`, `material`
 // and `bone` vary the file.
 std::string SquareX(bool normals, bool material, const char* bone = "Arm") {
-  std::string x = "xof 0303txt 0032\nAnimTicksPerSecond { 600; }\nFrame Root {\n"
-                  " FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n"
-                  " Frame Arm {\n  FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n"
-                  " Mesh Square {\n  4; -2.0;-2.0;0.0;, -2.0;2.0;0.0;, 2.0;2.0;0.0;, 2.0;-2.0;0.0;;\n  2; 3;0,1,2;, 3;0,2,3;;\n";
+  std::string x =
+      "xof 0303txt 0032\nAnimTicksPerSecond { 600; }\nFrame Root {\n"
+      " FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; "
+      "}\n"
+      " Frame Arm {\n  FrameTransformMatrix { "
+      "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n"
+      " Mesh Square {\n  4; -2.0;-2.0;0.0;, -2.0;2.0;0.0;, 2.0;2.0;0.0;, 2.0;-2.0;0.0;;\n  2; "
+      "3;0,1,2;, 3;0,2,3;;\n";
   if (normals) x += "  MeshNormals { 1; 0.0;0.0;-1.0;; 2; 3;0,0,0;, 3;0,0,0;; }\n";
   if (material)
-    x += "  MeshMaterialList { 1; 2; 0, 0; Material { 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } }\n";
+    x += "  MeshMaterialList { 1; 2; 0, 0; Material { 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+         "0.0;0.0;0.0;; } }\n";
   x += "  XSkinMeshHeader { 1; 1; 1; }\n  SkinWeights { \"" + std::string(bone) +
        "\"; 4; 0, 1, 2, 3; 1.0, 1.0, 1.0, 1.0; "
        "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n}\n"
-       "AnimationSet Move {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 100;3; 0.0,10.0,0.0;;; } }\n}\n";
+       "AnimationSet Move {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 100;3; "
+       "0.0,10.0,0.0;;; } }\n}\n";
   return x;
 }
 
@@ -84,8 +90,9 @@ TEST_F(ShieldRendererTest, BmpHeaderBytes) {
   };
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
-  const std::pair<int, uint32_t> fields4[] = {{2, 230454}, {6, 0},      {10, 54},  {14, 40},  {18, 240}, {22, 240},
-                                              {30, 0},     {34, 230400}, {38, 2835}, {42, 2835}, {46, 0},   {50, 0}};
+  const std::pair<int, uint32_t> fields4[] = {{2, 230454}, {6, 0},     {10, 54}, {14, 40},
+                                              {18, 240},   {22, 240},  {30, 0},  {34, 230400},
+                                              {38, 2835},  {42, 2835}, {46, 0},  {50, 0}};
   for (auto [at, want] : fields4) EXPECT_EQ(le(at, 4), want) << "offset " << at;
   EXPECT_EQ(le(26, 2), 1u);
   EXPECT_EQ(le(28, 2), 32u);
@@ -128,13 +135,14 @@ TEST_F(ShieldRendererRobust, LoaderCopesWithMissingPartsAndDamage) {
     const char* what;
     std::string file;
     bool loads;
-    int minLit;  // lit pixels expected after a render
-    double grey; // mean green level of lit pixels (0: not checked)
+    int minLit;   // lit pixels expected after a render
+    double grey;  // mean green level of lit pixels (0: not checked)
   } cases[] = {
       {"complete", SquareX(true, true), true, 400, 255},
       {"no normals: computed, facing the camera", SquareX(false, true), true, 400, 255},
       {"no materials: one grey material", SquareX(true, false), true, 400, 128},
-      {"bone without a frame: the container is not drawn", SquareX(true, true, "Nowhere"), false, 0, 0},
+      {"bone without a frame: the container is not drawn", SquareX(true, true, "Nowhere"), false, 0,
+       0},
       {"damaged", SquareX(true, true).substr(0, 200), false, 0, 0},
       {"not an X file", "hello", false, 0, 0},
   };

@@ -32,7 +32,8 @@ constexpr bool kTestRunsUnit0 = true;
 void SwordSteps(const char* step) {
   std::string_view s(step);
   if (s == "UpdateMelee") {
-    UpdateShieldUnit(0, actionKeys.shieldBash, boosterFrame > 0 ? 1 : 0, scrollVelX * 10.0, scrollVelY * 10.0);
+    UpdateShieldUnit(0, actionKeys.shieldBash, boosterFrame > 0 ? 1 : 0, scrollVelX * 10.0,
+                     scrollVelY * 10.0);
   } else if (s == "ResetMelee") {
     shieldBladeUsed[0] = 0;
     shieldFrame[0] = 0;
@@ -62,16 +63,20 @@ uint64_t ShieldDigest() {
   uint64_t h = 1469598103934665603ull;
   for (size_t u = 0; u < 2; ++u) {
     const ShieldUnit& s = shieldUnits[u];
-    for (double v : {s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing, shieldTarget[u].x, shieldTarget[u].y,
-                     shieldTarget[u].angle, shieldCircles[u].x, shieldCircles[u].y, shieldCircles[u].radius,
-                     shieldPush[u].vx, shieldPush[u].vy, shieldKnock[u].dirX, shieldKnock[u].dirY, shieldRecoil[u].vx,
-                     shieldRecoil[u].vy}) {
+    for (double v :
+         {s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing, shieldTarget[u].x,
+          shieldTarget[u].y, shieldTarget[u].angle, shieldCircles[u].x, shieldCircles[u].y,
+          shieldCircles[u].radius, shieldPush[u].vx, shieldPush[u].vy, shieldKnock[u].dirX,
+          shieldKnock[u].dirY, shieldRecoil[u].vx, shieldRecoil[u].vy}) {
       Mix(h, v);
     }
-    for (int32_t v : {s.screenX, s.screenY, shieldAnimTime[u], static_cast<int32_t>(shieldUnitStates[u])}) Mix(h, v);
-    for (uint8_t v : {s.kind, shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u], shieldBladeUsed[u],
-                      shieldSteady[u], shieldGlow[u], shieldClip[u], shieldTarget[u].hold, shieldPush[u].timer,
-                      shieldKnock[u].timer, shieldRecoilTimer[u], shieldDrift[u]}) {
+    for (int32_t v :
+         {s.screenX, s.screenY, shieldAnimTime[u], static_cast<int32_t>(shieldUnitStates[u])})
+      Mix(h, v);
+    for (uint8_t v :
+         {s.kind, shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u],
+          shieldBladeUsed[u], shieldSteady[u], shieldGlow[u], shieldClip[u], shieldTarget[u].hold,
+          shieldPush[u].timer, shieldKnock[u].timer, shieldRecoilTimer[u], shieldDrift[u]}) {
       Mix(h, v);
     }
     for (const ShieldHistoryRow& row : shieldHistory[u]) {
@@ -130,8 +135,10 @@ TEST_F(ShieldRun, AThrowStrikeRollRecallAndHoverRunTheSameTwice) {
       const int8_t before = shieldUnitStates[0];
       GameFrame();
       if (run == 0) {
-        if (states.empty() || states.back() != shieldUnitStates[0]) states.push_back(shieldUnitStates[0]);
-        if (before == kShieldStrike && shieldUnitStates[0] == kShieldRest && rollTimer > 0) ++recalls;
+        if (states.empty() || states.back() != shieldUnitStates[0])
+          states.push_back(shieldUnitStates[0]);
+        if (before == kShieldStrike && shieldUnitStates[0] == kShieldRest && rollTimer > 0)
+          ++recalls;
       }
       digests.push_back(ShieldDigest());
     }
@@ -142,8 +149,8 @@ TEST_F(ShieldRun, AThrowStrikeRollRecallAndHoverRunTheSameTwice) {
     ASSERT_EQ(runs[0][f], runs[1][f]) << "first difference at frame " << f;
   }
   // Throw, strike, recalled by the roll; throw, hover, home.
-  const std::vector<int8_t> expected = {kShieldRest, kShieldThrown, kShieldStrike, kShieldRest, kShieldThrown, kShieldHover,
-                                        kShieldRest};
+  const std::vector<int8_t> expected = {kShieldRest,   kShieldThrown, kShieldStrike, kShieldRest,
+                                        kShieldThrown, kShieldHover,  kShieldRest};
   EXPECT_EQ(states, expected);
   EXPECT_EQ(recalls, 1);
 

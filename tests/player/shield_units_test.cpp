@@ -84,8 +84,8 @@ TEST_F(ShieldUnitsTest, ARollRecallsAHoveringOrStrikingUnitOnlyFromFrame16) {
     bool recalled;
   };
   const Case cases[] = {
-      {kShieldHover, 15, false}, {kShieldHover, 16, true},   {kShieldStrike, 15, false},
-      {kShieldStrike, 16, true}, {kShieldStrike, 90, true},  {kShieldThrown, 40, false},
+      {kShieldHover, 15, false}, {kShieldHover, 16, true},    {kShieldStrike, 15, false},
+      {kShieldStrike, 16, true}, {kShieldStrike, 90, true},   {kShieldThrown, 40, false},
       {kShieldRest, 40, false},  {kShieldParking, 40, false}, {kShieldClash, 30, false},
   };
   for (const Case& c : cases) {
@@ -158,7 +158,9 @@ TEST_F(ShieldUnitsTest, AClashSpinsBothUnitsFor40FramesThenPushesThemHomeApart) 
     UpdateShieldUnit(0, 0, 0, 0.0, 0.0);
     // Each faces the other and circles their midpoint 80 px out.
     EXPECT_DOUBLE_EQ(a.angle, AngleBetween(b.x, b.y, a.x, a.y));
-    EXPECT_NEAR(Distance(shieldTarget[0].x, shieldTarget[0].y, (a.x + b.x) * 0.5, (a.y + b.y) * 0.5), 80.0, 1e-6);
+    EXPECT_NEAR(
+        Distance(shieldTarget[0].x, shieldTarget[0].y, (a.x + b.x) * 0.5, (a.y + b.y) * 0.5), 80.0,
+        1e-6);
     UpdateShieldUnit(1, 1, 0, 0.0, 0.0);
     EXPECT_DOUBLE_EQ(b.angle, AngleBetween(b.x, b.y, a.x, a.y) + 3.1415926);
     ASSERT_EQ(shieldUnitStates[0], kShieldClash);
@@ -178,10 +180,12 @@ TEST_F(ShieldUnitsTest, AClashSpinsBothUnitsFor40FramesThenPushesThemHomeApart) 
     EXPECT_EQ(shieldTarget[u].x, shieldUnits[u].ownerX);
     // Pushed by 120 away from where the unit faces.
     EXPECT_NEAR(std::hypot(shieldPush[u].vx, shieldPush[u].vy), 120.0, 1e-6);
-    EXPECT_NEAR(AngleDifference(shieldUnits[u].angle + kPi, std::atan2(shieldPush[u].vy, shieldPush[u].vx)), 0.0,
-                1e-6);
+    EXPECT_NEAR(
+        AngleDifference(shieldUnits[u].angle + kPi, std::atan2(shieldPush[u].vy, shieldPush[u].vx)),
+        0.0, 1e-6);
   }
-  EXPECT_LT(shieldPush[0].vx * shieldPush[1].vx + shieldPush[0].vy * shieldPush[1].vy, -14000.0) << "apart";
+  EXPECT_LT(shieldPush[0].vx * shieldPush[1].vx + shieldPush[0].vy * shieldPush[1].vy, -14000.0)
+      << "apart";
 }
 
 TEST_F(ShieldUnitsTest, ParkingDuringAClashSendsBothHomeFirst) {
@@ -202,7 +206,8 @@ TEST_F(ShieldUnitsTest, ThrowsStartOnlyFromRestAtTheCursorButScriptedThrowsFromA
   EXPECT_EQ(shieldUnitStates[0], kShieldThrown);
   EXPECT_DOUBLE_EQ(shieldTarget[0].x, cameraX + 50.0);
   EXPECT_DOUBLE_EQ(shieldTarget[0].y, cameraY - 50.0);
-  EXPECT_DOUBLE_EQ(shieldTarget[0].angle, AngleBetween(cameraX + 50.0, cameraY - 50.0, kOwnerX, kOwnerY));
+  EXPECT_DOUBLE_EQ(shieldTarget[0].angle,
+                   AngleBetween(cameraX + 50.0, cameraY - 50.0, kOwnerX, kOwnerY));
   EXPECT_EQ(units[3].bashFlash, 0) << "a throw clears the hit marks";
   EXPECT_EQ(shieldFrame[0], 1);
 
@@ -252,10 +257,10 @@ TEST_F(ShieldUnitsTest, TheRestCircleLeansTowardTheOwnersXOnBothAxes) {
   };
   const double lean = 35.0 / std::hypot(100.0, 400.0);
   const Case cases[] = {
-      {9000, 8600, 9000, 8600, 9000, 8635},            // toward (9000, 9000): straight down
-      {5000, 5000, 5000, 5000, 5035, 5000},            // on the point: direction 0
+      {9000, 8600, 9000, 8600, 9000, 8635},  // toward (9000, 9000): straight down
+      {5000, 5000, 5000, 5000, 5035, 5000},  // on the point: direction 0
       {9000, 8600, 8900, 8600, 8900 + 100 * lean, 8600 + 400 * lean},
-      {3000, 6000, 3000, 6000, 3000, 5965},            // toward (3000, 3000): up
+      {3000, 6000, 3000, 6000, 3000, 5965},  // toward (3000, 3000): up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.ownerX) + "," + std::to_string(c.ownerY));
@@ -308,8 +313,8 @@ TEST_F(ShieldUnitsTest, AKnockDrivesTheTargetAndGlowByItsProfile) {
     int glow;     // knock brightness x 0.45 before the frame's -1
   };
   const Case cases[] = {
-      {80, 80, 0}, {79, 80, 2}, {62, 80, 40}, {61, 80, 45}, {30, 80, 45}, {21, 80, 45},
-      {20, 80, 42}, {9, 80, 18}, {8, 70, 15}, {2, 10, 2},  {1, 0, 0},
+      {80, 80, 0},  {79, 80, 2}, {62, 80, 40}, {61, 80, 45}, {30, 80, 45}, {21, 80, 45},
+      {20, 80, 42}, {9, 80, 18}, {8, 70, 15},  {2, 10, 2},   {1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.timerBefore));
@@ -332,10 +337,10 @@ TEST_F(ShieldUnitsTest, ARecoilPushesAwayFromAFarOwnerAndTowardANearOne) {
     double vx, vy;
   };
   const Case cases[] = {
-      {100, 0, -50, 0},   // exactly 100: away
+      {100, 0, -50, 0},    // exactly 100: away
       {60, 80, -30, -40},  // length 100: away
-      {30, 40, 60, 80},   // 50: 100 toward the owner
-      {0, 0, 100, 0},     // on the owner: direction 0
+      {30, 40, 60, 80},    // 50: 100 toward the owner
+      {0, 0, 100, 0},      // on the owner: direction 0
       {-300, 0, 150, 0},
   };
   for (const Case& c : cases) {
@@ -393,7 +398,8 @@ TEST_F(ShieldUnitsTest, ARecoilRunsItsTimerThenDrifts40Frames) {
   EXPECT_NEAR(shieldTarget[0].x, expected, 1e-9) << "nothing moves after the drift";
 }
 
-// ---- Clip clock ----------------------------------------------------------------------------------
+// ---- Clip clock
+// ----------------------------------------------------------------------------------
 
 TEST_F(ShieldUnitsTest, TheClipClockStepsAndJumpsByTheClipTable) {
   struct Case {
@@ -404,18 +410,14 @@ TEST_F(ShieldUnitsTest, TheClipClockStepsAndJumpsByTheClipTable) {
     int32_t timeAfter;
   };
   const Case cases[] = {
-      {0, 0, 20, 0, 20},
-      {1, 0, 99, 5, 104},   {1, 0, 100, 0, 100},
-      {2, 0, 205, 10, 215}, {2, 0, 210, 0, 210},
-      {3, 0, 189, 10, 199}, {3, 0, 190, 1, 191}, {3, 0, 209, 1, 210},
-      {3, 0, 210, 0, 370},  {3, 0, 220, 0, 370}, {3, 0, 221, 1, 222},  // 210..220 jump to 360 (+10)
-      {3, 0, 399, 1, 400},  {3, 0, 400, 0, 400},
-      {4, 0, 294, 4, 298},  {4, 0, 295, 1, 296}, {4, 0, 320, 1, 321}, {4, 0, 321, 2, 323},
-      {4, 0, 349, 2, 351},  {4, 0, 350, 0, 350},
-      {4, 1, 290, 4, 294},  {4, 1, 291, 1, 292}, {4, 1, 298, 1, 299}, {4, 1, 299, 2, 301},
-      {4, 1, 320, 2, 322},  {4, 1, 321, 1, 322}, {4, 1, 349, 1, 350}, {4, 1, 350, 0, 350},
-      {4, 2, 294, 4, 298},  {4, 2, 295, 1, 296},
-      {5, 0, 499, 1, 500},  {5, 0, 500, 0, 500},
+      {0, 0, 20, 0, 20},   {1, 0, 99, 5, 104},   {1, 0, 100, 0, 100}, {2, 0, 205, 10, 215},
+      {2, 0, 210, 0, 210}, {3, 0, 189, 10, 199}, {3, 0, 190, 1, 191}, {3, 0, 209, 1, 210},
+      {3, 0, 210, 0, 370}, {3, 0, 220, 0, 370},  {3, 0, 221, 1, 222},  // 210..220 jump to 360 (+10)
+      {3, 0, 399, 1, 400}, {3, 0, 400, 0, 400},  {4, 0, 294, 4, 298}, {4, 0, 295, 1, 296},
+      {4, 0, 320, 1, 321}, {4, 0, 321, 2, 323},  {4, 0, 349, 2, 351}, {4, 0, 350, 0, 350},
+      {4, 1, 290, 4, 294}, {4, 1, 291, 1, 292},  {4, 1, 298, 1, 299}, {4, 1, 299, 2, 301},
+      {4, 1, 320, 2, 322}, {4, 1, 321, 1, 322},  {4, 1, 349, 1, 350}, {4, 1, 350, 0, 350},
+      {4, 2, 294, 4, 298}, {4, 2, 295, 1, 296},  {5, 0, 499, 1, 500}, {5, 0, 500, 0, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("clip " + std::to_string(c.clip) + " kind " + std::to_string(c.kind) + " t " +
@@ -480,7 +482,8 @@ TEST_F(ShieldUnitsTest, EveryUpdateOfUnit0PushesOnePictureAndKeepsTen) {
   EXPECT_EQ(kit::GetImageSize(made[0], &w, &h), -1) << "the eleventh-newest picture is gone";
 }
 
-// ---- Stage reset and history ----------------------------------------------------------------------
+// ---- Stage reset and history
+// ----------------------------------------------------------------------
 
 TEST_F(ShieldUnitsTest, TheStageResetPutsBothUnitsAtRestOnTheirOwners) {
   for (size_t u = 0; u < 2; ++u) {
@@ -536,7 +539,8 @@ TEST_F(ShieldUnitsTest, TheHistoryShiftsUnit0sPositionInNewestFirst) {
     shieldUnits[1].x = -1.0;
     PushShieldHistory();
   }
-  for (size_t k = 0; k < 10; ++k) EXPECT_EQ(shieldHistory[0][k].x, 100.0 * (11 - static_cast<double>(k)));
+  for (size_t k = 0; k < 10; ++k)
+    EXPECT_EQ(shieldHistory[0][k].x, 100.0 * (11 - static_cast<double>(k)));
   EXPECT_EQ(shieldHistory[1][0].x, 0.0) << "only unit 0 keeps a history";
 }
 
@@ -613,13 +617,14 @@ using ShieldUnitsRobust = testutil::ShieldFixture;
 std::vector<double> UnitValues() {
   std::vector<double> v;
   for (size_t u = 0; u < 2; ++u) {
-    for (double d : {shieldUnits[u].x, shieldUnits[u].y, shieldUnits[u].angle, shieldTarget[u].x, shieldCircles[u].x,
-                     shieldPush[u].vx, shieldRecoil[u].vx}) {
+    for (double d : {shieldUnits[u].x, shieldUnits[u].y, shieldUnits[u].angle, shieldTarget[u].x,
+                     shieldCircles[u].x, shieldPush[u].vx, shieldRecoil[u].vx}) {
       v.push_back(d);
     }
     for (int d : {static_cast<int>(shieldUnitStates[u]), static_cast<int>(shieldFrame[u]),
                   static_cast<int>(shieldKnock[u].timer), static_cast<int>(shieldRecoilTimer[u]),
-                  static_cast<int>(shieldPush[u].timer), static_cast<int>(shieldGlow[u]), shieldImages[u]}) {
+                  static_cast<int>(shieldPush[u].timer), static_cast<int>(shieldGlow[u]),
+                  shieldImages[u]}) {
       v.push_back(d);
     }
   }

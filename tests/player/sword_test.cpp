@@ -403,7 +403,9 @@ TEST_F(Sword, SlashTrailPairsAndTheWake) {
   ResetMelee();
   EXPECT_EQ(nextSlashTrail, 0);
   for (size_t i = 0; i < slashTrails.size(); ++i) {
-    EXPECT_EQ(slashTrails[i].timer + slashTrailEnds[i].timer + slashTrails[i].kind + slashTrailEnds[i].kind, 0);
+    EXPECT_EQ(slashTrails[i].timer + slashTrailEnds[i].timer + slashTrails[i].kind +
+                  slashTrailEnds[i].kind,
+              0);
   }
 }
 

@@ -40,12 +40,14 @@ LRESULT CALLBACK TestLauncherProc(HWND window, UINT message, WPARAM wParam, LPAR
       record->createdInside = record->inCreateCall;
       SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       record->confirmed = false;
-      HWND r0 = CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 10,
-                              260, 28, window, reinterpret_cast<HMENU>(0), nullptr, nullptr);
-      HWND r1 = CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 38, 260,
-                              28, window, reinterpret_cast<HMENU>(1), nullptr, nullptr);
-      CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 24, 88, 100, 28, window,
-                    reinterpret_cast<HMENU>(2), nullptr, nullptr);
+      HWND r0 =
+          CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
+                        20, 10, 260, 28, window, reinterpret_cast<HMENU>(0), nullptr, nullptr);
+      HWND r1 =
+          CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20,
+                        38, 260, 28, window, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+      CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 24, 88, 100, 28,
+                    window, reinterpret_cast<HMENU>(2), nullptr, nullptr);
       HFONT font = CreateFontA(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_CHARACTER_PRECIS,
                                CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
       SendMessageA(r0, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
@@ -72,13 +74,9 @@ LRESULT CALLBACK TestLauncherProc(HWND window, UINT message, WPARAM wParam, LPAR
       record->ctlColorControls.push_back(lParam);
       if (!record->whiteLabels) break;
       return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_PAINT:
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
+    case WM_PAINT: return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -102,8 +100,8 @@ class Launcher : public testing::Test {
 
   HWND Create() {
     rec.inCreateCall = true;
-    HWND w = CreateWindowA("CWindow", "Zuvo T.Velmora", WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 160, 160, nullptr,
-                           nullptr, nullptr, nullptr);
+    HWND w = CreateWindowA("CWindow", "Zuvo T.Velmora", WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                           160, 160, nullptr, nullptr, nullptr, nullptr);
     rec.inCreateCall = false;
     rec.window = w;
     return w;
@@ -195,7 +193,8 @@ TEST_F(Launcher, AScriptThatRunsOutClosesTheLauncher) {
 }
 
 TEST_F(Launcher, ArrowsSelectRadiosAndEnterPressesOk) {
-  hl::SetLauncherScript({Step::Key(VK_DOWN), Step::Key(VK_UP), Step::Key(VK_RIGHT), Step::Key(VK_RETURN)});
+  hl::SetLauncherScript(
+      {Step::Key(VK_DOWN), Step::Key(VK_UP), Step::Key(VK_RIGHT), Step::Key(VK_RETURN)});
   EXPECT_EQ(Run(), 0u);
   EXPECT_EQ(rec.commands, (std::vector<int>{1, 0, 1, 2}));
   EXPECT_EQ(rec.choice, 'y');
@@ -240,14 +239,16 @@ TEST_F(Launcher, ControlsAreDrawnWithTheBackgroundTheProcedureGives) {
     auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * width + x]; };
     // Both radios asked their parent for the label background.
     EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
-                        reinterpret_cast<LPARAM>(GetDlgItem(w, 0))), rec.ctlColorControls.end());
+                        reinterpret_cast<LPARAM>(GetDlgItem(w, 0))),
+              rec.ctlColorControls.end());
     EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
-                        reinterpret_cast<LPARAM>(GetDlgItem(w, 1))), rec.ctlColorControls.end());
+                        reinterpret_cast<LPARAM>(GetDlgItem(w, 1))),
+              rec.ctlColorControls.end());
     EXPECT_EQ(at(100, 12), white ? 0xFFFFFFu : 0xF0F0F0u);  // beside the first radio's circle
-    EXPECT_EQ(at(5, 5), 0xFFFFFFu);                          // the class's white background
-    EXPECT_EQ(at(26, 24), 0xFFFFFFu);                        // radio 0: an empty circle
-    EXPECT_LT(at(26, 52) & 0xFF, 0x40u);                     // radio 1: its dot
-    EXPECT_NE(at(74, 102), at(5, 5));                        // the OK button's face
+    EXPECT_EQ(at(5, 5), 0xFFFFFFu);                         // the class's white background
+    EXPECT_EQ(at(26, 24), 0xFFFFFFu);                       // radio 0: an empty circle
+    EXPECT_LT(at(26, 52) & 0xFF, 0x40u);                    // radio 1: its dot
+    EXPECT_NE(at(74, 102), at(5, 5));                       // the OK button's face
     DestroyWindow(w);
     MSG msg;
     EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));

@@ -93,7 +93,7 @@ TEST(Win32Heap, ZeroedBlocksAndDestroy) {
   void* second = HeapAlloc(heap, 0, 16);
   EXPECT_TRUE(HeapFree(heap, 0, block));
   EXPECT_FALSE(HeapFree(heap, 0, block));  // already freed
-  EXPECT_TRUE(HeapDestroy(heap));           // takes `second` with it
+  EXPECT_TRUE(HeapDestroy(heap));          // takes `second` with it
   (void)second;
   EXPECT_FALSE(HeapDestroy(heap));
 }
@@ -140,7 +140,8 @@ TEST(Win32CriticalSection, RecursiveAndExclusive) {
 TEST(Win32MessageBox, HeadlessRecordsAndAnswersOk) {
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
-  EXPECT_EQ(MessageBoxA(nullptr, "ゲームの初期化に失敗しました。", "initialize failed", MB_OK), IDOK);
+  EXPECT_EQ(MessageBoxA(nullptr, "ゲームの初期化に失敗しました。", "initialize failed", MB_OK),
+            IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, "リプレイファイルが破損しています", "", MB_OK), IDOK);
   const auto& boxes = kit::headless::MessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);

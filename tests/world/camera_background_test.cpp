@@ -3,10 +3,10 @@
 #include "frame/headless_fixture.h"
 #include "kit/raster.h"
 #include "pending.h"
+#include "player/machine.h"
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/terrain.h"
-#include "player/machine.h"
 
 namespace game {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(CameraScroll, BackgroundOffsetsFollowTheCameraAndWrap) {
   };
   const Case cases[] = {
       {0, 0, 100, -50, -10, 5},
-      {-650, 0, 600, 0, -710 + 800, 0},     // past -700: brought back by a tile
+      {-650, 0, 600, 0, -710 + 800, 0},        // past -700: brought back by a tile
       {-640, 0, 600, 0, -700 + 800 - 800, 0},  // exactly -700 becomes 100, then -700 again
       {90, 0, -200, 0, 110 - 800, 0},
       {0, -570, 0, 200, 0, -590 + 600},
@@ -67,7 +67,8 @@ TEST_F(CameraScroll, VerticalStagesPlaceTheBackgroundByAltitude) {
   struct Case {
     double cameraY, offsetY;
   };
-  const Case cases[] = {{6000, 0}, {5700, 19.98}, {5000, 20}, {13000, -466.2}, {15000, -599.4}, {14000, -532.8}, {17000, -620}};
+  const Case cases[] = {{6000, 0},       {5700, 19.98},   {5000, 20},   {13000, -466.2},
+                        {15000, -599.4}, {14000, -532.8}, {17000, -620}};
   for (const Case& c : cases) {
     cameraY = c.cameraY;
     ScrollCamera(0, 0, 0);
@@ -93,8 +94,8 @@ TEST_F(CameraScroll, KnockbackSlowsTheScrollAndTheViewWindowFollows) {
 
 // The background tile in four coloured quarters, drawn at brightness 155.
 TEST_F(CameraScroll, BackgroundDrawsTheTileInUpToFourPieces) {
-  const uint32_t quarter[4] = {kit::MakeColor(255, 0, 0), kit::MakeColor(0, 255, 0), kit::MakeColor(0, 0, 255),
-                               kit::MakeColor(255, 255, 0)};
+  const uint32_t quarter[4] = {kit::MakeColor(255, 0, 0), kit::MakeColor(0, 255, 0),
+                               kit::MakeColor(0, 0, 255), kit::MakeColor(255, 255, 0)};
   kit::DrawRect(0, 0, 400, 300, quarter[0], 1);
   kit::DrawRect(400, 0, 800, 300, quarter[1], 1);
   kit::DrawRect(0, 300, 400, 600, quarter[2], 1);
@@ -103,7 +104,8 @@ TEST_F(CameraScroll, BackgroundDrawsTheTileInUpToFourPieces) {
   kit::CopyScreenToImage(0, 0, 800, 600, backgroundImage, 1);
   backgroundOverlay = -1;
   auto dim = [](uint32_t c) {
-    return kit::MakeColor(((c >> 16) & 255) * 155 / 255, ((c >> 8) & 255) * 155 / 255, (c & 255) * 155 / 255);
+    return kit::MakeColor(((c >> 16) & 255) * 155 / 255, ((c >> 8) & 255) * 155 / 255,
+                          (c & 255) * 155 / 255);
   };
   auto pixel = [](int x, int y) { return kit::BackBuffer()[y * 800 + x] & 0xFFFFFF; };
   struct Probe {
@@ -117,7 +119,9 @@ TEST_F(CameraScroll, BackgroundDrawsTheTileInUpToFourPieces) {
       // No offset: screen (x, y) shows tile (x, y).
       {0, 0, {{100, 20, 0}, {450, 20, 1}, {100, 350, 2}, {699, 579, 3}}},
       // Shifted left and up by (300, 200): tile (x + 300, y + 200), wrapping at 800 and 600.
-      {-300, -200, {{100, 20, 1}, {499, 20, 1}, {500, 20, 0}, {100, 399, 3}, {100, 400, 1}, {500, 400, 0}}},
+      {-300,
+       -200,
+       {{100, 20, 1}, {499, 20, 1}, {500, 20, 0}, {100, 399, 3}, {100, 400, 1}, {500, 400, 0}}},
       // A right shift shows the tile's left edge at the play field's left.
       {50, 10, {{100, 20, 0}, {449, 20, 0}, {450, 20, 1}}},
   };
@@ -128,7 +132,8 @@ TEST_F(CameraScroll, BackgroundDrawsTheTileInUpToFourPieces) {
     backgroundOffsetY = c.by;
     DrawBackground();
     for (const Probe& p : c.probes) {
-      EXPECT_EQ(pixel(p.x, p.y), dim(quarter[p.quarter])) << c.bx << "," << c.by << " at " << p.x << "," << p.y;
+      EXPECT_EQ(pixel(p.x, p.y), dim(quarter[p.quarter]))
+          << c.bx << "," << c.by << " at " << p.x << "," << p.y;
     }
     EXPECT_EQ(pixel(99, 300), 0u);
     EXPECT_EQ(pixel(700, 300), 0u);

@@ -3,9 +3,9 @@
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "world/stage_pause.h"
 #include "world/effects.h"
 #include "world/stage_fixture.h"
+#include "world/stage_pause.h"
 
 namespace game {
 namespace {
@@ -22,9 +22,12 @@ int SizeCode(int image) {
 
 TEST_F(EffectGraphics, EveryImageLoadsFromTheDataSetInItsCells) {
   ResetEffects(1);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 80080) << i;
-  for (int i = 15; i < 31; ++i) EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 32032) << i;
-  for (int i = 31; i < 36; ++i) EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 40040) << i;
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 80080) << i;
+  for (int i = 15; i < 31; ++i)
+    EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 32032) << i;
+  for (int i = 31; i < 36; ++i)
+    EXPECT_EQ(SizeCode(effectImages[static_cast<size_t>(i)]), 40040) << i;
   for (int image : explosionColorImages) EXPECT_EQ(SizeCode(image), 32032);
   EXPECT_EQ(explosionGlowImages[0], explosionColorImages[1]);
   EXPECT_EQ(explosionGlowImages[1], -1);
@@ -40,8 +43,8 @@ TEST_F(EffectGraphics, EveryImageLoadsFromTheDataSetInItsCells) {
   EXPECT_EQ(containerCoverFrames[2], containerCoverFrames[7]);
   EXPECT_NE(containerCoverFrames[0], containerCoverFrames[4]);
   EXPECT_EQ(tankTrackImage, effectImages[22]);
-  for (int image : {whitePixelImage, dashRingImage, lavaImage, sparkLineImages[0], sparkLineImages[1], shardImages[0],
-                    shardImages[1], shardImages[2]}) {
+  for (int image : {whitePixelImage, dashRingImage, lavaImage, sparkLineImages[0],
+                    sparkLineImages[1], shardImages[0], shardImages[1], shardImages[2]}) {
     EXPECT_GT(image, 0);
   }
 }

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
 #include "pending.h"
-#include "enemies/units.h"
 #include "player/machine.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
@@ -285,7 +285,8 @@ TEST_F(EffectRing, ShipExplosionsAddTheirSpriteValueAndDrawNothingOnceItIsSpent)
     int red;  // at the centre, over black
   };
   // Additive at `sprite`: white over black gives `sprite`; at 0 or below nothing is drawn at all.
-  const Row rows[] = {{34, 120, 120}, {34, 0, 0}, {34, -10, 0}, {44, 90, 90}, {44, 0, 0}, {44, -25, 0}};
+  const Row rows[] = {{34, 120, 120}, {34, 0, 0}, {34, -10, 0},
+                      {44, 90, 90},   {44, 0, 0}, {44, -25, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.type << " " << r.sprite);
     ResetEffects(0);

@@ -25,8 +25,8 @@ class HitLog : public testutil::HeadlessFrame {
     units.fill({});
     stagePhase4 = 0;
     InitTargetLog();
-    Place(3, 2);   // a tank
-    Place(4, 0);   // a fighter
+    Place(3, 2);  // a tank
+    Place(4, 0);  // a fighter
     Place(5, 3);
     Place(6, 4);
     Place(7, 22);  // the duel rival
@@ -166,18 +166,18 @@ TEST_F(HitLog, IndicatorRowsTwoAndFourExcludeEachOther) {
 }
 
 TEST_F(HitLog, Names) {
-  Place(10, 72);          // frigate core
-  Place(11, 64);          // Man O'War core
-  Place(12, 30, 10);      // a gun on the frigate
-  Place(13, 30, 11);      // a gun on the Man O'War
-  Place(14, 30);          // no parent
-  Place(15, 30, 3);       // parent of another kind
+  Place(10, 72);      // frigate core
+  Place(11, 64);      // Man O'War core
+  Place(12, 30, 10);  // a gun on the frigate
+  Place(13, 30, 11);  // a gun on the Man O'War
+  Place(14, 30);      // no parent
+  Place(15, 30, 3);   // parent of another kind
   Place(16, 80, -1, 5601);
   Place(17, 80, -1, 5600);
   Place(18, 80, -1, 5350);
   Place(19, 90);
   Place(20, 92);
-  Place(21, 30, 100);     // a link past the table
+  Place(21, 30, 100);  // a link past the table
   struct Case {
     int slot;
     const char* hit;

@@ -48,9 +48,9 @@ TEST_F(Hud, MissileBonusAndEvadeScore) {
     int bonus;
   };
   const Case cases[] = {
-      {3, 0, 1732},   {3, 100, 1732}, {3, 101, 1721}, {3, 300, 526}, {3, 410, 46},
-      {3, 417, 17},   {3, 418, 17},   {3, 500, 17},   {3, 501, 0},   {3, 5000, 0},
-      {0, 50, 0},     {0, 300, 0},    {6, 300, 744},  {1, 30, 1000},
+      {3, 0, 1732}, {3, 100, 1732}, {3, 101, 1721}, {3, 300, 526}, {3, 410, 46},
+      {3, 417, 17}, {3, 418, 17},   {3, 500, 17},   {3, 501, 0},   {3, 5000, 0},
+      {0, 50, 0},   {0, 300, 0},    {6, 300, 744},  {1, 30, 1000},
   };
   for (const Case& c : cases) {
     timeLeftHundreds = static_cast<uint8_t>(c.hundreds);
@@ -74,9 +74,9 @@ TEST_F(Hud, ChipsEarnMissilesUpToTheCap) {
     bool sound;
   };
   const Case cases[] = {
-      {100, 4, 98, 2, 2, false},  {100, 4, 99, 2, 3, true},   {100, 4, 199, 2, 3, true},
-      {160, 3, 159, 0, 1, true},  {160, 3, 99, 0, 0, false},  {100, 4, 99, 9, 9, true},
-      {10, 24, 9, 9, 10, true},   {10, 24, 19, 99, 99, true}, {10, 24, 18, 5, 5, false},
+      {100, 4, 98, 2, 2, false}, {100, 4, 99, 2, 3, true},   {100, 4, 199, 2, 3, true},
+      {160, 3, 159, 0, 1, true}, {160, 3, 99, 0, 0, false},  {100, 4, 99, 9, 9, true},
+      {10, 24, 9, 9, 10, true},  {10, 24, 19, 99, 99, true}, {10, 24, 18, 5, 5, false},
       {0, 4, 99, 2, 2, false},  // no missile kind set: no missiles
   };
   for (const Case& c : cases) {
@@ -87,7 +87,8 @@ TEST_F(Hud, ChipsEarnMissilesUpToTheCap) {
     missileStock = static_cast<uint8_t>(c.stockBefore);
     AddChip();
     EXPECT_EQ(chips, c.chipsBefore + 1);
-    EXPECT_EQ(missileStock, c.stockAfter) << c.perMissile << " " << c.chipsBefore << " " << c.stockBefore;
+    EXPECT_EQ(missileStock, c.stockAfter)
+        << c.perMissile << " " << c.chipsBefore << " " << c.stockBefore;
     EXPECT_EQ(kit::IsSoundPlaying(seLock), c.sound ? 1 : 0) << c.chipsBefore;
   }
   seLock = -1;
@@ -177,7 +178,8 @@ TEST_F(Hud, PoseFrameStepsOnTheSwingTick) {
   struct Case {
     int pause, tick, swing, before, after;
   };
-  const Case cases[] = {{0, 3, 3, 0, 1}, {0, 3, 3, 4, 4}, {0, 2, 3, 1, 1}, {1, 3, 3, 1, 1}, {0, 0, 0, -1, 0}};
+  const Case cases[] = {
+      {0, 3, 3, 0, 1}, {0, 3, 3, 4, 4}, {0, 2, 3, 1, 1}, {1, 3, 3, 1, 1}, {0, 0, 0, -1, 0}};
   for (const Case& c : cases) {
     pauseOpen = static_cast<uint8_t>(c.pause);
     tick6 = static_cast<uint8_t>(c.tick);

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "frame/headless_fixture.h"
-#include "world/wav_fixture.h"
 #include "frame/sound_table.h"
 #include "kit/sound.h"
 #include "pending.h"
 #include "player/machine.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/wav_fixture.h"
 
 namespace game {
 namespace {
@@ -61,11 +61,9 @@ TEST_F(Items, BurstFramesAndDistances) {
   };
   // burst frames = 13 + slot % 5 + trunc(10 angle) rem 11
   const Case cases[] = {
-      {0, 0.0, 13, 11, 12.98},
-      {0, 0.75, 20, 18, 49.38},
-      {4, 1.0, 27, 25, 124.0},
-      {2, -0.5, 10, 8, 5.68},  // r = -5 keeps the dividend's sign
-      {1, 2.35, 15, 13, 20.28},  // 23 rem 11 = 1
+      {0, 0.0, 13, 11, 12.98},  {0, 0.75, 20, 18, 49.38},
+      {4, 1.0, 27, 25, 124.0},  {2, -0.5, 10, 8, 5.68},  // r = -5 keeps the dividend's sign
+      {1, 2.35, 15, 13, 20.28},                          // 23 rem 11 = 1
   };
   for (const Case& c : cases) {
     ResetItems();
@@ -129,21 +127,19 @@ TEST_F(Items, IdleProximityToThePlayerAndTheShieldUnit) {
     int age;
   };
   const Case cases[] = {
-      {19.9, true, 1e9, 0, 0, 0, 0},   // collected at once
-      {20.0, true, 1e9, 0, 0, 1, 21},  // only starts homing
-      {69.9, true, 1e9, 0, 0, 1, 21},
-      {70.0, true, 1e9, 0, 0, 1, 20},  // stays idle
+      {19.9, true, 1e9, 0, 0, 0, 0},                                     // collected at once
+      {20.0, true, 1e9, 0, 0, 1, 21},                                    // only starts homing
+      {69.9, true, 1e9, 0, 0, 1, 21},   {70.0, true, 1e9, 0, 0, 1, 20},  // stays idle
       {5.0, false, 1e9, 0, 0, 1, 20},  // outside the central box the player is not tested
-      {200.0, true, 69.0, 0, 0, 1, 21},
-      {200.0, true, 70.0, 0, 0, 1, 20},
+      {200.0, true, 69.0, 0, 0, 1, 21}, {200.0, true, 70.0, 0, 0, 1, 20},
       {200.0, true, 69.0, 5, 1, 1, 20},  // parked with a glow: attracts nothing
       {200.0, true, 69.0, 0, 1, 1, 21},  // parked without a glow still attracts
-      {200.0, true, 69.0, 5, 0, 1, 21},
-      {20.0, true, 10.0, 0, 0, 1, 22},  // both rules
+      {200.0, true, 69.0, 5, 0, 1, 21}, {20.0, true, 10.0, 0, 0, 1, 22},  // both rules
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.playerDistance << " box " << c.inBox << " shield " << c.shieldDistance
-                                    << " glow " << c.glow << " parked " << c.parked);
+    SCOPED_TRACE(testing::Message()
+                 << c.playerDistance << " box " << c.inBox << " shield " << c.shieldDistance
+                 << " glow " << c.glow << " parked " << c.parked);
     ResetItems();
     Item& it = IdleAt(7, playerX + c.playerDistance, playerY, c.inBox ? 400 : 250, 300);
     shieldUnits[0].x = it.x;

@@ -1,5 +1,5 @@
-#include "world/effects.h"
 #include "world/particles.h"
+#include "world/effects.h"
 
 #include <cmath>
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
@@ -15,7 +16,6 @@
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "pending.h"
-#include "enemies/units.h"
 #include "player/machine.h"
 
 namespace game {
@@ -89,7 +89,8 @@ TEST_F(Particles, EveryRingWrapsAtItsSizeAndOverwritesTheOldestRecord) {
        [](int s) { return hitSparks[size_t(s)].active != 0; }},
       {"smoke puffs", 1250, [] { SpawnSmokePuffOfKind(1, 2, 0, 1); }, [] { return smokeRingIndex; },
        [](int s) { return smokePuffs[size_t(s)].kind >= 0; }},
-      {"fragments", 40, [] { SpawnFragment(0, 0, 1, 2, 0.3, 0.04); }, [] { return int{fragmentRingIndex}; },
+      {"fragments", 40, [] { SpawnFragment(0, 0, 1, 2, 0.3, 0.04); },
+       [] { return int{fragmentRingIndex}; },
        [](int s) { return fragments[size_t(s)].active != 0; }},
       {"debris", 20, [] { SpawnDebris(1, 2); }, [] { return int{debrisRingIndex}; },
        [](int s) { return debris[size_t(s)].active != 0; }},
@@ -197,9 +198,10 @@ TEST_F(Particles, SmokePuffTimersAlphaAndFrames) {
     int alpha;
     int frame;
   };
-  const Step flareSteps[] = {{18, 0, 0}, {17, 0, 0}, {16, 50, 1}, {15, 50, 1}, {14, 50, 1}, {13, 50, 1},
-                             {12, 140, 2}, {11, 140, 2}, {10, 140, 2}, {9, 140, 2}, {8, 90, 3},
-                             {7, 90, 3}, {6, 90, 3}, {5, 90, 3}, {4, 40, 4}, {3, 40, 4}, {2, 40, 4}, {1, 40, 4}};
+  const Step flareSteps[] = {{18, 0, 0},  {17, 0, 0},   {16, 50, 1},  {15, 50, 1},  {14, 50, 1},
+                             {13, 50, 1}, {12, 140, 2}, {11, 140, 2}, {10, 140, 2}, {9, 140, 2},
+                             {8, 90, 3},  {7, 90, 3},   {6, 90, 3},   {5, 90, 3},   {4, 40, 4},
+                             {3, 40, 4},  {2, 40, 4},   {1, 40, 4}};
   for (const Step& s : flareSteps) {
     UpdateSmokePuffs();
     SCOPED_TRACE(s.timer);
@@ -279,8 +281,10 @@ TEST_F(Particles, CompositeFragmentSpawnersCountsAndJitterDraws) {
   EXPECT_EQ(SpawnFragmentScatter(0, 0, 1.0, 0.5), -1);
   EXPECT_EQ(SpawnFragmentScatter(0, 0, 1.0, 1.5), 1);
   EXPECT_EQ(fragmentRingIndex, 8);
-  EXPECT_NEAR(std::atan2(fragments[0].axisY, fragments[0].axisX), 1.0 - 1 + 0.05 * (r[0] % 8 - 3), 1e-9);
-  EXPECT_NEAR(std::atan2(fragments[3].axisY, fragments[3].axisX), 1.0 - 2.4 + 0.05 * (r[3] % 8 - 3), 1e-9);
+  EXPECT_NEAR(std::atan2(fragments[0].axisY, fragments[0].axisX), 1.0 - 1 + 0.05 * (r[0] % 8 - 3),
+              1e-9);
+  EXPECT_NEAR(std::atan2(fragments[3].axisY, fragments[3].axisX), 1.0 - 2.4 + 0.05 * (r[3] % 8 - 3),
+              1e-9);
   EXPECT_DOUBLE_EQ(fragments[2].speed, 0.06);
 
   ClearFragments();
@@ -438,8 +442,8 @@ TEST_F(Particles, ScreenFlashStrengthensOnlyAndWeakFlashHoldsFourFrames) {
   const uint32_t white = kit::MakeColor(255, 255, 255);
   const uint32_t pink = kit::MakeColor(255, 155, 155);
   const Row rows[] = {
-      {0, 80, 0, 80, 20, white},   {0, 150, 1, 120, 20, pink}, {90, 60, 0, 90, 0, 1},
-      {90, 90, 1, 90, 20, pink},   {10, 30, 7, 30, 20, 1},
+      {0, 80, 0, 80, 20, white}, {0, 150, 1, 120, 20, pink}, {90, 60, 0, 90, 0, 1},
+      {90, 90, 1, 90, 20, pink}, {10, 30, 7, 30, 20, 1},
   };
   for (const Row& r : rows) {
     flashIntensity = static_cast<int8_t>(r.startIntensity);

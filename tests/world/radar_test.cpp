@@ -110,11 +110,11 @@ TEST_F(Radar, PictureFromTheUnitTable) {
   playerMissileBlipImage = testutil::SolidImage(12, 6, kMagenta);
   colorLightGray = kit::MakeColor(205, 205, 205);
 
-  Place(0, 5500, 4000, 0, 2);                   // radar (60, 30)
+  Place(0, 5500, 4000, 0, 2);                      // radar (60, 30)
   Place(1, 4000, 5500, 1, 0, 1.5707963267948966);  // (30, 60), turned to point down
-  Place(2, 5000 + 49 * 50, 5000, 0, 2);         // offset 49: (99, 50), at the edge
-  Place(3, 5000 - 50 * 50, 5000, 0, 2);         // offset -50: out of range
-  Place(4, 5000, 5500, 0, 2).behaviour = 99;    // a wreck
+  Place(2, 5000 + 49 * 50, 5000, 0, 2);            // offset 49: (99, 50), at the edge
+  Place(3, 5000 - 50 * 50, 5000, 0, 2);            // offset -50: out of range
+  Place(4, 5000, 5500, 0, 2).behaviour = 99;       // a wreck
   Place(5, 5000, 4500, 0, 2).alive = 0;
   missileLockCount = 2;
   missileLocks[0] = {0, 2};  // missiles flying at unit 0
@@ -127,7 +127,7 @@ TEST_F(Radar, PictureFromTheUnitTable) {
   playerMissiles[1][2].state = 1;
   playerMissiles[1][2].x = 4800;
   playerMissiles[1][2].y = 5000;  // (46, 50)
-  missileLockRange = 60;  // 600 px: twelve points 12 radar pixels out
+  missileLockRange = 60;          // 600 px: twelve points 12 radar pixels out
 
   RenderAndShow();
   EXPECT_EQ(Pixel(60, 30), kRed);
@@ -165,8 +165,8 @@ TEST_F(Radar, OutsideShadeFollowsTheStageEdges) {
     int cx, cy;  // centre of the shade, or -1 when none is drawn
   };
   const Case cases[] = {
-      {5000, 5000, -1, -1}, {1000, 5000, 80, 50},  {13500, 5000, 10, 50},
-      {5000, 800, 50, 84},  {5000, 13900, 50, 2},  {-9000, 5000, 150, 50},  // limited to 100
+      {5000, 5000, -1, -1}, {1000, 5000, 80, 50}, {13500, 5000, 10, 50},
+      {5000, 800, 50, 84},  {5000, 13900, 50, 2}, {-9000, 5000, 150, 50},  // limited to 100
   };
   for (const Case& c : cases) {
     cameraX = c.camX;
@@ -190,8 +190,13 @@ TEST_F(Radar, EdgeArrowPlacementAndScale) {
     int x, y;
   };
   const Place places[] = {
-      {0.0, 690, 300},          {1.5707963, 400, 570},   {-1.5707963, 400, 30}, {3.1415926, 110, 300},
-      {0.3, 690, 389},          {2.0, 276, 570},         {-2.5, 110, 83},
+      {0.0, 690, 300},
+      {1.5707963, 400, 570},
+      {-1.5707963, 400, 30},
+      {3.1415926, 110, 300},
+      {0.3, 690, 389},
+      {2.0, 276, 570},
+      {-2.5, 110, 83},
       {boundary - 1e-9, 690, 569},  // |u| above the limit: on the side
       {boundary + 1e-9, 690, 570},  // within it: on the bottom
   };
@@ -206,9 +211,9 @@ TEST_F(Radar, EdgeArrowPlacementAndScale) {
     int radarScale, d;
     double scale;
   };
-  const Scale scales[] = {{50, 0, 1.0},      {50, 340, 1.0},   {50, 341, 0.9996}, {50, 1590, 0.5},
-                          {50, 2499, 0.1364}, {50, 2500, 0.0},  {50, 9000, 0.0},   {40, 1999, 0.1705},
-                          {40, 2000, 0.0}};
+  const Scale scales[] = {{50, 0, 1.0},    {50, 340, 1.0},     {50, 341, 0.9996},
+                          {50, 1590, 0.5}, {50, 2499, 0.1364}, {50, 2500, 0.0},
+                          {50, 9000, 0.0}, {40, 1999, 0.1705}, {40, 2000, 0.0}};
   for (const Scale& s : scales) {
     radarScale = static_cast<uint8_t>(s.radarScale);
     EXPECT_NEAR(EdgeArrowScale(s.d), s.scale, 1e-12) << s.radarScale << " " << s.d;
@@ -312,8 +317,8 @@ TEST_F(Radar, FullMapOpensAndClosesOverSixteenFrames) {
 TEST_F(Radar, FullMapContents) {
   mapChipImages[0] = testutil::SolidImage(32, 32, kRed);
   mapChipImages[1] = testutil::SolidImage(32, 32, kBlue);
-  Place(0, 8000, 8000, 0, 2);   // map (375 + 181, 55 + 181)
-  Place(1, 2000, 11000, 1, 0);  // map (375, 55 + 272)
+  Place(0, 8000, 8000, 0, 2);             // map (375 + 181, 55 + 181)
+  Place(1, 2000, 11000, 1, 0);            // map (375, 55 + 272)
   Place(2, 11000, 2000, 1, 0).alive = 2;  // only units alive exactly 1
   DrawFullMap(375, 55);
   EXPECT_EQ(mapBlinkCounter, 1);
@@ -357,7 +362,8 @@ TEST_F(Radar, DarkRadarTakesTheSameNumbersWithTheMapOpen) {
       actionKeys.fullMap = static_cast<uint8_t>(i >= 5 && i < 25 ? mapKey : 0);
       DrawHud(i % 6);
     }
-    return std::vector<int>{kit::GetRandom(1000000), kit::GetRandom(1000000), radarNoiseX, radarNoiseY};
+    return std::vector<int>{kit::GetRandom(1000000), kit::GetRandom(1000000), radarNoiseX,
+                            radarNoiseY};
   };
   std::vector<int> closed = run(0);
   std::vector<int> open = run(1);
@@ -421,9 +427,9 @@ TEST_F(HudStage, ImagesLoadAndTheHudShowsInPlay) {
   EXPECT_GT(unitBlipImages[2][2], 0);
   EXPECT_EQ(unitBlipImages[2][0], 0);  // no cell fills it
   EXPECT_EQ(radarDotImage, unitBlipImages[0][4]);
-  for (int image : {radarOutsideImage, lockedBlipImage, playerMissileBlipImage, enemyMissileBlipImage,
-                    centreMarkImage, gaugeFillImage, shieldBarBackImage, lifeBarBackImage, magicBarBackImage,
-                    breakCaptionImage}) {
+  for (int image : {radarOutsideImage, lockedBlipImage, playerMissileBlipImage,
+                    enemyMissileBlipImage, centreMarkImage, gaugeFillImage, shieldBarBackImage,
+                    lifeBarBackImage, magicBarBackImage, breakCaptionImage}) {
     EXPECT_GT(image, 0);
   }
   EXPECT_EQ(fullMapScale, 33);

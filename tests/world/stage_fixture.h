@@ -11,6 +11,7 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
@@ -19,25 +20,27 @@
 #include "kit/clock.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
-#include "kit/stream_table.h"
 #include "kit/stream_services.h"
+#include "kit/stream_table.h"
 #include "kit/system.h"
-#include "enemies/units.h"
 #include "pending.h"
-#include "world/vitals.h"
 #include "player/machine.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"
+#include "world/vitals.h"
 
 namespace testutil {
 
-inline std::filesystem::path GameFolder() { return std::filesystem::path(ZUVO_BINARY_DIR) / "game"; }
+inline std::filesystem::path GameFolder() {
+  return std::filesystem::path(ZUVO_BINARY_DIR) / "game";
+}
 
 class StageRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(GameFolder() / "RES.tvl")) << "the build lays out the game folder";
+    ASSERT_TRUE(std::filesystem::exists(GameFolder() / "RES.tvl"))
+        << "the build lays out the game folder";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(GameFolder());
     kit::SetBackend(kit::Backend::Headless);

@@ -28,16 +28,20 @@ void Mix(uint64_t& h, const T& value) {
 uint64_t UnitDigest() {
   uint64_t h = 1469598103934665603ull;
   for (const Unit& u : units) {
-    for (double v : {u.x, u.y, u.heading, u.turnRate, u.speed, u.targetX, u.targetY, u.vx, u.vy, u.aimAngle}) Mix(h, v);
-    for (int32_t v : {u.timer, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY}) Mix(h, v);
-    for (int v : {int{u.life}, int{u.slotClass}, int{u.liveMissiles}, int{u.route}, int{u.routePoint},
-                  int{u.dodgeCounter}, int{u.formationSlot}, int{u.link}, int{u.alive}, int{u.visible},
-                  int{u.behaviour}, int{u.drawKind}, int{u.state}, int{u.deadState}, int{u.objective}}) {
+    for (double v :
+         {u.x, u.y, u.heading, u.turnRate, u.speed, u.targetX, u.targetY, u.vx, u.vy, u.aimAngle})
+      Mix(h, v);
+    for (int32_t v : {u.timer, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY})
+      Mix(h, v);
+    for (int v :
+         {int{u.life}, int{u.slotClass}, int{u.liveMissiles}, int{u.route}, int{u.routePoint},
+          int{u.dodgeCounter}, int{u.formationSlot}, int{u.link}, int{u.alive}, int{u.visible},
+          int{u.behaviour}, int{u.drawKind}, int{u.state}, int{u.deadState}, int{u.objective}}) {
       Mix(h, v);
     }
   }
-  for (int v : {int{targetsLeft}, int{stagePhase1}, int{stagePhase2}, int{stagePhase3}, int{stagePhase4},
-                int{stagePhase5}}) {
+  for (int v : {int{targetsLeft}, int{stagePhase1}, int{stagePhase2}, int{stagePhase3},
+                int{stagePhase4}, int{stagePhase5}}) {
     Mix(h, v);
   }
   return h;
@@ -94,7 +98,8 @@ TEST_F(StageScriptRun, ThreeMinutesOfStagesOneAndThreeRunTheSameTwice) {
         digests.push_back(UnitDigest());
       }
       if (run == 0) {
-        for (size_t s = 0; s < units.size(); ++s) moved += units[s].alive != 0 && units[s].x != startX[s];
+        for (size_t s = 0; s < units.size(); ++s)
+          moved += units[s].alive != 0 && units[s].x != startX[s];
       }
       runs.push_back(digests);
     }

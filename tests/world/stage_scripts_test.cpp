@@ -79,7 +79,8 @@ TEST_F(StageScripts, ResetEmptiesTheUnitWorldAndSetsUpTheStage) {
   EXPECT_EQ(patrolRoutes[0][2].y, 10000);
   EXPECT_EQ(patrolRoutes[0][3].x, -1);
   EXPECT_EQ(targetsLeft, 3 + 3 + 1 + 1 + 2 + 2 + 1 + 2) << "the red tanks and the frigates";
-  EXPECT_EQ(Alive(), 13 + 3 + 3 + 1 + 1 + 1 + 2 * 7) << "tanks, flyers (k + 2 on NORMAL), the gun flyer, the frigates";
+  EXPECT_EQ(Alive(), 13 + 3 + 3 + 1 + 1 + 1 + 2 * 7)
+      << "tanks, flyers (k + 2 on NORMAL), the gun flyer, the frigates";
 
   // Stage 2: the sentinel waits in slot 1, switched off.
   ResetStage(2, 0);
@@ -97,7 +98,7 @@ TEST_F(StageScripts, ScriptDispatchByStageAndTick) {
     int tick;
     bool fighter;  // stage 1's tick-100 fighter at (-1000, 2000)
   };
-  const Row rows[] = {{1, 100, true}, {1, 99, false}, {1, 101, false}, {0, 100, false},
+  const Row rows[] = {{1, 100, true},  {1, 99, false},  {1, 101, false}, {0, 100, false},
                       {2, 100, false}, {3, 100, false}, {4, 100, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "stage " << r.stage << " tick " << r.tick);
@@ -129,7 +130,8 @@ TEST_F(StageScripts, StageFourSendsAReplacementGunnerOnlyOnEveryTenthTick) {
     bool freeSlot;
     bool tried;
   };
-  for (const Row& r : {Row{40, true, true}, Row{41, true, false}, Row{45, true, false}, Row{50, false, false}}) {
+  for (const Row& r :
+       {Row{40, true, true}, Row{41, true, false}, Row{45, true, false}, Row{50, false, false}}) {
     SCOPED_TRACE(r.tick);
     Unit& s = units[40];
     s = Unit{};
@@ -212,7 +214,8 @@ TEST_F(StageScripts, StageThreeHooksRunInTheirOrderBeforeTheClearTest) {
   HandleEnemyDamage(20);
   EXPECT_EQ(stagePhase1, 2);
   int redLeft = 0;
-  for (const Unit& u : units) redLeft += u.alive != 0 && u.objective == 1 && u.behaviour != kBehaviourWreck;
+  for (const Unit& u : units)
+    redLeft += u.alive != 0 && u.objective == 1 && u.behaviour != kBehaviourWreck;
   EXPECT_EQ(targetsLeft, redLeft);
   EXPECT_EQ(allClearFrame >= 0, redLeft == 0);
   // Later kills with no targets left do not repeat the step.
@@ -329,12 +332,11 @@ TEST_F(StageScripts, StageFourHookProgression) {
   };
   // NORMAL (k = 1). Squads and the shield tanks wait for shield records, so only flyers appear.
   const Row rows[] = {
-      {4, 1, 0, 0},      // phase 0: nothing at 4
-      {1, 0, 0, 0},      // a plain kill is not passed on
-      {1, 1, 1, 3 + 3 + 1},  // gun flyers, escort flyers, k escort flyers
-      {1, 1, 2, 2 + 1},  // the two escort groups from the east
-      {1, 1, 2, 0},
-      {4, 1, 3, 0},      // the three red squads
+      {4, 1, 0, 0},                        // phase 0: nothing at 4
+      {1, 0, 0, 0},                        // a plain kill is not passed on
+      {1, 1, 1, 3 + 3 + 1},                // gun flyers, escort flyers, k escort flyers
+      {1, 1, 2, 2 + 1},                    // the two escort groups from the east
+      {1, 1, 2, 0},         {4, 1, 3, 0},  // the three red squads
       {4, 1, 3, 0},
   };
   int before = 0;

@@ -240,8 +240,8 @@ TEST_F(Timeline, OutsideStageTest) {
     double x, y;
     int outside;
   };
-  const Case cases[] = {{0, 0, 0},        {-2000, -2000, 0}, {-2001, 0, 1}, {0, -2001, 1},
-                        {14000, 14000, 0}, {14001, 0, 1},    {0, 14001, 1}};
+  const Case cases[] = {{0, 0, 0},         {-2000, -2000, 0}, {-2001, 0, 1}, {0, -2001, 1},
+                        {14000, 14000, 0}, {14001, 0, 1},     {0, 14001, 1}};
   for (const Case& c : cases) EXPECT_EQ(IsOutsideStage(c.x, c.y), c.outside) << c.x << "," << c.y;
 }
 

@@ -9,8 +9,8 @@
 
 #include "frame/headless_fixture.h"
 #include "pending.h"
-#include "world/camera.h"
 #include "player/machine.h"
+#include "world/camera.h"
 
 namespace game {
 namespace {
@@ -32,16 +32,17 @@ class Terrain : public testutil::HeadlessFrame {
   static std::vector<int> Listed(int col, int row) {
     const GridCell& cell = cellGrid[static_cast<size_t>(col)][static_cast<size_t>(row)];
     std::vector<int> out;
-    for (int k = 0; k < cell.count; ++k) out.push_back(cellLists[static_cast<size_t>(cell.list)][static_cast<size_t>(k)]);
+    for (int k = 0; k < cell.count; ++k)
+      out.push_back(cellLists[static_cast<size_t>(cell.list)][static_cast<size_t>(k)]);
     return out;
   }
 };
 
 TEST_F(Terrain, PlacementWritesTheKindsValuesAndListsTheCell) {
-  PlaceRock(10, 20, 5, -5);        // (505, 995)
-  PlaceChest(10, 20, 30);          // (500, 1030)
-  PlaceLantern(10, 20, 60);        // (560, 1000)
-  PlaceColumn(10, 20, 0, 0);       // (500, 1000)
+  PlaceRock(10, 20, 5, -5);   // (505, 995)
+  PlaceChest(10, 20, 30);     // (500, 1030)
+  PlaceLantern(10, 20, 60);   // (560, 1000)
+  PlaceColumn(10, 20, 0, 0);  // (500, 1000)
   EXPECT_EQ(mapObjectCount, 4);
   const MapObject& rock = mapObjects[0];
   EXPECT_EQ(rock.kind, 3);
@@ -96,7 +97,8 @@ TEST_F(TerrainRobust, FullCellAndExhaustedListsLeaveObjectsOutOfTheGrid) {
   EXPECT_EQ(HitObjectsAt(1, 0, 160, 100), 1);
 
   ClearObjectGrid();
-  for (int i = 0; i < kCellListCount; ++i) RegisterObjectInCell(i, (i % 240) * 100, (i / 240) * 100);
+  for (int i = 0; i < kCellListCount; ++i)
+    RegisterObjectInCell(i, (i % 240) * 100, (i / 240) * 100);
   EXPECT_EQ(nextCellList, kCellListCount);
   EXPECT_EQ(cellGridOverflow, 2);
   // A new cell once every list is handed out: its object stays out, no list past the table.
@@ -140,12 +142,12 @@ TEST_F(Terrain, HitTestsTheCellAndItsFourNeighboursOnly) {
     int hit;
   };
   const Case cases[] = {
-      {1043, 1000, 1},   // inside
-      {1044, 1000, 0},   // exactly on the radius
-      {1000, 957, 1},    // from the cell above (9 -> row 10 below is tested)
-      {960, 1000, 1},    // from the cell to the left
-      {1030, 970, 1},    // from the cell above, inside the radius
-      {969, 969, 0},     // inside the radius, but from the diagonal cell (9, 9): not tested
+      {1043, 1000, 1},  // inside
+      {1044, 1000, 0},  // exactly on the radius
+      {1000, 957, 1},   // from the cell above (9 -> row 10 below is tested)
+      {960, 1000, 1},   // from the cell to the left
+      {1030, 970, 1},   // from the cell above, inside the radius
+      {969, 969, 0},    // inside the radius, but from the diagonal cell (9, 9): not tested
   };
   for (const Case& c : cases) {
     mapObjects[0].hp = 250;
@@ -234,8 +236,9 @@ TEST_F(Terrain, ViewWindowAtTheGridEdgesAndSwordCooldown) {
 }
 
 TEST_F(Terrain, SwordCandidatesNearTheCameraUpToThirty) {
-  for (int i = 0; i < 40; ++i) PlaceLantern(56 + (i % 8), 136 + (i / 8) * 2, 0);  // around (3000, 7000)
-  PlaceLantern(100, 140, 0);  // far away
+  for (int i = 0; i < 40; ++i)
+    PlaceLantern(56 + (i % 8), 136 + (i / 8) * 2, 0);  // around (3000, 7000)
+  PlaceLantern(100, 140, 0);                           // far away
   mapObjects[3].active = 0;
   cameraX = 3000;
   cameraY = 7000;
@@ -268,12 +271,17 @@ TEST_F(Terrain, StageLayoutsPlaceTheirObjects) {
     std::map<int, int> kinds;
   };
   const Layout layouts[] = {
-      {BuildStage1Layout, 1401, {{3, 344}, {4, 113}, {11, 931}, {5, 7}, {6, 2}, {10, 2}, {8, 1}, {9, 1}}},
-      {BuildStage2Layout, 1161,
+      {BuildStage1Layout,
+       1401,
+       {{3, 344}, {4, 113}, {11, 931}, {5, 7}, {6, 2}, {10, 2}, {8, 1}, {9, 1}}},
+      {BuildStage2Layout,
+       1161,
        {{3, 157}, {4, 58}, {11, 635}, {5, 10}, {10, 2}, {12, 144}, {13, 19}, {15, 109}, {16, 27}}},
-      {BuildStage3Layout, 441,
+      {BuildStage3Layout,
+       441,
        {{3, 75}, {4, 27}, {11, 276}, {5, 3}, {10, 1}, {12, 23}, {13, 7}, {15, 23}, {16, 6}}},
-      {BuildStage4Layout, 1507,
+      {BuildStage4Layout,
+       1507,
        {{3, 178}, {4, 62}, {11, 986}, {5, 15}, {10, 5}, {12, 128}, {13, 9}, {15, 99}, {16, 25}}},
       {BuildStage5Layout, 977, {{3, 124}, {4, 40}, {11, 811}, {10, 2}}},
   };
@@ -282,7 +290,8 @@ TEST_F(Terrain, StageLayoutsPlaceTheirObjects) {
     layout.build();
     std::map<int, int> kinds;
     for (int i = 0; i < mapObjectCount; ++i) {
-      if (mapObjects[static_cast<size_t>(i)].kind != 2) ++kinds[mapObjects[static_cast<size_t>(i)].kind];
+      if (mapObjects[static_cast<size_t>(i)].kind != 2)
+        ++kinds[mapObjects[static_cast<size_t>(i)].kind];
     }
     int cores = mapObjectCount - [&] {
       int n = 0;
@@ -306,11 +315,13 @@ TEST_F(Terrain, StageLayoutsPlaceTheirObjects) {
   EXPECT_EQ(mapObjects[0].x, 8650);
   EXPECT_EQ(mapObjects[0].y, 7850);
   std::vector<std::pair<int, int>> first;
-  for (int i = 0; i < mapObjectCount; ++i) first.emplace_back(mapObjects[static_cast<size_t>(i)].x, mapObjects[static_cast<size_t>(i)].y);
+  for (int i = 0; i < mapObjectCount; ++i)
+    first.emplace_back(mapObjects[static_cast<size_t>(i)].x, mapObjects[static_cast<size_t>(i)].y);
   SetUp();
   BuildStage1Layout();
   for (int i = 0; i < mapObjectCount; ++i) {
-    ASSERT_EQ(first[static_cast<size_t>(i)], std::make_pair(mapObjects[static_cast<size_t>(i)].x, mapObjects[static_cast<size_t>(i)].y));
+    ASSERT_EQ(first[static_cast<size_t>(i)], std::make_pair(mapObjects[static_cast<size_t>(i)].x,
+                                                            mapObjects[static_cast<size_t>(i)].y));
   }
 }
 

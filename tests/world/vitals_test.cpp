@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
 #include "frame/play_scene.h"
 #include "frontend/difficulty.h"
+#include "frontend/replay_record.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
-#include "frontend/replay_record.h"
 #include "pending.h"
-#include "enemies/units.h"
-#include "world/hit_log.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "world/hit_log.h"
 #include "world/stage.h"
 
 namespace game {
@@ -49,7 +49,8 @@ class Vitals : public testutil::HeadlessFrame {
     gunRounds = {0, 30};
     gunReloading = {1, 0};
     gunTimer = {50, 0};
-    gaugeFillImage = shieldBarBackImage = lifeBarBackImage = magicBarBackImage = breakCaptionImage = -1;
+    gaugeFillImage = shieldBarBackImage = lifeBarBackImage = magicBarBackImage = breakCaptionImage =
+        -1;
     Start(0, 111);
   }
   void Start(int pilot, int difficulty) {
@@ -194,12 +195,12 @@ TEST_F(Vitals, ChipThroughBelowThePilotsThreshold) {
     int pilot, difficulty;
     int32_t shield, life, amount, lifeAfter;
   } rows[] = {
-      {0, 111, 500, 800, 100, 800},   // at the threshold: none
-      {0, 111, 499, 800, 100, 799},   // 800 - 0.08, truncated
-      {0, 111, 100, 800, 100, 768},   // 800 - 0.8 * 0.3 * 800 * 100 / 600 = 768
-      {0, 111, 100, 1, 100, 1},       // never kills
-      {0, 62, 100, 800, 100, 800},    // EASY: none
-      {1, 111, 400, 1600, 100, 1573}, // 1600 - 0.5 * 0.3 * 1600 * 100 / 900 = 1573.3
+      {0, 111, 500, 800, 100, 800},    // at the threshold: none
+      {0, 111, 499, 800, 100, 799},    // 800 - 0.08, truncated
+      {0, 111, 100, 800, 100, 768},    // 800 - 0.8 * 0.3 * 800 * 100 / 600 = 768
+      {0, 111, 100, 1, 100, 1},        // never kills
+      {0, 62, 100, 800, 100, 800},     // EASY: none
+      {1, 111, 400, 1600, 100, 1573},  // 1600 - 0.5 * 0.3 * 1600 * 100 / 900 = 1573.3
   };
   for (const Row& r : rows) {
     Start(r.pilot, r.difficulty);
@@ -413,12 +414,12 @@ TEST_F(Vitals, PickupsOnLifeAndMagic) {
     double factor;
     int32_t life, after;
   } rows[] = {
-      {0, 62, 1, 1.0, 40, 54},     // p <= 10: +14
-      {0, 62, 1, 1.0, 760, 762},   // p >= 90: about 2
-      {0, 62, 0, 1.0, 40, 44},     // another item: 0.3 of it
-      {0, 17, 1, 0.5, 40, 47},     // HARD halves it
-      {1, 111, 1, 0.75, 800, 810}, // p 50: (5 - 0.333 * 10) * 0.75 * 8 = 10.02
-      {0, 111, 1, 0.75, 799, 800}, // capped at the maximum
+      {0, 62, 1, 1.0, 40, 54},      // p <= 10: +14
+      {0, 62, 1, 1.0, 760, 762},    // p >= 90: about 2
+      {0, 62, 0, 1.0, 40, 44},      // another item: 0.3 of it
+      {0, 17, 1, 0.5, 40, 47},      // HARD halves it
+      {1, 111, 1, 0.75, 800, 810},  // p 50: (5 - 0.333 * 10) * 0.75 * 8 = 10.02
+      {0, 111, 1, 0.75, 799, 800},  // capped at the maximum
   };
   for (const Row& r : rows) {
     Start(r.pilot, r.difficulty);
@@ -482,7 +483,8 @@ TEST_F(Vitals, OutOfAreaAlertFadesInTheLastFramesOfEach17) {
   struct Row {
     uint8_t frames;
     bool drawn, faded;
-  } rows[] = {{0, false, false}, {1, true, false}, {11, true, false}, {12, true, true}, {16, true, true}, {17, true, false}};
+  } rows[] = {{0, false, false}, {1, true, false}, {11, true, false},
+              {12, true, true},  {16, true, true}, {17, true, false}};
   for (const Row& r : rows) {
     kit::ClearScreen(nullptr);
     outOfAreaFrames = r.frames;

@@ -55,8 +55,8 @@ TEST_F(Zones, MembershipTruncatesTheSquaredDistanceInHundredsOfPixels) {
     int inside;
   };
   const Case cases[] = {
-      {5099, 5000, 1},  {5100, 5000, 0},   {5000, 4901, 1},  {5000, 4900, 0},   {5070, 5070, 1},
-      {5071, 5071, 0},  {20999, 20000, 1}, {21000, 20000, 0}, {20000, 19001, 1}, {19000, 20000, 0},
+      {5099, 5000, 1}, {5100, 5000, 0},   {5000, 4901, 1},   {5000, 4900, 0},   {5070, 5070, 1},
+      {5071, 5071, 0}, {20999, 20000, 1}, {21000, 20000, 0}, {20000, 19001, 1}, {19000, 20000, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPointInDarkZone(c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -114,7 +114,8 @@ TEST_F(Zones, DarknessClimbsThenCyclesFiftySixToSixty) {
   AddDarkZone(0, 0, 5, 0);
   std::vector<int> run = DarknessRun(66);
   for (int i = 0; i < 60; ++i) ASSERT_EQ(run[static_cast<size_t>(i)], i + 1);
-  EXPECT_EQ(std::vector<int>(run.begin() + 59, run.end()), (std::vector<int>{60, 56, 57, 58, 59, 60, 56}));
+  EXPECT_EQ(std::vector<int>(run.begin() + 59, run.end()),
+            (std::vector<int>{60, 56, 57, 58, 59, 60, 56}));
 }
 
 TEST_F(Zones, DarknessAboveSixtyFromTheDefenceLossComesBackToFiftySix) {
@@ -181,7 +182,8 @@ TEST_F(Zones, SuspendHidesEveryZoneAndRestoreBringsTheKeptCountBack) {
   SuspendDarkZones();
   EXPECT_EQ(darkZoneCount, 0);
   EXPECT_EQ(suspendedZoneCount, 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(mapObjects[static_cast<size_t>(darkZones[i].coreObject)].active, 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(mapObjects[static_cast<size_t>(darkZones[i].coreObject)].active, 0);
   EXPECT_EQ(IsPointInDarkZone(0, 0), 0);
   UpdateZoneExposure();
   EXPECT_EQ(darkness, 0);
@@ -212,7 +214,8 @@ TEST_F(Zones, VeilAlphaRisesByFourAndHoldsFromFiftySix) {
   struct Case {
     int level, alpha;
   };
-  for (Case c : {Case{0, 0}, Case{1, 4}, Case{30, 120}, Case{55, 220}, Case{56, 220}, Case{60, 220}, Case{127, 220}}) {
+  for (Case c : {Case{0, 0}, Case{1, 4}, Case{30, 120}, Case{55, 220}, Case{56, 220}, Case{60, 220},
+                 Case{127, 220}}) {
     EXPECT_EQ(VeilAlpha(c.level), c.alpha) << c.level;
   }
 }

@@ -94,7 +94,8 @@ TEST(NoDisplay, TheProgramEndsAtOnceWithAMessage) {
       Ended run = RunWith(path, c.env);
       ASSERT_TRUE(run.ended) << "still waiting after 20 s; said:\n" << run.output;
       EXPECT_NE(run.status, 0);
-      EXPECT_NE(run.output.find("no display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("no display: set DISPLAY or WAYLAND_DISPLAY"), std::string::npos)
+          << run.output;
     }
   }
 }

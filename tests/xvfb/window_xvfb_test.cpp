@@ -71,12 +71,14 @@ struct Image {
   bool Near(int x, int y, int r, int g, int b, int tolerance = 24) const {
     if (x < 0 || y < 0 || x >= w || y >= h) return false;
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+           std::abs(p[2] - b) <= tolerance;
   }
 };
 
 // A child process with a log file (in the given working folder, when one is given).
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log, const fs::path& folder = {}) {
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log,
+            const fs::path& folder = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -99,7 +101,8 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
   WaitFor(
       [&] {
         int st = 0;
-        if (::waitpid(pid, &st, WNOHANG) == pid) status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        if (::waitpid(pid, &st, WNOHANG) == pid)
+          status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         return status.has_value();
       },
       timeout);
@@ -147,8 +150,8 @@ bool CloseWindowLikeAWindowManager(unsigned long window) {
   auto flush = reinterpret_cast<Flush>(::dlsym(lib, "XFlush"));
   auto close = reinterpret_cast<CloseDisplay>(::dlsym(lib, "XCloseDisplay"));
   bool ok = false;
-  if (open != nullptr && intern != nullptr && send != nullptr && flush != nullptr && close != nullptr &&
-      sync != nullptr && setHandler != nullptr) {
+  if (open != nullptr && intern != nullptr && send != nullptr && flush != nullptr &&
+      close != nullptr && sync != nullptr && setHandler != nullptr) {
     ErrorHandler previous = setHandler(NoteXError);
     xErrorSeen = false;
     if (void* display = open(nullptr)) {
@@ -177,7 +180,8 @@ class KitDemoUnderXvfb : public testing::Test {
     std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     for (const char* tool : {"xdotool", "import"}) {
-      ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is missing (scripts/setup.sh installs it)";
+      ASSERT_FALSE(FindProgram(tool).empty())
+          << tool << " is missing (scripts/setup.sh installs it)";
     }
     demo_ = std::string(ZUVO_BINARY_DIR) + "/bin/kitdemo";
     ASSERT_EQ(::access(demo_.c_str(), X_OK), 0) << demo_;
@@ -192,8 +196,8 @@ class KitDemoUnderXvfb : public testing::Test {
       ::dup2(null, 1);
       ::dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
-      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -323,7 +327,7 @@ TEST_F(KitDemoUnderXvfb, LetterboxedWindowMapsThePointerAndEscQuits) {
   std::string id = std::to_string(window);
   // Once the demo draws, the window is settled: a resize now is not undone by its opening.
   ScreenshotWhen(window, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
-  kit::Viewport vp = kit::LetterboxViewport(1000, 800);   // 1000x750 with 25-pixel bars
+  kit::Viewport vp = kit::LetterboxViewport(1000, 800);  // 1000x750 with 25-pixel bars
   int wx = 0, wy = 0;
   kit::GameToWindow(vp, 600, 450, &wx, &wy);
   int redX = 0, redY = 0;
@@ -332,7 +336,8 @@ TEST_F(KitDemoUnderXvfb, LetterboxedWindowMapsThePointerAndEscQuits) {
   ASSERT_TRUE(WaitFor(
       [&] {
         Shell("xdotool windowsize --sync " + id + " 1000 800");  // still inside the screen
-        Shell("xdotool mousemove --window " + id + " " + std::to_string(wx) + " " + std::to_string(wy));
+        Shell("xdotool mousemove --window " + id + " " + std::to_string(wx) + " " +
+              std::to_string(wy));
         std::this_thread::sleep_for(100ms);
         img = Screenshot(window);
         return img.w == 1000 && img.Near(wx, wy, 255, 255, 0);
@@ -378,7 +383,8 @@ TEST_F(KitDemoUnderXvfb, LauncherIsUsedByKeyboardThenTheGameWindowOpens) {
   img = ScreenshotWhen(game, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
   EXPECT_EQ(img.w, 800) << "window mode was chosen";
   EXPECT_EQ(img.h, 600);
-  EXPECT_TRUE(Shell("xdotool search --name '^Zuvo kit demo launcher$'").empty()) << "the launcher is gone";
+  EXPECT_TRUE(Shell("xdotool search --name '^Zuvo kit demo launcher$'").empty())
+      << "the launcher is gone";
   ASSERT_TRUE(CloseWindowLikeAWindowManager(game));
   std::optional<int> status = WaitExit(demoPid_, 10s);
   ASSERT_TRUE(status.has_value());

@@ -29,7 +29,8 @@ Rgb Band(double v, int bands, Rgb lo, Rgb hi) {
   return Mix(lo, hi, q);
 }
 // Ridge silhouettes along a horizon line.
-void Ridge(cairo_t* cr, double w, double baseY, double amp, uint64_t seed, Rgb c, double alpha = 1) {
+void Ridge(cairo_t* cr, double w, double baseY, double amp, uint64_t seed, Rgb c,
+           double alpha = 1) {
   Rng rng(seed);
   cairo_new_path(cr);
   cairo_move_to(cr, 0, baseY + 400);
@@ -67,17 +68,20 @@ void CaveFloor(cairo_t* cr, int w, int h, uint64_t seed, Rgb base, Rgb light, Rg
       double rr = r * rng.Range(0.75, 1.1);
       pts.push_back({std::cos(a) * rr, std::sin(a) * rr * 0.8});
     }
-    Wrapped(cr, w, h, [&](double ox, double oy) {
-      std::vector<std::pair<double, double>> moved;
-      for (auto [px, py] : pts) moved.push_back({px + ox, py + oy});
-      Polygon(cr, moved);
-      SetColor(cr, Mix(base, light, 0.55), 1);
-      cairo_fill_preserve(cr);
-      EdgeLine(cr, crack, 1.5);
-      cairo_move_to(cr, moved[0].first, moved[0].second);
-      cairo_line_to(cr, moved[1].first, moved[1].second);
-      EdgeLine(cr, Mix(light, Hex(0xffffff), 0.2), 1.2, 0.8);
-    }, x, y);
+    Wrapped(
+        cr, w, h,
+        [&](double ox, double oy) {
+          std::vector<std::pair<double, double>> moved;
+          for (auto [px, py] : pts) moved.push_back({px + ox, py + oy});
+          Polygon(cr, moved);
+          SetColor(cr, Mix(base, light, 0.55), 1);
+          cairo_fill_preserve(cr);
+          EdgeLine(cr, crack, 1.5);
+          cairo_move_to(cr, moved[0].first, moved[0].second);
+          cairo_line_to(cr, moved[1].first, moved[1].second);
+          EdgeLine(cr, Mix(light, Hex(0xffffff), 0.2), 1.2, 0.8);
+        },
+        x, y);
   }
   for (int i = 0; i < 40; ++i) {
     double x = rng.Range(0, w), y = rng.Range(0, h);
@@ -86,17 +90,22 @@ void CaveFloor(cairo_t* cr, int w, int h, uint64_t seed, Rgb base, Rgb light, Rg
     for (int k = 0; k < 5; ++k) {
       a += rng.Range(-0.7, 0.7);
       double len = rng.Range(8, 22);
-      path.push_back({path.back().first + std::cos(a) * len, path.back().second + std::sin(a) * len});
+      path.push_back(
+          {path.back().first + std::cos(a) * len, path.back().second + std::sin(a) * len});
     }
-    Wrapped(cr, w, h, [&](double ox, double oy) {
-      cairo_new_path(cr);
-      for (auto [px, py] : path) cairo_line_to(cr, px + ox, py + oy);
-      EdgeLine(cr, crack, 1.2);
-    }, x, y);
+    Wrapped(
+        cr, w, h,
+        [&](double ox, double oy) {
+          cairo_new_path(cr);
+          for (auto [px, py] : path) cairo_line_to(cr, px + ox, py + oy);
+          EdgeLine(cr, crack, 1.2);
+        },
+        x, y);
   }
   for (int i = 0; i < 90; ++i) {
     double x = rng.Range(0, w), y = rng.Range(0, h), r = rng.Range(1.5, 4);
-    Wrapped(cr, w, h, [&](double ox, double oy) { Disc(cr, ox, oy, r, crack); }, x, y);
+    Wrapped(
+        cr, w, h, [&](double ox, double oy) { Disc(cr, ox, oy, r, crack); }, x, y);
   }
 }
 
@@ -109,31 +118,41 @@ void RainyGround(cairo_t* cr, int w, int h) {
   });
   Rng rng(62);
   for (int i = 0; i < 18; ++i) {
-    double x = rng.Range(0, w), y = rng.Range(0, h), rx = rng.Range(30, 80), ry = rx * rng.Range(0.3, 0.6);
-    Wrapped(cr, w, h, [&](double ox, double oy) {
-      EllipsePath(cr, ox, oy, rx, ry);
-      SetColor(cr, Hex(0x506878), 0.9);
-      cairo_fill_preserve(cr);
-      EdgeLine(cr, Hex(0x8aa8c0), 1.2, 0.8);
-      EllipsePath(cr, ox - rx * 0.2, oy - ry * 0.2, rx * 0.5, ry * 0.3);
-      SetColor(cr, Hex(0x7898b0), 0.7);
-      cairo_fill(cr);
-    }, x, y);
+    double x = rng.Range(0, w), y = rng.Range(0, h), rx = rng.Range(30, 80),
+           ry = rx * rng.Range(0.3, 0.6);
+    Wrapped(
+        cr, w, h,
+        [&](double ox, double oy) {
+          EllipsePath(cr, ox, oy, rx, ry);
+          SetColor(cr, Hex(0x506878), 0.9);
+          cairo_fill_preserve(cr);
+          EdgeLine(cr, Hex(0x8aa8c0), 1.2, 0.8);
+          EllipsePath(cr, ox - rx * 0.2, oy - ry * 0.2, rx * 0.5, ry * 0.3);
+          SetColor(cr, Hex(0x7898b0), 0.7);
+          cairo_fill(cr);
+        },
+        x, y);
   }
   for (int i = 0; i < 260; ++i) {
     double x = rng.Range(0, w), y = rng.Range(0, h), len = rng.Range(6, 16);
-    Wrapped(cr, w, h, [&](double ox, double oy) {
-      cairo_move_to(cr, ox, oy);
-      cairo_line_to(cr, ox - len * 0.35, oy + len);
-      EdgeLine(cr, Hex(0x9ab4c8), 1, 0.55);
-    }, x, y);
+    Wrapped(
+        cr, w, h,
+        [&](double ox, double oy) {
+          cairo_move_to(cr, ox, oy);
+          cairo_line_to(cr, ox - len * 0.35, oy + len);
+          EdgeLine(cr, Hex(0x9ab4c8), 1, 0.55);
+        },
+        x, y);
   }
   for (int i = 0; i < 60; ++i) {
     double x = rng.Range(0, w), y = rng.Range(0, h), r = rng.Range(3, 7);
-    Wrapped(cr, w, h, [&](double ox, double oy) {
-      EllipsePath(cr, ox, oy, r, r * 0.5);
-      EdgeLine(cr, Hex(0xa0c0d8), 0.8, 0.6);
-    }, x, y);
+    Wrapped(
+        cr, w, h,
+        [&](double ox, double oy) {
+          EllipsePath(cr, ox, oy, r, r * 0.5);
+          EdgeLine(cr, Hex(0xa0c0d8), 0.8, 0.6);
+        },
+        x, y);
   }
 }
 
@@ -216,7 +235,10 @@ void HudFrame(cairo_t* cr, int w, int h, int part) {
   double ox = 0, oy = 0;
   if (part == 2) oy = -580;
   if (part == 3) oy = -20;
-  if (part == 4) { ox = -700; oy = -20; }
+  if (part == 4) {
+    ox = -700;
+    oy = -20;
+  }
   cairo_translate(cr, ox, oy);
   const Rgb metal = Hex(0x2c3440), metalHi = Hex(0x4a5668), trim = Hex(0x58c8e8);
   // Play field.
@@ -291,7 +313,8 @@ void TitleBackdrop(cairo_t* cr, int w, int h) {
   cairo_pattern_destroy(p);
   Rng rng(5);
   for (int i = 0; i < 120; ++i)
-    Disc(cr, rng.Range(0, w), rng.Range(0, h * 0.5), rng.Range(0.5, 1.5), Hex(0xffffff), rng.Range(0.3, 0.9));
+    Disc(cr, rng.Range(0, w), rng.Range(0, h * 0.5), rng.Range(0.5, 1.5), Hex(0xffffff),
+         rng.Range(0.3, 0.9));
   // A ringed moon, far away.
   Glow(cr, 640, 150, 140, Hex(0xffa0c0), 0.25);
   Disc(cr, 640, 150, 70, Hex(0xd8a0b0));
@@ -448,12 +471,14 @@ void ManualPicture(cairo_t* cr, int w, int h, const std::string& caption, int ac
   switch (action) {
     case 0:  // main shot
       mech(mx, my, 1.4);
-      for (int i = 0; i < 4; ++i) Spark(cr, mx + (70 + i * 38) * s, my + 14 * s, -24 * s, 4 * s, 0, hi);
+      for (int i = 0; i < 4; ++i)
+        Spark(cr, mx + (70 + i * 38) * s, my + 14 * s, -24 * s, 4 * s, 0, hi);
       break;
     case 1:  // shield shot
       mech(mx - 30 * s, my, 1.2);
       shield(mx + 40 * s, my - 20 * s);
-      for (int i = 0; i < 3; ++i) Spark(cr, mx + (90 + i * 40) * s, my - 20 * s, -24 * s, 4 * s, 0, cy);
+      for (int i = 0; i < 3; ++i)
+        Spark(cr, mx + (90 + i * 40) * s, my - 20 * s, -24 * s, 4 * s, 0, cy);
       break;
     case 2:  // shield bash
       mech(mx - 30 * s, my, 1.2);
@@ -465,8 +490,8 @@ void ManualPicture(cairo_t* cr, int w, int h, const std::string& caption, int ac
       mech(mx - 20 * s, my + 10 * s, 1.2);
       for (int i = 0; i < 3; ++i) {
         cairo_move_to(cr, mx, my);
-        cairo_curve_to(cr, mx + 40 * s, my - (60 - i * 30) * s, mx + 100 * s, my - (50 - i * 30) * s,
-                       mx + 150 * s, my - (20 - i * 20) * s);
+        cairo_curve_to(cr, mx + 40 * s, my - (60 - i * 30) * s, mx + 100 * s,
+                       my - (50 - i * 30) * s, mx + 150 * s, my - (20 - i * 20) * s);
         EdgeLine(cr, Hex(0xd0d8e0), 2 * s, 0.8);
         Glow(cr, mx + 150 * s, my - (20 - i * 20) * s, 8 * s, hi, 1);
       }
@@ -504,8 +529,10 @@ void ManualPicture(cairo_t* cr, int w, int h, const std::string& caption, int ac
       cairo_fill_preserve(cr);
       EdgeLine(cr, Hex(0x60e080), 1.5);
       Rng rng(9);
-      for (int i = 0; i < 30; ++i) Disc(cr, x0 + rng.Range(6, mw - 6), y0 + rng.Range(6, mh - 6), 2 * s, Hex(0x60a070));
-      for (int i = 0; i < 6; ++i) Disc(cr, x0 + rng.Range(10, mw - 10), y0 + rng.Range(10, mh - 10), 3 * s, Hex(0xff5050));
+      for (int i = 0; i < 30; ++i)
+        Disc(cr, x0 + rng.Range(6, mw - 6), y0 + rng.Range(6, mh - 6), 2 * s, Hex(0x60a070));
+      for (int i = 0; i < 6; ++i)
+        Disc(cr, x0 + rng.Range(10, mw - 10), y0 + rng.Range(10, mh - 10), 3 * s, Hex(0xff5050));
       Disc(cr, x0 + mw / 2, y0 + mh / 2, 4 * s, Hex(0x80e0ff));
       break;
     }
@@ -565,13 +592,17 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
   SetColor(cr, f.suit);
   cairo_fill_preserve(cr);
   EdgeLine(cr, line, 2 * s);
-  Polygon(cr, {{cx - 20 * s, cy + 50 * s}, {cx + 20 * s, cy + 50 * s}, {cx + 14 * s, cy + 70 * s},
+  Polygon(cr, {{cx - 20 * s, cy + 50 * s},
+               {cx + 20 * s, cy + 50 * s},
+               {cx + 14 * s, cy + 70 * s},
                {cx - 14 * s, cy + 70 * s}});
   SetColor(cr, Scale(f.skin, 0.85));
   cairo_fill(cr);
   // Back hair.
   if (f.hairStyle == 1) {
-    Polygon(cr, {{cx - 50 * s, cy - 30 * s}, {cx + 50 * s, cy - 30 * s}, {cx + 56 * s, cy + 70 * s},
+    Polygon(cr, {{cx - 50 * s, cy - 30 * s},
+                 {cx + 50 * s, cy - 30 * s},
+                 {cx + 56 * s, cy + 70 * s},
                  {cx - 56 * s, cy + 70 * s}});
     SetColor(cr, f.hairDark);
     cairo_fill(cr);
@@ -579,7 +610,8 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
   // Head.
   if (f.hairStyle == 3) {
     EllipsePath(cr, cx, cy, 44 * s, 54 * s);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - 40 * s, cy - 50 * s, cx + 40 * s, cy + 50 * s);
+    cairo_pattern_t* p =
+        cairo_pattern_create_linear(cx - 40 * s, cy - 50 * s, cx + 40 * s, cy + 50 * s);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.85, 0.80, 0.65);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.40, 0.30);
     cairo_set_source(cr, p);
@@ -588,7 +620,9 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
     EdgeLine(cr, line, 2.5 * s);
     // Mask: a dark visor band with glowing slits whose angle shows the mood.
     double tilt = expression % 3 == 2 ? 6 : (expression % 3 == 1 ? -3 : 0);
-    Polygon(cr, {{cx - 42 * s, cy - 14 * s}, {cx + 42 * s, cy - 14 * s}, {cx + 40 * s, cy + 8 * s},
+    Polygon(cr, {{cx - 42 * s, cy - 14 * s},
+                 {cx + 42 * s, cy - 14 * s},
+                 {cx + 40 * s, cy + 8 * s},
                  {cx - 40 * s, cy + 8 * s}});
     SetColor(cr, Hex(0x141418));
     cairo_fill(cr);
@@ -625,7 +659,9 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
         Disc(cr, ex - 2 * s, ey - 2 * s, 1.8 * s, Hex(0xffffff));
       }
       // Brows.
-      double inner = expression == 2 || expression == 5 ? 6 : (expression == 4 ? -6 : (expression == 3 ? -4 : 0));
+      double inner = expression == 2 || expression == 5
+                         ? 6
+                         : (expression == 4 ? -6 : (expression == 3 ? -4 : 0));
       cairo_move_to(cr, cx + side * 7 * s, cy - 12 * s + inner * s);
       cairo_line_to(cr, cx + side * 26 * s, cy - 14 * s - inner * 0.3 * s);
       EdgeLine(cr, f.hairDark, 3 * s);
@@ -635,11 +671,20 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
     cairo_new_path(cr);
     switch (expression) {
       case 1: cairo_arc(cr, cx, my - 4 * s, 10 * s, 0.3, kPi - 0.3); break;
-      case 2: cairo_move_to(cr, cx - 10 * s, my + 2 * s); cairo_line_to(cr, cx + 10 * s, my - 1 * s); break;
+      case 2:
+        cairo_move_to(cr, cx - 10 * s, my + 2 * s);
+        cairo_line_to(cr, cx + 10 * s, my - 1 * s);
+        break;
       case 3: EllipsePath(cr, cx, my, 5 * s, 7 * s); break;
       case 4: cairo_arc_negative(cr, cx, my + 8 * s, 9 * s, -0.5, -kPi + 0.5); break;
-      case 5: cairo_move_to(cr, cx - 9 * s, my); cairo_line_to(cr, cx + 9 * s, my); break;
-      default: cairo_move_to(cr, cx - 7 * s, my); cairo_line_to(cr, cx + 7 * s, my + 1 * s); break;
+      case 5:
+        cairo_move_to(cr, cx - 9 * s, my);
+        cairo_line_to(cr, cx + 9 * s, my);
+        break;
+      default:
+        cairo_move_to(cr, cx - 7 * s, my);
+        cairo_line_to(cr, cx + 7 * s, my + 1 * s);
+        break;
     }
     EdgeLine(cr, Hex(0x802830), 2.5 * s);
     // Front hair.
@@ -662,14 +707,16 @@ void DrawFace(cairo_t* cr, int w, int h, const FaceStyle& f, int expression,
                      cy + (f.hairStyle == 1 ? 40 : 14) * s);
       cairo_line_to(cr, cx + 36 * s, cy - 14 * s);
       cairo_curve_to(cr, cx + 20 * s, cy - 30 * s, cx, cy - 20 * s, cx - 6 * s, cy - 30 * s);
-      cairo_curve_to(cr, cx - 16 * s, cy - 18 * s, cx - 30 * s, cy - 22 * s, cx - 36 * s, cy - 14 * s);
+      cairo_curve_to(cr, cx - 16 * s, cy - 18 * s, cx - 30 * s, cy - 22 * s, cx - 36 * s,
+                     cy - 14 * s);
       cairo_close_path(cr);
     }
     SetColor(cr, f.hair);
     cairo_fill_preserve(cr);
     EdgeLine(cr, f.hairDark, 2 * s);
     cairo_move_to(cr, cx - 24 * s, cy - 42 * s);
-    cairo_curve_to(cr, cx - 10 * s, cy - 50 * s, cx + 10 * s, cy - 50 * s, cx + 20 * s, cy - 44 * s);
+    cairo_curve_to(cr, cx - 10 * s, cy - 50 * s, cx + 10 * s, cy - 50 * s, cx + 20 * s,
+                   cy - 44 * s);
     EdgeLine(cr, Mix(f.hair, Hex(0xffffff), 0.5), 3 * s, 0.7);
   }
   cairo_restore(cr);

@@ -79,8 +79,8 @@ void DrawMechLegs(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
     double y = side * spread;
     // Thigh and shin seen from above: a tapered plate with a foot at its end.
     double fx = 4 + stride;
-    Shape(cr, {{-6, y - 5}, {fx + 8, y - 4}, {fx + 12, y}, {fx + 8, y + 4}, {-6, y + 5}},
-          st.dark, Scale(st.dark, 0.6));
+    Shape(cr, {{-6, y - 5}, {fx + 8, y - 4}, {fx + 12, y}, {fx + 8, y + 4}, {-6, y + 5}}, st.dark,
+          Scale(st.dark, 0.6));
     Shape(cr, {{fx + 6, y - 5}, {fx + 18, y - 4}, {fx + 20, y}, {fx + 18, y + 4}, {fx + 6, y + 5}},
           st.body, Scale(st.body, 0.5));
     Ellipse(cr, -4, y, 5, 5);
@@ -133,8 +133,14 @@ void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
     cairo_restore(cr);
   }
   // Torso: a broad chamfered plate across the shoulders.
-  Polygon(cr, {{-10, -sw + 3}, {4, -sw}, {10, -sw + 6}, {12, 0}, {10, sw - 6}, {4, sw},
-               {-10, sw - 3}, {-13, 0}});
+  Polygon(cr, {{-10, -sw + 3},
+               {4, -sw},
+               {10, -sw + 6},
+               {12, 0},
+               {10, sw - 6},
+               {4, sw},
+               {-10, sw - 3},
+               {-13, 0}});
   Shade(cr, -13, -sw, 12, sw, st.body);
   Edge(cr, outline, 1.2);
   // Shoulder armour.
@@ -159,7 +165,8 @@ void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const 
     Ellipse(cr, 4, 0, 6.5, 5.5);
     Shade(cr, -2, -5, 10, 5, st.body);
     Edge(cr, outline);
-    Shape(cr, {{6, -3.5}, {10.5, -1.5}, {10.5, 1.5}, {6, 3.5}}, st.visor, Scale(st.visor, 0.5), 0.6);
+    Shape(cr, {{6, -3.5}, {10.5, -1.5}, {10.5, 1.5}, {6, 3.5}}, st.visor, Scale(st.visor, 0.5),
+          0.6);
     if (st.horned)
       Shape(cr, {{0, -1.5}, {16, -6}, {2, 1.5}}, st.accent, Scale(st.accent, 0.5), 0.8);
     else
@@ -208,8 +215,17 @@ void DrawFighter(cairo_t* cr, double cx, double cy, double s, int frame) {
   cairo_scale(cr, s, s);
   Glow(cr, -15, 0, frame == 0 ? 13 : 9, Hex(0x80ff90), 0.9);
   Rgb body = Hex(0x5aa060), dark = Hex(0x1e3a22);
-  Shape(cr, {{22, 0}, {2, -6}, {-10, -20}, {-14, -18}, {-10, -5}, {-16, 0}, {-10, 5}, {-14, 18},
-             {-10, 20}, {2, 6}},
+  Shape(cr,
+        {{22, 0},
+         {2, -6},
+         {-10, -20},
+         {-14, -18},
+         {-10, -5},
+         {-16, 0},
+         {-10, 5},
+         {-14, 18},
+         {-10, 20},
+         {2, 6}},
         body, dark, 1.2);
   Polygon(cr, {{18, 0}, {4, -4}, {-10, 0}, {4, 4}});
   Shade(cr, -10, -4, 18, 4, Hex(0x9ad890));
@@ -297,14 +313,15 @@ void DrawTankPart(cairo_t* cr, double cx, double cy, int part) {
 void DrawTurretBase(cairo_t* cr, double cx, double cy, double r, Rgb c) {
   std::vector<std::pair<double, double>> hex;
   for (int i = 0; i < 8; ++i)
-    hex.push_back({cx + r * std::cos(i * kPi / 4 + kPi / 8), cy + r * std::sin(i * kPi / 4 + kPi / 8)});
+    hex.push_back(
+        {cx + r * std::cos(i * kPi / 4 + kPi / 8), cy + r * std::sin(i * kPi / 4 + kPi / 8)});
   Polygon(cr, hex);
   Shade(cr, cx - r, cy - r, cx + r, cy + r, c);
   Edge(cr, Scale(c, 0.35), 1.2);
   Ring(cr, cx, cy, r * 0.6, 1.5, Scale(c, 0.5));
   for (int i = 0; i < 8; ++i)
-    Disc(cr, cx + r * 0.8 * std::cos(i * kPi / 4), cy + r * 0.8 * std::sin(i * kPi / 4), r * 0.05 + 0.6,
-         Scale(c, 0.4));
+    Disc(cr, cx + r * 0.8 * std::cos(i * kPi / 4), cy + r * 0.8 * std::sin(i * kPi / 4),
+         r * 0.05 + 0.6, Scale(c, 0.4));
 }
 
 void DrawBarrel(cairo_t* cr, double cx, double cy, double len, double width, int count, Rgb c) {
@@ -342,9 +359,9 @@ void Plating(cairo_t* cr, double x0, double x1, double y0, double y1, double ste
 
 void DrawBattleshipHull(cairo_t* cr) {
   // Core at (578,136). Bow at the far left.
-  std::vector<std::pair<double, double>> hull = {
-      {6, 136}, {70, 96}, {180, 70}, {420, 54}, {640, 58}, {730, 80}, {744, 136},
-      {730, 192}, {640, 214}, {420, 218}, {180, 202}, {70, 176}};
+  std::vector<std::pair<double, double>> hull = {{6, 136},   {70, 96},   {180, 70},  {420, 54},
+                                                 {640, 58},  {730, 80},  {744, 136}, {730, 192},
+                                                 {640, 214}, {420, 218}, {180, 202}, {70, 176}};
   Polygon(cr, hull);
   Shade(cr, 0, 50, 0, 220, kSteel);
   Edge(cr, kSteelDark, 2);
@@ -373,8 +390,8 @@ void DrawBattleshipHull(cairo_t* cr) {
 
 void DrawBattleshipFrontArmor(cairo_t* cr) {
   // Core at (578,66): the plate sits at x 60..215, around the hit shape x 150..207, y 20..148.
-  std::vector<std::pair<double, double>> plate = {
-      {40, 70}, {100, 30}, {150, 16}, {212, 16}, {214, 152}, {150, 152}, {100, 130}};
+  std::vector<std::pair<double, double>> plate = {{40, 70},   {100, 30},  {150, 16}, {212, 16},
+                                                  {214, 152}, {150, 152}, {100, 130}};
   Polygon(cr, plate);
   Shade(cr, 40, 16, 214, 152, Mix(kSteel, Hex(0x8090a0), 0.3));
   Edge(cr, kSteelDark, 2);
@@ -388,8 +405,8 @@ void DrawBattleshipFrontArmor(cairo_t* cr) {
 
 void DrawBattleshipUpperWing(cairo_t* cr) {
   // Core at (328,336); hit band x 15..430, y 175..230; the wing root rests on the hull line.
-  std::vector<std::pair<double, double>> wing = {
-      {4, 250}, {60, 170}, {200, 150}, {380, 160}, {436, 210}, {430, 330}, {20, 330}};
+  std::vector<std::pair<double, double>> wing = {{4, 250},   {60, 170},  {200, 150}, {380, 160},
+                                                 {436, 210}, {430, 330}, {20, 330}};
   Polygon(cr, wing);
   Shade(cr, 0, 150, 0, 330, Scale(kSteel, 0.9));
   Edge(cr, kSteelDark, 2);
@@ -399,8 +416,8 @@ void DrawBattleshipUpperWing(cairo_t* cr) {
 
 void DrawBattleshipUnderWing(cairo_t* cr) {
   // Core at (328,-94); hit band x 25..390, y 10..115.
-  std::vector<std::pair<double, double>> wing = {
-      {20, 2}, {400, 2}, {436, 60}, {380, 130}, {200, 150}, {70, 130}, {10, 60}};
+  std::vector<std::pair<double, double>> wing = {{20, 2},    {400, 2},  {436, 60}, {380, 130},
+                                                 {200, 150}, {70, 130}, {10, 60}};
   Polygon(cr, wing);
   Shade(cr, 0, 0, 0, 150, Scale(kSteel, 0.75));
   Edge(cr, kSteelDark, 2);
@@ -412,9 +429,9 @@ void DrawFrigatePiece(cairo_t* cr, int piece) {
   // Core at (277,106), bow toward -x, engines at the stern (+x).
   const Rgb hull = Hex(0x6a7480), dark = Hex(0x1c2228);
   if (piece == 0) {
-    std::vector<std::pair<double, double>> shape = {
-        {8, 106}, {60, 70}, {150, 44}, {330, 40}, {430, 62}, {452, 106}, {430, 150},
-        {330, 178}, {150, 174}, {60, 144}};
+    std::vector<std::pair<double, double>> shape = {{8, 106},   {60, 70},   {150, 44},  {330, 40},
+                                                    {430, 62},  {452, 106}, {430, 150}, {330, 178},
+                                                    {150, 174}, {60, 144}};
     Polygon(cr, shape);
     Shade(cr, 0, 40, 0, 180, hull);
     Edge(cr, dark, 1.8);
@@ -484,15 +501,25 @@ void DrawDragonSegment(cairo_t* cr, double wx, double h, double size, bool head)
   cairo_save(cr);
   if (head) {
     // Jaw and snout toward +x, horns sweeping back.
-    Shape(cr, {{px - 70, cy - 50}, {px + 30, cy - 44}, {px + 110, cy - 14}, {px + 118, cy},
-               {px + 110, cy + 14}, {px + 30, cy + 44}, {px - 70, cy + 50}, {px - 78, cy}},
+    Shape(cr,
+          {{px - 70, cy - 50},
+           {px + 30, cy - 44},
+           {px + 110, cy - 14},
+           {px + 118, cy},
+           {px + 110, cy + 14},
+           {px + 30, cy + 44},
+           {px - 70, cy + 50},
+           {px - 78, cy}},
           scale, dark, 2);
     Polygon(cr, {{px - 60, cy - 30}, {px + 80, cy - 10}, {px + 80, cy + 10}, {px - 60, cy + 30}});
     Shade(cr, px - 60, cy - 30, px + 80, cy + 30, Mix(scale, belly, 0.3));
     Edge(cr, dark);
     for (double side : {-1.0, 1.0}) {
-      Shape(cr, {{px - 20, cy + side * 36}, {px - 78, cy + side * 86}, {px - 74, cy + side * 70},
-                 {px - 40, cy + side * 30}},
+      Shape(cr,
+            {{px - 20, cy + side * 36},
+             {px - 78, cy + side * 86},
+             {px - 74, cy + side * 70},
+             {px - 40, cy + side * 30}},
             Hex(0xe0d0b0), dark, 1.2);
       Ellipse(cr, px + 40, cy + side * 24, 9, 5);
       Fill(cr, Hex(0xffe040));
@@ -520,8 +547,13 @@ void DrawDragonWing(cairo_t* cr, int kind) {
   const Rgb membrane = Hex(0x6a1828), bone = Hex(0xd8c8a0), dark = Hex(0x200608);
   if (kind == 0) {  // underside root: window (640,0) 550x450, pivot (280,450)
     double ox = 640, rx = ox + 280, ry = 448;
-    Shape(cr, {{rx - 40, ry}, {ox + 30, 40}, {ox + 200, 10}, {ox + 420, 30}, {ox + 540, 120},
-               {rx + 60, ry}},
+    Shape(cr,
+          {{rx - 40, ry},
+           {ox + 30, 40},
+           {ox + 200, 10},
+           {ox + 420, 30},
+           {ox + 540, 120},
+           {rx + 60, ry}},
           Mix(membrane, Hex(0x000000), 0.2), dark, 2);
     for (int i = 0; i < 4; ++i) {
       cairo_move_to(cr, rx, ry);
@@ -530,8 +562,8 @@ void DrawDragonWing(cairo_t* cr, int kind) {
     }
   } else if (kind == 1) {  // wing: window (880,0) 350x300, pivot (260,235)
     double ox = 880, rx = ox + 260, ry = 235;
-    Shape(cr, {{rx, ry}, {ox + 10, 20}, {ox + 120, 6}, {ox + 330, 60}, {ox + 340, 290}},
-          membrane, dark, 2);
+    Shape(cr, {{rx, ry}, {ox + 10, 20}, {ox + 120, 6}, {ox + 330, 60}, {ox + 340, 290}}, membrane,
+          dark, 2);
     for (int i = 0; i < 4; ++i) {
       cairo_move_to(cr, rx, ry);
       cairo_line_to(cr, ox + 10 + i * 100, 14 + i * 20);

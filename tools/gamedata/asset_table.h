@@ -13,7 +13,8 @@ namespace gamedata {
 
 enum class Kind {
   Png,        // 32-bit RGBA, real alpha
-  BmpKeyed,   // 24-bit, drawn with black (0,0,0) as the transparent colour: hard edges, shapes >= (8,8,8)
+  BmpKeyed,   // 24-bit, drawn with black (0,0,0) as the transparent colour: hard edges, shapes >=
+              // (8,8,8)
   BmpGlow,    // 24-bit, drawn additively or subtractively: soft shapes composited on black
   BmpOpaque,  // 24-bit, drawn without transparency: never pure black
   Wav,        // PCM 16-bit mono 22050 Hz
@@ -36,9 +37,9 @@ using TextFn = std::function<std::string()>;
 struct Asset {
   std::string path;  // as the game spells it: backslashes, exact case, UTF-8
   Kind kind = Kind::Png;
-  int w = 0, h = 0;              // images only
-  std::vector<Cells> cuts;       // every way the game cuts the picture (empty: one image)
-  uint64_t blankCells = 0;       // bit i: cell i of the first cut is unused and may stay empty
+  int w = 0, h = 0;         // images only
+  std::vector<Cells> cuts;  // every way the game cuts the picture (empty: one image)
+  uint64_t blankCells = 0;  // bit i: cell i of the first cut is unused and may stay empty
   DrawFn draw;
   SoundFn sound;
   TextFn text;

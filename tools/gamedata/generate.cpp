@@ -95,13 +95,15 @@ WriteStats WriteTree(const std::string& outDir, int threads) {
 
   // Files no row names any more (a renamed or dropped recipe) must not linger in the tree.
   std::set<fs::path> wanted;
-  for (const Asset& a : table) wanted.insert((fs::path(outDir) / DiskPath(a.path)).lexically_normal());
+  for (const Asset& a : table)
+    wanted.insert((fs::path(outDir) / DiskPath(a.path)).lexically_normal());
   for (const char* top : {"RES", "UDT"}) {
     fs::path root = fs::path(outDir) / top;
     if (!fs::exists(root)) continue;
     std::vector<fs::path> stale;
     for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file() && !wanted.count(e.path().lexically_normal())) stale.push_back(e.path());
+      if (e.is_regular_file() && !wanted.count(e.path().lexically_normal()))
+        stale.push_back(e.path());
     for (const auto& p : stale) {
       fs::remove(p);
       stats.removed++;
@@ -168,7 +170,8 @@ void WriteContactSheet(const std::string& outPng, const std::string& filter, int
     cairo_translate(cr, x + (tile - a.w * k) / 2, y + (tile - a.h * k) / 2);
     cairo_scale(cr, k, k);
     cairo_set_source_surface(cr, pic, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), k < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             k < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(pic);

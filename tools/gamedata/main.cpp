@@ -40,15 +40,25 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--out") out = next();
-    else if (a == "--jobs") jobs = std::stoi(next());
-    else if (a == "--contact-sheet") sheet = next();
-    else if (a == "--filter") filter = next();
-    else if (a == "--tile") tile = std::stoi(next());
-    else if (a == "--list") list = true;
-    else if (a == "--render") { render = next(); renderOut = next(); }
-    else {
-      std::fprintf(stderr, "usage: gamedata --out DIR [--jobs N] | --contact-sheet OUT.png [--filter S] [--tile PX] | --list | --render PATH OUT\n");
+    if (a == "--out")
+      out = next();
+    else if (a == "--jobs")
+      jobs = std::stoi(next());
+    else if (a == "--contact-sheet")
+      sheet = next();
+    else if (a == "--filter")
+      filter = next();
+    else if (a == "--tile")
+      tile = std::stoi(next());
+    else if (a == "--list")
+      list = true;
+    else if (a == "--render") {
+      render = next();
+      renderOut = next();
+    } else {
+      std::fprintf(stderr,
+                   "usage: gamedata --out DIR [--jobs N] | --contact-sheet OUT.png [--filter S] "
+                   "[--tile PX] | --list | --render PATH OUT\n");
       return 2;
     }
   }
@@ -66,7 +76,8 @@ int main(int argc, char** argv) {
       for (const Asset& a : AssetTable())
         if (a.path == render) {
           std::string bytes = FileBytes(a);
-          std::ofstream(renderOut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+          std::ofstream(renderOut, std::ios::binary)
+              .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
           ReleaseLibraryCaches();
           return 0;
         }

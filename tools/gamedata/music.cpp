@@ -15,16 +15,16 @@ const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kDorian[7] = {0, 2, 3, 5, 7, 9, 10};
 
 struct Song {
-  int root;                  // MIDI note of the tonic
+  int root;  // MIDI note of the tonic
   const int* scale;
   double bpm;
-  std::vector<int> chords;   // scale degree of each bar's chord, repeated over the loop
-  int drums;                 // 0 none, 1 light, 2 driving, 3 heavy half-time, 4 sparse
+  std::vector<int> chords;  // scale degree of each bar's chord, repeated over the loop
+  int drums;                // 0 none, 1 light, 2 driving, 3 heavy half-time, 4 sparse
   Wave lead;
   uint64_t seed;
-  double maxSeconds;         // loop length limit
-  int introBars = 0;         // bars before the loop section (played once)
-  int loopBars = 0;          // with introBars: bars of the loop section
+  double maxSeconds;  // loop length limit
+  int introBars = 0;  // bars before the loop section (played once)
+  int loopBars = 0;   // with introBars: bars of the loop section
   double swing = 0;
 };
 
@@ -101,10 +101,14 @@ Samples Render(const Song& s) {
   auto hitAt = [&](int style, int step, int kind) -> bool {  // 16 steps a bar
     switch (style) {
       case 1: return kind == kick ? step % 8 == 0 : kind == snare ? step % 8 == 4 : step % 4 == 2;
-      case 2: return kind == kick ? (step % 4 == 0 || step == 10) : kind == snare ? step % 8 == 4
-                                                                    : step % 2 == 0;
-      case 3: return kind == kick ? (step == 0 || step == 3 || step == 10) : kind == snare
-                                     ? step == 8 : step % 4 == 0;
+      case 2:
+        return kind == kick    ? (step % 4 == 0 || step == 10)
+               : kind == snare ? step % 8 == 4
+                               : step % 2 == 0;
+      case 3:
+        return kind == kick    ? (step == 0 || step == 3 || step == 10)
+               : kind == snare ? step == 8
+                               : step % 4 == 0;
       case 4: return kind == kick ? step == 0 : kind == snare ? step == 12 : step % 8 == 6;
       default: return false;
     }
@@ -171,18 +175,27 @@ Samples Render(const Song& s) {
 
 Samples MakeMusic(const std::string& name) {
   Song s{};
-  if (name == "i_soldier") s = {52, kMinor, 140, {0, 5, 2, 6}, 2, Wave::Square, 101, 28};
-  else if (name == "through_fire") s = {54, kMinor, 162, {0, 0, 5, 6}, 2, Wave::Saw, 102, 28};
-  else if (name == "ZKQ_kuro") s = {48, kMinor, 96, {0, 3, 5, 4}, 3, Wave::Square, 103, 30};
-  else if (name == "shoot_it") s = {57, kMinor, 172, {0, 6, 5, 6}, 2, Wave::Square, 104, 27};
-  else if (name == "Engagement") s = {50, kMinor, 150, {0, 5, 3, 4}, 3, Wave::Saw, 105, 29};
-  else if (name == "tovka") s = {47, kDorian, 88, {0, 0, 5, 3}, 4, Wave::Triangle, 106, 28};
+  if (name == "i_soldier")
+    s = {52, kMinor, 140, {0, 5, 2, 6}, 2, Wave::Square, 101, 28};
+  else if (name == "through_fire")
+    s = {54, kMinor, 162, {0, 0, 5, 6}, 2, Wave::Saw, 102, 28};
+  else if (name == "ZKQ_kuro")
+    s = {48, kMinor, 96, {0, 3, 5, 4}, 3, Wave::Square, 103, 30};
+  else if (name == "shoot_it")
+    s = {57, kMinor, 172, {0, 6, 5, 6}, 2, Wave::Square, 104, 27};
+  else if (name == "Engagement")
+    s = {50, kMinor, 150, {0, 5, 3, 4}, 3, Wave::Saw, 105, 29};
+  else if (name == "tovka")
+    s = {47, kDorian, 88, {0, 0, 5, 3}, 4, Wave::Triangle, 106, 28};
   else if (name == "gareki") {
     // The game loops this one from 26.1 s: 16 intro bars of exactly 26.1 s, then 10 loop bars.
     s = {55, kDorian, 4 * 60.0 * 16 / 26.1, {0, 3, 6, 4}, 2, Wave::Saw, 107, 0, 16, 10};
-  } else if (name == "kv00031475") s = {50, kMajor, 76, {0, 4, 5, 3}, 0, Wave::Sine, 108, 26};
-  else if (name == "the_night_highway") s = {48, kMajor, 118, {0, 5, 3, 4}, 1, Wave::Triangle, 109, 25, 0, 0, 0.3};
-  else return {};
+  } else if (name == "kv00031475")
+    s = {50, kMajor, 76, {0, 4, 5, 3}, 0, Wave::Sine, 108, 26};
+  else if (name == "the_night_highway")
+    s = {48, kMajor, 118, {0, 5, 3, 4}, 1, Wave::Triangle, 109, 25, 0, 0, 0.3};
+  else
+    return {};
   return Render(s);
 }
 

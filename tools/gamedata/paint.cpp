@@ -37,7 +37,8 @@ uint64_t HashSeed(const std::string& text) {
 }
 
 static void SelectFont(cairo_t* cr, const TextStyle& s) {
-  const char* family = s.mono ? "DejaVu Sans Mono" : (s.condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
+  const char* family =
+      s.mono ? "DejaVu Sans Mono" : (s.condensed ? "DejaVu Sans Condensed" : "DejaVu Sans");
   cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL,
                          s.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
@@ -172,8 +173,10 @@ void Disc(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
 void Polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) {
   cairo_new_path(cr);
   for (size_t i = 0; i < pts.size(); ++i) {
-    if (i == 0) cairo_move_to(cr, pts[i].first, pts[i].second);
-    else cairo_line_to(cr, pts[i].first, pts[i].second);
+    if (i == 0)
+      cairo_move_to(cr, pts[i].first, pts[i].second);
+    else
+      cairo_line_to(cr, pts[i].first, pts[i].second);
   }
   cairo_close_path(cr);
 }
@@ -190,8 +193,14 @@ void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
 
 void ChamferRect(cairo_t* cr, double x, double y, double w, double h, double c) {
   c = std::min({c, w / 2, h / 2});
-  Polygon(cr, {{x + c, y}, {x + w - c, y}, {x + w, y + c}, {x + w, y + h - c},
-               {x + w - c, y + h}, {x + c, y + h}, {x, y + h - c}, {x, y + c}});
+  Polygon(cr, {{x + c, y},
+               {x + w - c, y},
+               {x + w, y + c},
+               {x + w, y + h - c},
+               {x + w - c, y + h},
+               {x + c, y + h},
+               {x, y + h - c},
+               {x, y + c}});
 }
 
 void HudPanel(cairo_t* cr, double x, double y, double w, double h, Rgb edge, double bodyAlpha,

@@ -29,9 +29,9 @@ class Rng {
  public:
   explicit Rng(uint64_t seed);
   uint32_t Next();
-  double Unit();                  // 0 <= u < 1
+  double Unit();  // 0 <= u < 1
   double Range(double lo, double hi);
-  int Int(int lo, int hi);        // lo..hi inclusive
+  int Int(int lo, int hi);  // lo..hi inclusive
  private:
   uint64_t state_;
 };
@@ -40,17 +40,17 @@ uint64_t HashSeed(const std::string& text);
 struct TextStyle {
   Rgb fill{1, 1, 1};
   Rgb outline{0, 0, 0};
-  double outlineWidth = 0;      // 0: none
+  double outlineWidth = 0;  // 0: none
   double fillAlpha = 1.0;
   double outlineAlpha = 1.0;
   bool bold = true;
   bool condensed = false;
   bool mono = false;
-  double heightFill = 0.72;     // cap height as a part of the box height
-  int align = 0;                // -1 left, 0 centre, +1 right
+  double heightFill = 0.72;  // cap height as a part of the box height
+  int align = 0;             // -1 left, 0 centre, +1 right
   Rgb glow{0, 0, 0};
-  double glowAlpha = 0;         // 0: no glow
-  Rgb gradientBottom{-1, 0, 0}; // r < 0: flat fill
+  double glowAlpha = 0;          // 0: no glow
+  Rgb gradientBottom{-1, 0, 0};  // r < 0: flat fill
 };
 // Draws text as large as fits the box (x, y, w, h).
 void FitText(cairo_t* cr, double x, double y, double w, double h, const std::string& text,
@@ -97,6 +97,7 @@ class TileNoise {
   double At(double x, double y) const;  // x, y in cells; 0..1
   // Sum of octaves: the period doubles in cells with each octave, so it still tiles.
   double Fractal(double x, double y, int octaves) const;
+
  private:
   int px_, py_;
   std::vector<double> grid_;

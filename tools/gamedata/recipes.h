@@ -27,15 +27,15 @@ MechStyle DuvaStyle();
 MechStyle MaskStyle();
 MechStyle AkaStyle();
 struct MechPose {
-  double gunAngle = 0;      // main arm, radians from +x
-  double offAngle = 0.6;    // other arm
-  double lean = 0;          // torso shift along x
-  double twist = 0;         // torso rotation
-  double blade = -99;       // sword angle (or -99: no sword)
+  double gunAngle = 0;    // main arm, radians from +x
+  double offAngle = 0.6;  // other arm
+  double lean = 0;        // torso shift along x
+  double twist = 0;       // torso rotation
+  double blade = -99;     // sword angle (or -99: no sword)
   double bladeLen = 30;
-  double squash = 1;        // y scale (rolls): 1 top, -1 underside
-  double boost = 0;         // thruster glow 0..1
-  double legSwing = 0;      // legs: stride along x
+  double squash = 1;    // y scale (rolls): 1 top, -1 underside
+  double boost = 0;     // thruster glow 0..1
+  double legSwing = 0;  // legs: stride along x
 };
 void DrawMechBody(cairo_t* cr, double cx, double cy, const MechStyle& st, const MechPose& p);
 void DrawMechLegs(cairo_t* cr, double cx, double cy, const MechStyle& st, const MechPose& p,

@@ -13,13 +13,15 @@ struct V3 {
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Cross(V3 a, V3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 struct Vertex {
   V3 p, n;
   double u, v;
-  int bone;       // main bone
-  int bone2;      // second bone (-1: none), weight `w2`
+  int bone;   // main bone
+  int bone2;  // second bone (-1: none), weight `w2`
   double w2;
 };
 
@@ -67,8 +69,10 @@ std::string Num(double v) {
 }
 
 std::string Translation(V3 t) {
-  return "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,"
-         "0.000000," + Num(t.x) + "," + Num(t.y) + "," + Num(t.z) + ",1.000000;;";
+  return "1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,0.000000,0."
+         "000000,1.000000,"
+         "0.000000," +
+         Num(t.x) + "," + Num(t.y) + "," + Num(t.z) + ",1.000000;;";
 }
 
 // Quaternion (w, x, y, z) of an angle about z then about y.
@@ -106,14 +110,17 @@ void Pose(double t, double speed, double& bodyRoll, double& bob, double& wingSwi
 }  // namespace
 
 std::string ShieldMeshX(int kind) {
-  const Shape shape = kind == 0 ? Shape{5.0, 7.0, 2.0, 1.0} : kind == 1 ? Shape{4.0, 9.0, 1.6, 0.7} : Shape{2.5, 3.5, 1.0, 1.0};
+  const Shape shape = kind == 0   ? Shape{5.0, 7.0, 2.0, 1.0}
+                      : kind == 1 ? Shape{4.0, 9.0, 1.6, 0.7}
+                                  : Shape{2.5, 3.5, 1.0, 1.0};
   const double wingX = shape.body * shape.slim + shape.wing * 0.5;
   const char* bones[3] = {"Body", "WingL", "WingR"};
   const V3 boneAt[3] = {{0, 0, 0}, {-wingX, 0, 0}, {wingX, 0, 0}};
 
   Mesh m;
   m.Box({0, 0, 0}, {shape.body * shape.slim, shape.body, shape.body * 0.6}, 0, 0);
-  m.Box({0, shape.body * 0.3, -shape.body * 0.6 - shape.eye * 0.5}, {shape.eye, shape.eye * 0.5, shape.eye * 0.5}, 3, 0);
+  m.Box({0, shape.body * 0.3, -shape.body * 0.6 - shape.eye * 0.5},
+        {shape.eye, shape.eye * 0.5, shape.eye * 0.5}, 3, 0);
   // Wings: their inner ends blend half into the body, so they bend at the joint.
   m.Box({-wingX, 0, 0}, {shape.wing * 0.5, shape.body * 0.8, shape.body * 0.3}, 1, 1, 0, 0.5, 1.0);
   m.Box({wingX, 0, 0}, {shape.wing * 0.5, shape.body * 0.8, shape.body * 0.3}, 1, 2, 0, 0.5, -1.0);
@@ -122,18 +129,21 @@ std::string ShieldMeshX(int kind) {
 
   const bool additive = kind == 2;
   const char* textures[4] = {"BLUE.bmp", "BLUE_lined.bmp", "BLUE_TEX.bmp", "EYE.bmp"};
-  const double colours[4][3] = {{0.9, 0.95, 1.0}, {0.7, 0.85, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}};
+  const double colours[4][3] = {
+      {0.9, 0.95, 1.0}, {0.7, 0.85, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}};
 
   std::string x = "xof 0303txt 0032\nAnimTicksPerSecond { 600; }\n";
   x += "Frame Root {\n FrameTransformMatrix { " + Translation({0, 0, 0}) + " }\n";
   x += " Frame Body {\n  FrameTransformMatrix { " + Translation(boneAt[0]) + " }\n";
   for (int b = 1; b < 3; ++b)
-    x += "  Frame " + std::string(bones[b]) + " {\n   FrameTransformMatrix { " + Translation(boneAt[b]) + " }\n  }\n";
+    x += "  Frame " + std::string(bones[b]) + " {\n   FrameTransformMatrix { " +
+         Translation(boneAt[b]) + " }\n  }\n";
   x += " }\n";
   x += " Mesh Unit {\n  " + std::to_string(m.vertices.size()) + ";\n";
   for (size_t i = 0; i < m.vertices.size(); ++i) {
     const V3& p = m.vertices[i].p;
-    x += "  " + Num(p.x) + ";" + Num(p.y) + ";" + Num(p.z) + ";" + (i + 1 < m.vertices.size() ? ",\n" : ";\n");
+    x += "  " + Num(p.x) + ";" + Num(p.y) + ";" + Num(p.z) + ";" +
+         (i + 1 < m.vertices.size() ? ",\n" : ";\n");
   }
   const size_t nf = m.faces.size() / 3;
   x += "  " + std::to_string(nf) + ";\n";
@@ -143,7 +153,8 @@ std::string ShieldMeshX(int kind) {
   x += "  MeshNormals {\n   " + std::to_string(m.vertices.size()) + ";\n";
   for (size_t i = 0; i < m.vertices.size(); ++i) {
     const V3& n = m.vertices[i].n;
-    x += "   " + Num(n.x) + ";" + Num(n.y) + ";" + Num(n.z) + ";" + (i + 1 < m.vertices.size() ? ",\n" : ";\n");
+    x += "   " + Num(n.x) + ";" + Num(n.y) + ";" + Num(n.z) + ";" +
+         (i + 1 < m.vertices.size() ? ",\n" : ";\n");
   }
   x += "   " + std::to_string(nf) + ";\n";
   for (size_t f = 0; f < nf; ++f)
@@ -152,17 +163,23 @@ std::string ShieldMeshX(int kind) {
   x += "  }\n";
   x += "  MeshTextureCoords {\n   " + std::to_string(m.vertices.size()) + ";\n";
   for (size_t i = 0; i < m.vertices.size(); ++i)
-    x += "   " + Num(m.vertices[i].u) + ";" + Num(m.vertices[i].v) + ";" + (i + 1 < m.vertices.size() ? ",\n" : ";\n");
+    x += "   " + Num(m.vertices[i].u) + ";" + Num(m.vertices[i].v) + ";" +
+         (i + 1 < m.vertices.size() ? ",\n" : ";\n");
   x += "  }\n";
   x += "  MeshMaterialList {\n   4;\n   " + std::to_string(nf) + ";\n";
-  for (size_t f = 0; f < nf; ++f) x += "   " + std::to_string(m.material[f]) + (f + 1 < nf ? ",\n" : ";\n");
+  for (size_t f = 0; f < nf; ++f)
+    x += "   " + std::to_string(m.material[f]) + (f + 1 < nf ? ",\n" : ";\n");
   for (int k = 0; k < 4; ++k) {
     const double* c = colours[k];
     // The rival's materials glow on their own (they are drawn additively).
     double e = additive ? 0.6 : 0.0;
-    x += "   Material {\n    " + Num(c[0]) + ";" + Num(c[1]) + ";" + Num(c[2]) + ";1.000000;;\n    10.000000;\n"
-         "    0.300000;0.300000;0.300000;;\n    " + Num(c[0] * e) + ";" + Num(c[1] * e) + ";" + Num(c[2] * e) + ";;\n"
-         "    TextureFilename { \"TD/porigon/" + textures[k] + "\"; }\n   }\n";
+    x += "   Material {\n    " + Num(c[0]) + ";" + Num(c[1]) + ";" + Num(c[2]) +
+         ";1.000000;;\n    10.000000;\n"
+         "    0.300000;0.300000;0.300000;;\n    " +
+         Num(c[0] * e) + ";" + Num(c[1] * e) + ";" + Num(c[2] * e) +
+         ";;\n"
+         "    TextureFilename { \"TD/porigon/" +
+         textures[k] + "\"; }\n   }\n";
   }
   x += "  }\n";
   x += "  XSkinMeshHeader { 2; 4; 3; }\n";
@@ -179,9 +196,12 @@ std::string ShieldMeshX(int kind) {
         w.push_back(v.w2);
       }
     }
-    x += "  SkinWeights {\n   \"" + std::string(bones[b]) + "\";\n   " + std::to_string(idx.size()) + ";\n";
-    for (size_t k = 0; k < idx.size(); ++k) x += "   " + std::to_string(idx[k]) + (k + 1 < idx.size() ? ",\n" : ";\n");
-    for (size_t k = 0; k < w.size(); ++k) x += "   " + Num(w[k]) + (k + 1 < w.size() ? ",\n" : ";\n");
+    x += "  SkinWeights {\n   \"" + std::string(bones[b]) + "\";\n   " +
+         std::to_string(idx.size()) + ";\n";
+    for (size_t k = 0; k < idx.size(); ++k)
+      x += "   " + std::to_string(idx[k]) + (k + 1 < idx.size() ? ",\n" : ";\n");
+    for (size_t k = 0; k < w.size(); ++k)
+      x += "   " + Num(w[k]) + (k + 1 < w.size() ? ",\n" : ";\n");
     x += "   " + Translation(boneAt[b] * -1.0) + "\n  }\n";
   }
   x += " }\n}\n";
@@ -196,20 +216,24 @@ std::string ShieldMeshX(int kind) {
     x += "AnimationSet Clips" + std::to_string(s) + " {\n";
     for (int b = 0; b < 3; ++b) {
       x += " Animation {\n  {" + std::string(bones[b]) + "}\n";
-      std::string rot = "  AnimationKey {\n   0;\n   " + std::to_string(static_cast<int>(length / step) + 1) + ";\n";
-      std::string pos = "  AnimationKey {\n   2;\n   " + std::to_string(static_cast<int>(length / step) + 1) + ";\n";
+      std::string rot = "  AnimationKey {\n   0;\n   " +
+                        std::to_string(static_cast<int>(length / step) + 1) + ";\n";
+      std::string pos = "  AnimationKey {\n   2;\n   " +
+                        std::to_string(static_cast<int>(length / step) + 1) + ";\n";
       for (double t = 0; t <= length + 1e-9; t += step) {
         double roll, bob, swing;
         Pose(t, speed, roll, bob, swing);
         double q[4];
-        if (b == 0) Quat(roll, 0, q);
-        else Quat(b == 1 ? swing : -swing, 0, q);
+        if (b == 0)
+          Quat(roll, 0, q);
+        else
+          Quat(b == 1 ? swing : -swing, 0, q);
         V3 p = b == 0 ? V3{0, bob, 0} : boneAt[b];
         bool last = t + step > length + 1e-9;
-        rot += "   " + std::to_string(static_cast<int>(t)) + ";4;" + Num(q[0]) + "," + Num(q[1]) + "," + Num(q[2]) +
-               "," + Num(q[3]) + ";;" + (last ? ";\n" : ",\n");
-        pos += "   " + std::to_string(static_cast<int>(t)) + ";3;" + Num(p.x) + "," + Num(p.y) + "," + Num(p.z) + ";;" +
-               (last ? ";\n" : ",\n");
+        rot += "   " + std::to_string(static_cast<int>(t)) + ";4;" + Num(q[0]) + "," + Num(q[1]) +
+               "," + Num(q[2]) + "," + Num(q[3]) + ";;" + (last ? ";\n" : ",\n");
+        pos += "   " + std::to_string(static_cast<int>(t)) + ";3;" + Num(p.x) + "," + Num(p.y) +
+               "," + Num(p.z) + ";;" + (last ? ";\n" : ",\n");
       }
       x += rot + "  }\n" + pos + "  }\n }\n";
     }

@@ -21,7 +21,9 @@ double WaveAt(Wave w, double phase) {  // phase in 0..1
 }
 }  // namespace
 
-size_t SampleCount(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kSampleRate); }
+size_t SampleCount(double seconds) {
+  return static_cast<size_t>(std::max(0.0, seconds) * kSampleRate);
+}
 
 Samples Osc(double seconds, double f0, double f1, Wave wave, double amp) {
   Samples s(SampleCount(seconds));
@@ -36,7 +38,8 @@ Samples Osc(double seconds, double f0, double f1, Wave wave, double amp) {
   return s;
 }
 
-Samples OscVibrato(double seconds, double f, Wave wave, double depthSemis, double rateHz, double amp) {
+Samples OscVibrato(double seconds, double f, Wave wave, double depthSemis, double rateHz,
+                   double amp) {
   Samples s(SampleCount(seconds));
   double phase = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -83,16 +86,20 @@ void Highpass(Samples& s, double cutoff) {
 void Envelope(Samples& s, double attack, double hold, double decay) {
   for (size_t i = 0; i < s.size(); ++i) {
     double t = static_cast<double>(i) / kSampleRate, g;
-    if (t < attack) g = t / attack;
-    else if (t < attack + hold) g = 1;
-    else g = std::exp(-(t - attack - hold) / decay);
+    if (t < attack)
+      g = t / attack;
+    else if (t < attack + hold)
+      g = 1;
+    else
+      g = std::exp(-(t - attack - hold) / decay);
     s[i] = static_cast<float>(s[i] * g);
   }
 }
 
 void FadeOut(Samples& s, double seconds) {
   size_t n = std::min(s.size(), SampleCount(seconds));
-  for (size_t i = 0; i < n; ++i) s[s.size() - 1 - i] *= static_cast<float>(static_cast<double>(i) / n);
+  for (size_t i = 0; i < n; ++i)
+    s[s.size() - 1 - i] *= static_cast<float>(static_cast<double>(i) / n);
 }
 
 void Mix(Samples& dst, const Samples& src, double atSeconds, double gain) {

@@ -29,38 +29,30 @@ LRESULT CALLBACK DemoLauncherProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CREATE: {
       SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       HINSTANCE instance = nullptr;
-      CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 10, 260, 28,
-                    window, reinterpret_cast<HMENU>(0), instance, nullptr);
-      CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 38, 260, 28, window,
-                    reinterpret_cast<HMENU>(1), instance, nullptr);
-      CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 24, 88, 100, 28, window,
-                    reinterpret_cast<HMENU>(2), instance, nullptr);
+      CreateWindowA("BUTTON", "800×600(ウインドウ)", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20,
+                    10, 260, 28, window, reinterpret_cast<HMENU>(0), instance, nullptr);
+      CreateWindowA("BUTTON", "フルスクリーン", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 20, 38,
+                    260, 28, window, reinterpret_cast<HMENU>(1), instance, nullptr);
+      CreateWindowA("BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 24, 88, 100, 28,
+                    window, reinterpret_cast<HMENU>(2), instance, nullptr);
       CheckDlgButton(window, launcherChoice, BST_CHECKED);
       return 0;
     }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case 0:
-        case 1:
-          launcherChoice = LOWORD(wParam);
-          break;
+        case 1: launcherChoice = LOWORD(wParam); break;
         case 2:
           launcherConfirmed = true;
           SendMessageA(window, WM_CLOSE, 0, 0);
           break;
-        default:
-          break;
+        default: break;
       }
       return 0;
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-    case WM_PAINT:
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_PAINT: return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -74,8 +66,8 @@ bool RunLauncher() {
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   wc.lpszClassName = "CWindow";
   RegisterClassA(&wc);
-  HWND window = CreateWindowA("CWindow", "Zuvo kit demo launcher", WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 160, 160,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowA("CWindow", "Zuvo kit demo launcher", WS_SYSMENU, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 160, 160, nullptr, nullptr, nullptr, nullptr);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   MSG msg;
@@ -106,7 +98,8 @@ void DrawBackground() {
   for (int y = 0; y < kit::kScreenHeight; ++y) {
     int t = y * 255 / (kit::kScreenHeight - 1);
     uint32_t c = kit::PackRgb(20 + t / 6, 24, 60 + t / 3);
-    std::fill(bb + static_cast<size_t>(y) * kit::kScreenWidth, bb + static_cast<size_t>(y + 1) * kit::kScreenWidth, c);
+    std::fill(bb + static_cast<size_t>(y) * kit::kScreenWidth,
+              bb + static_cast<size_t>(y + 1) * kit::kScreenWidth, c);
   }
 }
 
@@ -120,8 +113,8 @@ void DrawFrame(int frame, int mouseX, int mouseY, const std::vector<uint8_t>& di
   kit::FillRectBlended(200, 20, 360, 120, kit::MakeColor(0, 255, 0));
   kit::FillRectBlended(380, 20, 540, 120, kit::MakeColor(0, 0, 255));
   // One row per blend mode: a light bar, then a rectangle and a disc blended over it.
-  const int modes[] = {kit::kBlendNone, kit::kBlendAlpha, kit::kBlendAdd, kit::kBlendSub,
-                       kit::kBlendInvertedAlpha, kit::kBlendMultiplyAlpha};
+  const int modes[] = {kit::kBlendNone, kit::kBlendAlpha,         kit::kBlendAdd,
+                       kit::kBlendSub,  kit::kBlendInvertedAlpha, kit::kBlendMultiplyAlpha};
   for (int i = 0; i < 6; ++i) {
     int y = 140 + i * 72;
     kit::SetBlendMode(kit::kBlendNone, 255);
@@ -129,13 +122,14 @@ void DrawFrame(int frame, int mouseX, int mouseY, const std::vector<uint8_t>& di
     kit::SetBlendMode(modes[i], 160);
     int shift = static_cast<int>(std::lround(120 * std::sin(frame * 0.03 + i)));
     kit::FillRectBlended(120 + shift, y, 260 + shift, y + 60, kit::MakeColor(255, 140, 40));
-    kit::DrawCoverageMask(420 - shift, y, discSize, discSize, disc.data(), discSize, kit::MakeColor(60, 160, 255));
+    kit::DrawCoverageMask(420 - shift, y, discSize, discSize, disc.data(), discSize,
+                          kit::MakeColor(60, 160, 255));
   }
   // The sprite after the mouse.
   kit::SetBlendMode(kit::kBlendNone, 255);
   int half = spriteSize / 2;
-  kit::DrawCoverageMask(mouseX - half, mouseY - half, spriteSize, spriteSize, sprite.data(), spriteSize,
-                        kit::MakeColor(255, 255, 0));
+  kit::DrawCoverageMask(mouseX - half, mouseY - half, spriteSize, spriteSize, sprite.data(),
+                        spriteSize, kit::MakeColor(255, 255, 0));
 }
 
 }  // namespace

@@ -47,8 +47,8 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/backend.h"
-#include "kit/graphics.h"
 #include "kit/clock.h"
+#include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "pending.h"
@@ -82,7 +82,8 @@ struct Options {
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "replaytool: %s\n"
-               "usage: replaytool record --stage S --pilot P --equipment E --difficulty D --seed N --frames F\n"
+               "usage: replaytool record --stage S --pilot P --equipment E --difficulty D --seed N "
+               "--frames F\n"
                "                         [--story] [--every-frame] [--data DIR] OUT.rpl\n"
                "       replaytool play FILE.rpl [--stage S] [--every-frame] [--data DIR]\n"
                "       replaytool play --demo [--every-frame] [--data DIR]\n",
@@ -123,7 +124,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--seed") {
       o.seed = static_cast<uint32_t>(ParseNumber(value(), 0, 4294967295L, "--seed"));
     } else if (a == "--frames") {
-      o.frames = static_cast<int>(ParseNumber(value(), 1, game::kReplayLoadRecords - 1, "--frames"));
+      o.frames =
+          static_cast<int>(ParseNumber(value(), 1, game::kReplayLoadRecords - 1, "--frames"));
     } else if (a == "--story") {
       o.story = true;
     } else if (a == "--demo") {
@@ -182,10 +184,12 @@ class WorkFolder {
     fs::create_directories(path_ / "TD" / "porigon");
     auto settings = game::DefaultSettingsBytes();
     std::ofstream(path_ / "setting.ini", std::ios::binary)
-        .write(reinterpret_cast<const char*>(settings.data()), static_cast<std::streamsize>(settings.size()));
+        .write(reinterpret_cast<const char*>(settings.data()),
+               static_cast<std::streamsize>(settings.size()));
     auto scores = game::DefaultScoreFileBytes();
     std::ofstream(path_ / "TVscore.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(scores.data()), static_cast<std::streamsize>(scores.size()));
+        .write(reinterpret_cast<const char*>(scores.data()),
+               static_cast<std::streamsize>(scores.size()));
     fs::current_path(path_);
   }
   ~WorkFolder() {
@@ -288,7 +292,9 @@ class ScriptedPilot {
     state_ ^= state_ << 5;
     return state_;
   }
-  int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<uint32_t>(high - low + 1)); }
+  int Between(int low, int high) {
+    return low + static_cast<int>(Next() % static_cast<uint32_t>(high - low + 1));
+  }
 
   void PickWaypoint() {
     waypointX_ = Between(130, 670);
@@ -337,7 +343,8 @@ class ScriptedPilot {
   }
 
   // A held control: down for holdLow..holdHigh frames, up for restLow..restHigh frames.
-  void Hold(int code, int pump, int& hold, int& rest, int holdLow, int holdHigh, int restLow, int restHigh) {
+  void Hold(int code, int pump, int& hold, int& rest, int holdLow, int holdHigh, int restLow,
+            int restHigh) {
     if (hold > 0) {
       if (--hold == 0) {
         Release(code, pump);

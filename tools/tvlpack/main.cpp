@@ -56,7 +56,8 @@ int Pack(const char* dir, const char* outPath) {
     return 1;
   }
   std::vector<fs::path> paths;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(dir, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     paths.push_back(it->path());
   }
   if (ec) {
@@ -102,7 +103,8 @@ int Pack(const char* dir, const char* outPath) {
     return 1;
   }
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  out.write(reinterpret_cast<const char*>(archive.data()),
+            static_cast<std::streamsize>(archive.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "tvlpack: cannot write %s\n", outPath);
@@ -171,7 +173,8 @@ int Extract(const char* archivePath, const char* member, const char* outPath) {
     return 1;
   }
   std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "tvlpack: cannot write %s\n", outPath);
