@@ -174,6 +174,26 @@ bool CloseWindowLikeAWindowManager(unsigned long window) {
   return ok;
 }
 
+// True once a client can open the display (the server may announce its number a moment before
+// it takes connections, and a loaded machine stretches that moment).
+bool DisplayAcceptsClients() {
+  void* lib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return true;  // nothing to check with: the demo's own start tells
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  auto open = reinterpret_cast<OpenDisplay>(::dlsym(lib, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseDisplay>(::dlsym(lib, "XCloseDisplay"));
+  bool ok = open == nullptr || close == nullptr;
+  if (!ok) {
+    if (void* display = open(nullptr)) {
+      close(display);
+      ok = true;
+    }
+  }
+  ::dlclose(lib);
+  return ok;
+}
+
 class KitDemoUnderXvfb : public testing::Test {
  protected:
   void SetUp() override {
@@ -213,6 +233,7 @@ class KitDemoUnderXvfb : public testing::Test {
     ::close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ASSERT_TRUE(WaitFor(DisplayAcceptsClients, 20s)) << "Xvfb takes no connections";
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     // In the sanitizer build: the desktop bus library (which SDL loads) keeps buffers to the end
@@ -245,10 +266,22 @@ class KitDemoUnderXvfb : public testing::Test {
     }
   }
 
+  // Starts the demo; a start that found no display (a server briefly refusing clients under a
+  // loaded machine) is tried again, a few times.
   void StartDemo(std::vector<std::string> args = {}) {
     args.insert(args.begin(), demo_);
-    demoPid_ = Spawn(args, dir_ / "demo.log");
-    ASSERT_GT(demoPid_, 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      demoPid_ = Spawn(args, dir_ / "demo.log");
+      ASSERT_GT(demoPid_, 0);
+      std::optional<int> early = WaitExit(demoPid_, 1s);
+      if (!early.has_value()) return;
+      std::ifstream log(dir_ / "demo.log");
+      std::stringstream text;
+      text << log.rdbuf();
+      if (text.str().find("no display") == std::string::npos) return;
+      demoPid_ = -1;
+      WaitFor(DisplayAcceptsClients, 5s);
+    }
   }
 
   // The window with exactly this title, waited for; 0 when it does not come.
