@@ -325,7 +325,8 @@ void DrawLifeBar(int x, int y) {
 
 void DrawMagicBar(int x, int y, int reloading) {
   // No clamp: the gauge may stand up to 25 above its maximum until it is spent.
-  if (magic < maxMagic) magic += reloading != 0 ? 8 : 26;
+  // Nothing refills while the game is paused.
+  if (magic < maxMagic && pauseOpen == 0) magic += reloading != 0 ? 8 : 26;
   int fill = maxMagic > 0 ? magic * 400 / maxMagic : 0;
   DrawColumns(x + 111, y + 564, fill, gaugeFillImage, 0);
   kit::SetBlendMode(2, 120);
