@@ -46,11 +46,6 @@ void SkipMessages() {}
 void QueueRivalFirstBashMessage() {}
 void QueueOutsideRadarMessage() {}
 
-// enemies/dragon
-void UpdateDragonPart(int) {}
-void DrawDragon(int, double, double) {}
-void LoadDragonGraphics() {}
-
 // frontend/ending
 void RunEndingScene() {}
 void StartEnding() {}

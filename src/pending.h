@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "enemies/dragon.h"
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
 #include "enemies/fighters.h"
@@ -67,11 +68,6 @@ void QueueStageClearMessage(int stage);
 void SkipMessages();
 void QueueRivalFirstBashMessage();
 void QueueOutsideRadarMessage();
-
-// enemies/dragon
-void UpdateDragonPart(int slot);
-void DrawDragon(int frame, double camLeft, double camTop);
-void LoadDragonGraphics();
 
 // frontend/ending
 void RunEndingScene();

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "enemies/dragon.h"
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
 #include "enemies/markers.h"
 #include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -470,6 +472,27 @@ void FeedStageScript(DigestWriter& w) {
   for (int8_t v : {stagePhase1, stagePhase2, stagePhase3, stagePhase4, stagePhase5}) w.I8(v);
 }
 
+// The ships' hull sections (a free one by its type only); screen places are the draw's own.
+void FeedHullSections(DigestWriter& w) {
+  for (const HullSection& s : hullSections) {
+    w.Byte(s.sectionType);
+    if (s.sectionType == 0) continue;
+    w.I32(s.hp);
+    w.F64(s.x);
+    w.F64(s.y);
+    for (uint8_t v :
+         {s.owner, s.hittable, s.sectionVisible, s.breakCountdown, s.gunCounter, s.dropCount})
+      w.Byte(v);
+  }
+}
+
+// The dragon's shared state (its parts are units).
+void FeedDragon(DigestWriter& w) {
+  for (uint8_t v : dragonPartSlot) w.Byte(v);
+  w.I16(dragonBreakThreshold);
+  for (uint8_t v : {dragonAttacksEnabled, dragonSparkCooldown, dragonWaveCounter}) w.Byte(v);
+}
+
 // The generator every random draw comes from.
 void FeedRandom(DigestWriter& w) {
   kit::RandomState state{};
@@ -500,6 +523,8 @@ constexpr DigestAreaEntry kDigestAreas[] = {
     {"shield-records", FeedShieldRecords},
     {"markers", FeedMarkers},
     {"stage-script", FeedStageScript},
+    {"hull-sections", FeedHullSections},
+    {"dragon", FeedDragon},
     {"random", FeedRandom},
 };
 

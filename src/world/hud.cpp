@@ -115,7 +115,8 @@ void DrawHud(int tickFlag) {
   int ox = 0;
   int oy = 0;
   int s = screenShake;
-  if (s >= 1) {
+  // The shake pauses with the game: a paused frame neither shakes nor uses up shake frames.
+  if (s >= 1 && !pauseOpen) {
     int r1 = kit::CrtRand() % s - s / 2;
     ox = s % 4 >= 2 ? r1 : -r1;
     int r2 = kit::CrtRand() % s - s / 2;

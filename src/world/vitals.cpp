@@ -22,6 +22,7 @@
 #include "world/hit_log.h"
 #include "world/particles.h"
 #include "world/stage.h"
+#include "world/stage_pause.h"
 
 namespace game {
 
@@ -281,18 +282,25 @@ void UpdatePlayerDeath(int tick) {
 }
 
 void DrawShieldBar(int x, int y) {
+  // The shield's clocks stand still while the game is paused: a pause neither mends the shield
+  // nor runs its break down.
+  bool running = pauseOpen == 0;
   if (shieldBreakTimer > 0) {
-    --shieldBreakTimer;
-    if (shieldBreakTimer % 60 == 0) PlaySe(seShieldAlarm);
-    if (shieldBreakTimer == 0) {
-      shield = maxShield;
-      ResetShieldUnitToOwner(0);
+    if (running) {
+      --shieldBreakTimer;
+      if (shieldBreakTimer % 60 == 0) PlaySe(seShieldAlarm);
+      if (shieldBreakTimer == 0) {
+        shield = maxShield;
+        ResetShieldUnitToOwner(0);
+      }
     }
   } else {
-    if (damageCooldown != 0) {
-      --damageCooldown;
-    } else if (shield < maxShield) {
-      ++shield;
+    if (running) {
+      if (damageCooldown != 0) {
+        --damageCooldown;
+      } else if (shield < maxShield) {
+        ++shield;
+      }
     }
     int fill = maxShield > 0 ? shield * 140 / maxShield : 0;
     DrawColumns(x + 281, y + 36, fill, gaugeFillImage, 0);
@@ -317,7 +325,8 @@ void DrawLifeBar(int x, int y) {
 
 void DrawMagicBar(int x, int y, int reloading) {
   // No clamp: the gauge may stand up to 25 above its maximum until it is spent.
-  if (magic < maxMagic) magic += reloading != 0 ? 8 : 26;
+  // Nothing refills while the game is paused.
+  if (magic < maxMagic && pauseOpen == 0) magic += reloading != 0 ? 8 : 26;
   int fill = maxMagic > 0 ? magic * 400 / maxMagic : 0;
   DrawColumns(x + 111, y + 564, fill, gaugeFillImage, 0);
   kit::SetBlendMode(2, 120);

@@ -46,6 +46,7 @@ TEST(SimulationDigest, EveryAreaReachesTheDigest) {
   shieldStates[19].owner = 40;
   pushImpulses[9].ticks = 5;
   markers[29].life = 22;
+  hullSections[39].sectionType = 3;
   struct Change {
     const char* what;
     std::function<void(int)> set;  // 0 restores the value the test started from
@@ -82,6 +83,9 @@ TEST(SimulationDigest, EveryAreaReachesTheDigest) {
       {"push", [](int k) { pushImpulses[9].vx = 4.0 + k; }},
       {"marker", [](int k) { markers[29].x = 600.0 + k; }},
       {"stage script", [](int k) { stagePhase4 = static_cast<int8_t>(k); }},
+      {"hull section", [](int k) { hullSections[39].hittable = static_cast<uint8_t>(k); }},
+      {"dragon clock", [](int k) { dragonSparkCooldown = static_cast<uint8_t>(k); }},
+      {"dragon threshold", [](int k) { dragonBreakThreshold = static_cast<int16_t>(5400 + k); }},
   };
   for (const Change& c : changes) c.set(0);
   const uint64_t base = SimulationDigest();
@@ -113,6 +117,7 @@ TEST(SimulationDigest, EveryAreaReachesTheDigest) {
   shieldStates[19] = {};
   pushImpulses[9] = {};
   markers[29] = {};
+  hullSections[39] = {};
 }
 
 TEST(SimulationDigest, FreeSlotsCountByTheirStateOnly) {

@@ -172,6 +172,14 @@ TEST_F(Hud, ShakenGaugesKeepTheirArguments) {
   const uint32_t* b = kit::BackBuffer();
   EXPECT_NE(b[(oy + 563 + 5) * 800 + ox + 110 + 200] & 0xFFFFFF, 0u);
   EXPECT_EQ(b[(563 + 5) * 800 + ox + 110 + 200] & 0xFFFFFF, 0u);
+
+  // A paused frame holds the shake: none drawn, none used up, no runtime numbers taken.
+  pauseOpen = 1;
+  uint32_t crt = kit::GetCrtRandState();
+  DrawHud(1);
+  EXPECT_EQ(screenShake, 29);
+  EXPECT_EQ(kit::GetCrtRandState(), crt);
+  pauseOpen = 0;
 }
 
 TEST_F(Hud, PoseFrameStepsOnTheSwingTick) {

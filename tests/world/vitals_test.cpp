@@ -15,6 +15,7 @@
 #include "player/machine.h"
 #include "world/hit_log.h"
 #include "world/stage.h"
+#include "world/stage_pause.h"
 
 namespace game {
 namespace {
@@ -252,6 +253,35 @@ TEST_F(Vitals, RegenerationWaitsForTheCooldown) {
   EXPECT_EQ(shield, 600);
   DrawShieldBar(0, 0);
   EXPECT_EQ(shield, 600);
+}
+
+// Paused frames are not recorded: the gauges drawn while paused must not move on.
+TEST_F(Vitals, GaugeClocksStandStillWhilePaused) {
+  DamagePlayerByShot(0, 0, kHitAimedShot);  // shield 500, cooldown 120
+  maxMagic = 1000;
+  magic = 0;
+  Break();
+  ASSERT_EQ(shieldBreakTimer, 421);
+  for (int paused : {1, 0}) {
+    SCOPED_TRACE(paused);
+    pauseOpen = static_cast<uint8_t>(paused);
+    int32_t breakTimer = shieldBreakTimer;
+    int32_t magicBefore = magic;
+    DrawShieldBar(0, 0);
+    DrawMagicBar(0, 0, 0);
+    EXPECT_EQ(shieldBreakTimer, breakTimer - (paused ? 0 : 1));
+    EXPECT_EQ(magic, magicBefore + (paused ? 0 : 26));
+  }
+  shieldBreakTimer = 0;
+  shield = 500;
+  damageCooldown = 120;
+  pauseOpen = 1;
+  for (int i = 0; i < 200; ++i) DrawShieldBar(0, 0);
+  EXPECT_EQ(damageCooldown, 120);
+  EXPECT_EQ(shield, 500);
+  pauseOpen = 0;
+  DrawShieldBar(0, 0);
+  EXPECT_EQ(damageCooldown, 119);
 }
 
 TEST_F(Vitals, AreaDamage) {
