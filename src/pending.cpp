@@ -51,10 +51,6 @@ void UpdateDragonPart(int) {}
 void DrawDragon(int, double, double) {}
 void LoadDragonGraphics() {}
 
-// frontend/ending
-void RunEndingScene() {}
-void StartEnding() {}
-
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.
 namespace {

@@ -17,6 +17,7 @@
 #include "enemies/ship_turrets.h"
 #include "enemies/spawners.h"
 #include "frontend/config_screen.h"
+#include "frontend/ending.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_save.h"
@@ -72,10 +73,6 @@ void QueueOutsideRadarMessage();
 void UpdateDragonPart(int slot);
 void DrawDragon(int frame, double camLeft, double camTop);
 void LoadDragonGraphics();
-
-// frontend/ending
-void RunEndingScene();
-void StartEnding();
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();
