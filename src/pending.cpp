@@ -46,10 +46,6 @@ void SkipMessages() {}
 void QueueRivalFirstBashMessage() {}
 void QueueOutsideRadarMessage() {}
 
-// frontend/ending
-void RunEndingScene() {}
-void StartEnding() {}
-
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.
 namespace {

@@ -18,6 +18,7 @@
 #include "enemies/ship_turrets.h"
 #include "enemies/spawners.h"
 #include "frontend/config_screen.h"
+#include "frontend/ending.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_save.h"
@@ -68,10 +69,6 @@ void QueueStageClearMessage(int stage);
 void SkipMessages();
 void QueueRivalFirstBashMessage();
 void QueueOutsideRadarMessage();
-
-// frontend/ending
-void RunEndingScene();
-void StartEnding();
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();

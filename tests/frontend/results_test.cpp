@@ -136,7 +136,7 @@ TEST_F(ResultScreen, WhereTheLastClickContinues) {
       {6, 1, 0, 0, 7},    {3, 0, 0, 133, 3},  // stage select: the save question
       {7, 1, 22, 134, 7},  // a story replay's last stage: back to the replay list
       {4, 0, 22, 134, 4},  // a stage-select replay: the replay list
-      {7, 1, 0, 9, 7},     // the story's end: the ending takes over
+      {7, 1, 0, 10, 7},    // the story's end: the ending
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage * 1000 + c.story * 100 + c.returnScene);
@@ -147,11 +147,11 @@ TEST_F(ResultScreen, WhereTheLastClickContinues) {
     Frame();
     EXPECT_EQ(scene, c.sceneAfter);
     EXPECT_EQ(stageNumber, c.stageAfter);
-    // The old pictures are gone; a next stage dissolves from a fresh capture of this frame.
+    // The old pictures are gone; a next stage and the ending get a fresh capture of this frame.
     EXPECT_EQ(playAreaCapture, -1);
-    if (c.sceneAfter == 0) {
+    if (c.sceneAfter == 0 || c.sceneAfter == 10) {
       EXPECT_GT(capturedScreen, 0);
-    } else if (c.sceneAfter != 9) {
+    } else {
       EXPECT_EQ(capturedScreen, 0);
     }
   }
