@@ -254,6 +254,22 @@ TEST_F(Messages, LoneLinesEndAtOnceAndKeepTheirPanels) {
   }
 }
 
+TEST_F(Messages, FullLinesAreCopiedWhole) {
+  // A line of 20 full-width characters is 40 bytes in Shift-JIS but 60 in UTF-8.
+  const ScriptText* longest = nullptr;
+  for (const ScriptText& t : MessageScriptTexts()) {
+    if (longest == nullptr || std::string(t.line2).size() > std::string(longest->line2).size())
+      longest = &t;
+  }
+  ASSERT_EQ(kit::Cp932Length(longest->line2), 40u);
+  ASSERT_EQ(std::string(longest->line2).size(), 60u);
+  character = 1;
+  QueueMessage(longest->id, 290);
+  const MessageSlot& slot = messageSlots[FindScriptEntry(longest->id)->panel == 0 ? 0 : 1];
+  EXPECT_STREQ(slot.line2.data(), longest->line2);
+  EXPECT_STREQ(slot.line1.data(), longest->line1);
+}
+
 // ---------------------------------------------------------------- panel timing
 
 TEST_F(Messages, ALineFadesInShowsAndFadesOut) {
