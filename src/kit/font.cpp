@@ -44,7 +44,10 @@ struct FaceSlot {
   bool tried = false;  // loading was attempted (face may still be null)
   // The shaper's view of the face, made on the first vertical text, and the vertical form each
   // character takes in it (0: the character has none).
-  hb_font_t* shaper = nullptr;
+  struct ShaperDeleter {
+    void operator()(hb_font_t* font) const { hb_font_destroy(font); }
+  };
+  std::unique_ptr<hb_font_t, ShaperDeleter> shaper;
   std::unordered_map<char32_t, uint32_t> verticalGlyphs;
 };
 
@@ -226,10 +229,10 @@ uint32_t VerticalGlyph(FaceSlot& slot, char32_t cp) {
   if (known != slot.verticalGlyphs.end()) return known->second;
   uint32_t result = 0;
   if (slot.shaper == nullptr && slot.face != nullptr)
-    slot.shaper = hb_ft_font_create_referenced(slot.face);
+    slot.shaper.reset(hb_ft_font_create_referenced(slot.face));
   if (slot.shaper != nullptr) {
     hb_codepoint_t nominal = 0;
-    if (hb_font_get_nominal_glyph(slot.shaper, cp, &nominal) != 0) {
+    if (hb_font_get_nominal_glyph(slot.shaper.get(), cp, &nominal) != 0) {
       static const hb_feature_t kFeatures[] = {
           {HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
           {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
@@ -240,7 +243,7 @@ uint32_t VerticalGlyph(FaceSlot& slot, char32_t cp) {
       hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
       hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
       hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
-      hb_shape(slot.shaper, buffer, kFeatures, 2);
+      hb_shape(slot.shaper.get(), buffer, kFeatures, 2);
       unsigned count = 0;
       const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
       if (count == 1 && info[0].codepoint != nominal && info[0].codepoint != 0)
@@ -431,7 +434,7 @@ GlyphForm VerticalForm(const Strike& strike, char32_t cp) {
 void ShutdownFonts() {
   strikes.clear();
   for (FaceSlot& slot : faces) {
-    if (slot.shaper != nullptr) hb_font_destroy(slot.shaper);
+    slot.shaper.reset();
     if (slot.face != nullptr) FT_Done_Face(slot.face);
   }
   faces.clear();
