@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the kit and the tools link
-  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-dejavu-core
+  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-ipafont-gothic fonts-dejavu-core
   libopenal-dev libopenal-data libvorbis-dev libogg-dev libcairo2-dev libassimp-dev libosmesa6-dev
   # tools the tests use
   imagemagick sox vorbis-tools xvfb x11-utils xdotool assimp-testmodels

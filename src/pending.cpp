@@ -20,6 +20,12 @@ uint8_t eventRequest{};
 int32_t eventId{};
 uint8_t eventReturnScene{};
 int8_t eventTimer{};
+uint8_t eventBgmLevel{100};
+int8_t eventZoomMode{};
+int8_t cutscenePhase{};
+void StartCameraPan(double, double) {}
+void RestoreBgmAfterEvent() {}
+void StartBossApproach() {}
 
 // world/late_stage_scripts
 void SetUpStage5Units() {}
@@ -30,21 +36,7 @@ void RunStage6Script(int) {}
 void RunStage7Script() {}
 void OnStage6Kill(int) {}
 void OnStage7Kill(int, int, int) {}
-
-// world/messages
-void QueueMessage(int, int) {}
-void ResetMessageSlots() {}
-void UpdateMessageSlots() {}
-void DrawMessagePanels() {}
-void QueueStageIntroMessage(int) {}
-void QueueDefenceLostMessage() {}
-void LoadFacePortraits() {}
-void QueueMoreShipsMessage() {}
-void QueueSideTunnelMessage() {}
-void QueueStageClearMessage(int) {}
-void SkipMessages() {}
-void QueueRivalFirstBashMessage() {}
-void QueueOutsideRadarMessage() {}
+void SpawnRivalReinforcements(double, double) {}
 
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.

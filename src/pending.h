@@ -31,6 +31,7 @@
 #include "player/sword.h"
 #include "world/hud.h"
 #include "world/items.h"
+#include "world/messages.h"
 #include "world/radar.h"
 #include "world/stage_scripts.h"
 #include "world/zones.h"
@@ -43,6 +44,12 @@ extern uint8_t eventRequest;
 extern int32_t eventId;
 extern uint8_t eventReturnScene;
 extern int8_t eventTimer;
+extern uint8_t eventBgmLevel;
+extern int8_t eventZoomMode;
+extern int8_t cutscenePhase;
+void StartCameraPan(double x, double y);
+void RestoreBgmAfterEvent();
+void StartBossApproach();
 
 // world/late_stage_scripts
 void SetUpStage5Units();
@@ -53,22 +60,7 @@ void RunStage6Script(int tick);
 void RunStage7Script();
 void OnStage6Kill(int row);
 void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
-
-// world/messages
-void QueueMessage(int id, int duration);
-void ResetMessageSlots();
-void UpdateMessageSlots();
-void DrawMessagePanels();
-void QueueStageIntroMessage(int stage);
-void QueueDefenceLostMessage();
-void LoadFacePortraits();
-void QueueMoreShipsMessage();
-void QueueSideTunnelMessage();
-void QueueStageClearMessage(int stage);
-// A fresh left click cuts a long message short and is then consumed.
-void SkipMessages();
-void QueueRivalFirstBashMessage();
-void QueueOutsideRadarMessage();
+void SpawnRivalReinforcements(double x, double y);
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();

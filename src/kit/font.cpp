@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -39,6 +42,13 @@ struct FaceSlot {
   std::string family;
   FT_Face face = nullptr;
   bool tried = false;  // loading was attempted (face may still be null)
+  // The shaper's view of the face, made on the first vertical text, and the vertical form each
+  // character takes in it (0: the character has none).
+  struct ShaperDeleter {
+    void operator()(hb_font_t* font) const { hb_font_destroy(font); }
+  };
+  std::unique_ptr<hb_font_t, ShaperDeleter> shaper;
+  std::unordered_map<char32_t, uint32_t> verticalGlyphs;
 };
 
 FT_Library library = nullptr;
@@ -123,7 +133,9 @@ int SlotIndex(const char* family) {
   for (size_t i = 0; i < faces.size(); ++i) {
     if (faces[i].family == family) return static_cast<int>(i);
   }
-  faces.push_back(FaceSlot{family});
+  FaceSlot slot;
+  slot.family = family;
+  faces.push_back(std::move(slot));
   return static_cast<int>(faces.size() - 1);
 }
 
@@ -171,10 +183,10 @@ Glyph TurnGlyph(const Glyph& h, double cx, double cy, int colWidth, int cellAdva
   return t;
 }
 
-Glyph RenderGlyph(Strike& s, char32_t cp) {
+// The glyph with the given index in the face, upright on the line.
+Glyph RenderGlyph(Strike& s, FT_UInt index) {
   Glyph g;
   if (FT_Activate_Size(s.size) != 0) return g;
-  const FT_UInt index = FT_Get_Char_Index(s.face, cp);
   if (FT_Load_Glyph(s.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return g;
   FT_GlyphSlot slot = s.face->glyph;
   // Unhinted advances keep the width of a text proportional to its scale.
@@ -207,6 +219,40 @@ Glyph RenderGlyph(Strike& s, char32_t cp) {
     }
   }
   return g;
+}
+
+// The glyph index of a character's vertical form in a face: what the font's own vertical
+// substitutions (the OpenType features vert and vrt2) make of it when set top to bottom; 0 when
+// it keeps its upright glyph.
+uint32_t VerticalGlyph(FaceSlot& slot, char32_t cp) {
+  const auto known = slot.verticalGlyphs.find(cp);
+  if (known != slot.verticalGlyphs.end()) return known->second;
+  uint32_t result = 0;
+  if (slot.shaper == nullptr && slot.face != nullptr)
+    slot.shaper.reset(hb_ft_font_create_referenced(slot.face));
+  if (slot.shaper != nullptr) {
+    hb_codepoint_t nominal = 0;
+    if (hb_font_get_nominal_glyph(slot.shaper.get(), cp, &nominal) != 0) {
+      static const hb_feature_t kFeatures[] = {
+          {HB_TAG('v', 'e', 'r', 't'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+          {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      };
+      hb_buffer_t* buffer = hb_buffer_create();
+      const uint32_t one = static_cast<uint32_t>(cp);
+      hb_buffer_add_utf32(buffer, &one, 1, 0, 1);
+      hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+      hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
+      hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+      hb_shape(slot.shaper.get(), buffer, kFeatures, 2);
+      unsigned count = 0;
+      const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+      if (count == 1 && info[0].codepoint != nominal && info[0].codepoint != 0)
+        result = info[0].codepoint;
+      hb_buffer_destroy(buffer);
+    }
+  }
+  slot.verticalGlyphs.emplace(cp, result);
+  return result;
 }
 
 }  // namespace
@@ -325,7 +371,16 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
 
   Glyph glyph;
   switch (form) {
-    case GlyphForm::Horizontal: glyph = RenderGlyph(strike, cp); break;
+    case GlyphForm::Horizontal:
+      glyph = RenderGlyph(strike, FT_Get_Char_Index(strike.face, cp));
+      break;
+    case GlyphForm::Vertical: {
+      // Drawn upright like any other character: the font places its vertical forms in the em
+      // square itself.
+      const uint32_t index = VerticalGlyph(faces[static_cast<size_t>(strike.spec.face)], cp);
+      glyph = RenderGlyph(strike, index != 0 ? index : FT_Get_Char_Index(strike.face, cp));
+      break;
+    }
     case GlyphForm::Turned: {
       // Rendered with the scales swapped, so that after turning it is stretched as the column is.
       Strike* sideways = GetStrike(strike.spec, strike.scaleY, strike.scaleX);
@@ -333,17 +388,6 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
       const Glyph& h = GetGlyph(*sideways, cp, GlyphForm::Horizontal);
       const int cellAdvance = IsHalfWidth(cp) ? h.advance : strike.lineHeight * 64;
       glyph = TurnGlyph(h, h.advance / 128.0, sideways->emCentreY, strike.columnWidth, cellAdvance);
-      break;
-    }
-    case GlyphForm::Corner: {
-      const Glyph& h = GetGlyph(strike, cp, GlyphForm::Horizontal);
-      glyph = h;
-      glyph.edge.clear();
-      glyph.edgeReady = false;
-      const int offset = static_cast<int>(std::lround((strike.columnWidth - h.advance / 64.0) / 2));
-      glyph.left = strike.columnWidth - (offset + h.left + h.width);
-      glyph.top = strike.lineHeight - (h.top + h.height);
-      glyph.advance = strike.lineHeight * 64;
       break;
     }
   }
@@ -381,82 +425,16 @@ int StrikeColumnWidth(const Strike& strike) { return strike.columnWidth; }
 
 bool IsHalfWidth(char32_t cp) { return cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F); }
 
-GlyphForm VerticalForm(char32_t cp) {
-  switch (cp) {
-    // 、。，． and the small kana sit in the upper right of their cell.
-    case 0x3001:
-    case 0x3002:
-    case 0xFF0C:
-    case 0xFF0E:
-    case 0x3041:
-    case 0x3043:
-    case 0x3045:
-    case 0x3047:
-    case 0x3049:
-    case 0x3063:
-    case 0x3083:
-    case 0x3085:
-    case 0x3087:
-    case 0x308E:
-    case 0x3095:
-    case 0x3096:
-    case 0x30A1:
-    case 0x30A3:
-    case 0x30A5:
-    case 0x30A7:
-    case 0x30A9:
-    case 0x30C3:
-    case 0x30E3:
-    case 0x30E5:
-    case 0x30E7:
-    case 0x30EE:
-    case 0x30F5:
-    case 0x30F6: return GlyphForm::Corner;
-    // Long vowel mark, dashes, lines, ellipses, waves, brackets: turned to run down the column.
-    case 0x30FC:
-    case 0x2010:
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0x2025:
-    case 0x2026:
-    case 0x2500:
-    case 0x2501:
-    case 0x301C:
-    case 0xFF5E:
-    case 0xFF0D:
-    case 0xFF1D:
-    case 0xFF1A:
-    case 0xFF3F:
-    case 0xFF08:
-    case 0xFF09:
-    case 0xFF3B:
-    case 0xFF3D:
-    case 0xFF5B:
-    case 0xFF5D:
-    case 0xFF1C:
-    case 0xFF1E:
-    case 0x3008:
-    case 0x3009:
-    case 0x300A:
-    case 0x300B:
-    case 0x300C:
-    case 0x300D:
-    case 0x300E:
-    case 0x300F:
-    case 0x3010:
-    case 0x3011:
-    case 0x3014:
-    case 0x3015:
-    case 0x3016:
-    case 0x3017: return GlyphForm::Turned;
-    default: return IsHalfWidth(cp) ? GlyphForm::Turned : GlyphForm::Horizontal;
-  }
+GlyphForm VerticalForm(const Strike& strike, char32_t cp) {
+  if (VerticalGlyph(faces[static_cast<size_t>(strike.spec.face)], cp) != 0)
+    return GlyphForm::Vertical;
+  return IsHalfWidth(cp) ? GlyphForm::Turned : GlyphForm::Horizontal;
 }
 
 void ShutdownFonts() {
   strikes.clear();
   for (FaceSlot& slot : faces) {
+    slot.shaper.reset();
     if (slot.face != nullptr) FT_Done_Face(slot.face);
   }
   faces.clear();

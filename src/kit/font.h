@@ -22,7 +22,7 @@ namespace kit {
 enum class GlyphForm : uint8_t {
   Horizontal,  // placed on the line: left relative to the pen, top relative to the line top
   Turned,      // vertical writing, turned 90 degrees clockwise; placed relative to the cell
-  Corner,      // vertical writing, moved to the upper right of its cell (、。 small kana)
+  Vertical,    // vertical writing, the font's own vertical form; placed as Horizontal
 };
 
 struct Glyph {
@@ -67,8 +67,11 @@ int DefaultFace();
 // empty when nothing is installed.
 std::string FindFontFile(const char* family);
 
-// In vertical writing: the form a character takes.
-GlyphForm VerticalForm(char32_t cp);
+// In vertical writing: the form a character takes in the strike's face. A character for which
+// the font has a vertical form (its vert/vrt2 substitutions: the long vowel mark, dashes,
+// brackets, 、。, small kana ...) takes that form upright; a half-width character without one is
+// turned; every other character stands upright as it is.
+GlyphForm VerticalForm(const Strike& strike, char32_t cp);
 // Half-width characters (one byte in CP932: ASCII, half-width katakana). Turned in vertical
 // writing, they take only their own advance down the column.
 bool IsHalfWidth(char32_t cp);

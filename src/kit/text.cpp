@@ -59,9 +59,9 @@ void Layout(Strike& strike, std::string_view text, int x, int y, bool vertical, 
       penX += g.advance;
       continue;
     }
-    const GlyphForm form = VerticalForm(cp);
+    const GlyphForm form = VerticalForm(strike, cp);
     Glyph& g = GetGlyph(strike, cp, form);
-    if (form == GlyphForm::Horizontal) {
+    if (form != GlyphForm::Turned) {
       // Upright in the middle of the column.
       const int centring = Pixels((int64_t{columnWidth} * 64 - g.advance) / 2);
       place(g, x + Pixels(penX) + centring + g.left, y + Pixels(penY) + g.top);

@@ -40,9 +40,9 @@ int DrawTextScaledWithFont(int x, int y, double scaleX, double scaleY, const cha
 // The default font, printf-style formatting (at most 1023 bytes of text).
 int DrawTextScaledFormat(int x, int y, double scaleX, double scaleY, KitColor colour,
                          const char* format, ...) __attribute__((format(printf, 6, 7)));
-// One column from its top-left (x, y) downwards. 、。 and the small kana move to the upper right
-// of their cell; ー, dashes, 「」, （）, … and the like and half-width characters are turned 90
-// degrees clockwise.
+// One column from its top-left (x, y) downwards. Characters take the font's own vertical forms
+// (ー, dashes, 「」, （）, …, 、。 and the small kana, as the font substitutes them); half-width
+// characters, which have none, are turned 90 degrees clockwise.
 int DrawVerticalTextWithFont(int x, int y, const char* text, KitColor colour, int font,
                              KitColor edgeColour);
 

@@ -238,6 +238,51 @@ TEST_F(Text, VerticalFormsTurnLinesAndMovePunctuation) {
   }
 }
 
+TEST_F(Text, VerticalFormsComeFromTheFont) {
+  // The font's vertical form of ─ is its own │: the column shows exactly that glyph, upright and
+  // centred in the 20-px column as any upright character, not a turned copy of ─.
+  const int font = kit::CreateFontHandle("@ＭＳ ゴシック", 20, 1);
+  kit::DrawTextWithFont(100, 100, "漢", kWhite, font);
+  const Box upright = InkBox();
+  kit::ClearScreen();
+  kit::DrawVerticalTextWithFont(100, 100, "漢", kWhite, font, 0);
+  const int centring = InkBox().x1 - upright.x1;
+  EXPECT_GT(centring, 0);
+  // The same for → (its vertical form is ↓) and for ：, which this font keeps upright.
+  const struct {
+    const char* down;
+    const char* across;
+  } pairs[] = {{"─", "│"}, {"→", "↓"}, {"：", "："}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.down);
+    kit::ClearScreen();
+    kit::DrawTextWithFont(100 + centring, 100, p.across, kWhite, font);
+    const auto expected = Snapshot();
+    ASSERT_FALSE(InkBox().Empty());
+    kit::ClearScreen();
+    kit::DrawVerticalTextWithFont(100, 100, p.down, kWhite, font, 0);
+    EXPECT_TRUE(Snapshot() == expected);
+  }
+  // A character the font has no vertical form for stands as it is, and one that has one does not:
+  // the vertical ー, 「 and 。 differ from their horizontal glyphs placed the same way.
+  for (const char* mark : {"ー", "「", "。", "ッ"}) {
+    SCOPED_TRACE(mark);
+    kit::ClearScreen();
+    kit::DrawTextWithFont(100 + centring, 100, mark, kWhite, font);
+    const auto across = Snapshot();
+    kit::ClearScreen();
+    kit::DrawVerticalTextWithFont(100, 100, mark, kWhite, font, 0);
+    EXPECT_FALSE(InkBox().Empty());
+    EXPECT_FALSE(Snapshot() == across);
+  }
+  kit::ClearScreen();
+  kit::DrawTextWithFont(100 + centring, 100, "あ", kWhite, font);
+  const auto plain = Snapshot();
+  kit::ClearScreen();
+  kit::DrawVerticalTextWithFont(100, 100, "あ", kWhite, font, 0);
+  EXPECT_TRUE(Snapshot() == plain);
+}
+
 TEST_F(Text, BlendBrightnessAndClipApply) {
   // Alpha at 128: full-coverage pixels of white text on black come out half grey.
   kit::SetBlendMode(kit::kBlendAlpha, 128);
