@@ -20,16 +20,7 @@ uint8_t eventRequest{};
 int32_t eventId{};
 uint8_t eventReturnScene{};
 int8_t eventTimer{};
-
-// world/late_stage_scripts
-void SetUpStage5Units() {}
-void SetUpStage6Units() {}
-void SetUpStage7Units() {}
-void RunStage5Script(int) {}
-void RunStage6Script(int) {}
-void RunStage7Script() {}
-void OnStage6Kill(int) {}
-void OnStage7Kill(int, int, int) {}
+uint8_t eventBgmLevel{};
 
 // world/messages
 void QueueMessage(int, int) {}
@@ -45,11 +36,19 @@ void QueueStageClearMessage(int) {}
 void SkipMessages() {}
 void QueueRivalFirstBashMessage() {}
 void QueueOutsideRadarMessage() {}
+void QueueSurpriseMessage() {}
+void QueueLiftWarningMessage() {}
+void QueueCaughtUpMessage() {}
+void QueueBossShockMessage() {}
+void QueueAltitudeLimitMessage() {}
 
 // enemies/dragon
 void UpdateDragonPart(int) {}
 void DrawDragon(int, double, double) {}
 void LoadDragonGraphics() {}
+void SpawnDragon(double, double) {}
+void RaiseDragonBreakThreshold() {}
+uint8_t dragonAttacksEnabled{};
 
 // frontend/ending
 void RunEndingScene() {}

@@ -29,6 +29,7 @@
 #include "player/sword.h"
 #include "world/hud.h"
 #include "world/items.h"
+#include "world/late_stage_scripts.h"
 #include "world/radar.h"
 #include "world/stage_scripts.h"
 #include "world/zones.h"
@@ -41,16 +42,8 @@ extern uint8_t eventRequest;
 extern int32_t eventId;
 extern uint8_t eventReturnScene;
 extern int8_t eventTimer;
-
-// world/late_stage_scripts
-void SetUpStage5Units();
-void SetUpStage6Units();
-void SetUpStage7Units();
-void RunStage5Script(int tick);
-void RunStage6Script(int tick);
-void RunStage7Script();
-void OnStage6Kill(int row);
-void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
+// 100 = music untouched; 1..99 = fading; 0 = faded out.
+extern uint8_t eventBgmLevel;
 
 // world/messages
 void QueueMessage(int id, int duration);
@@ -67,11 +60,20 @@ void QueueStageClearMessage(int stage);
 void SkipMessages();
 void QueueRivalFirstBashMessage();
 void QueueOutsideRadarMessage();
+void QueueSurpriseMessage();
+void QueueLiftWarningMessage();
+void QueueCaughtUpMessage();
+void QueueBossShockMessage();
+void QueueAltitudeLimitMessage();
 
 // enemies/dragon
 void UpdateDragonPart(int slot);
 void DrawDragon(int frame, double camLeft, double camTop);
 void LoadDragonGraphics();
+void SpawnDragon(double x, double y);
+void RaiseDragonBreakThreshold();
+// 1 while the dragon's parts may attack; 0 ends the fight.
+extern uint8_t dragonAttacksEnabled;
 
 // frontend/ending
 void RunEndingScene();
