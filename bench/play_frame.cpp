@@ -31,6 +31,7 @@
 #include "kit/system.h"
 #include "pending.h"
 #include "player/machine.h"
+#include "world/camera.h"
 #include "world/effects.h"
 #include "world/particles.h"
 
@@ -58,10 +59,13 @@ void StartStage(int stage) {
 }
 
 // Every one of the 70 slots alive, in view round the machine: fighters with wingmen, escort and
-// gun flyers, tanks; the fighters are red targets, so the stage goes on.
-void FillUnitTable() {
+// gun flyers, tanks; the fighters are red targets, so the stage goes on. With keepStageUnits the
+// stage's own units stay and the mix fills the slots left free.
+void FillUnitTable(bool keepStageUnits = false) {
   game::slotClassLock = 0;
-  for (int slot = 0; slot < game::kUnitCount; ++slot) game::ClearUnit(slot);
+  if (!keepStageUnits) {
+    for (int slot = 0; slot < game::kUnitCount; ++slot) game::ClearUnit(slot);
+  }
   int leader = -1;
   for (int i = 0; game::FindFreeUnit(0) >= 0; ++i) {
     double x = game::playerX - 600.0 + (i % 10) * 130.0;
@@ -180,25 +184,43 @@ void FillPools(int count) {
   }
 }
 
-void BM_BusyPlayFrame(benchmark::State& state) {
-  std::filesystem::current_path(GameFolder());
-  kit::SetBackend(kit::Backend::Headless);
-  kit::headless::ResetHeadless();
-  kit::SetTextureFilter(1);
-  game::UseArchive(1);
-  game::SetArchiveExtension("tvl");
-  game::SetArchiveKeyString(game::kGameArchiveKeyString);
-  game::InitArchiveLayer();
-  game::InstallStreamTable(nullptr);
-  game::keyBindings = {240, 242, 241, 47, 17, 31, 32, 30, 57, 19, 1};
-  game::bgmVolume = 100;
-  game::difficultyCode = 111;
-  const int stage = static_cast<int>(state.range(0));
+// The busiest scenes of the later stages, set up after the stage has run past its intro.
+enum class BusyScene {
+  // The stage as it runs.
+  Plain,
+  // The rain stage among its largest clouds, the unit table filled up round the machine.
+  RainFullTable,
+  // The sky stage with the duel rival awake and fighting beside the machine.
+  SkyDuel,
+};
+
+void SetUpBusyScene(BusyScene scene) {
+  switch (scene) {
+    case BusyScene::Plain: break;
+    case BusyScene::RainFullTable:
+      // On the row of ten large clouds.
+      game::playerX = game::cameraX = 5000.0;
+      game::playerY = game::cameraY = 11000.0;
+      FillUnitTable(true);
+      break;
+    case BusyScene::SkyDuel: {
+      game::Unit& rival = game::units[1];
+      rival.alive = 1;
+      rival.x = game::playerX + 300.0;
+      rival.y = game::playerY - 200.0;
+      break;
+    }
+  }
+}
+
+void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
+  SetUpBench();
   kit::SetDrawThreads(static_cast<int>(state.range(1)));
   game::stageNumber = stage;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
   StartStage(stage);
+  SetUpBusyScene(scene);
   game::scrollVelX = 1.5;
   game::scrollVelY = 0.5;
   // The main gun's button held, the cursor well away from the machine.
@@ -225,6 +247,7 @@ void BM_BusyPlayFrame(benchmark::State& state) {
     if (game::stageFrame > 20000 || game::scene != 0) {
       state.PauseTiming();
       StartStage(stage);
+      SetUpBusyScene(scene);
       kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
       state.ResumeTiming();
     }
@@ -239,15 +262,40 @@ void BM_BusyPlayFrame(benchmark::State& state) {
   report(frameMs, "");
   report(cpuMs, "cpu_");
   report(processMs, "proc_cpu_");
+  int alive = 0;
+  for (const game::Unit& u : game::units) alive += u.alive != 0;
+  state.counters["alive"] = alive;
   kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));
   game::TerminateArchiveLayer();
 }
+
+void BM_BusyPlayFrame(benchmark::State& state) {
+  RunBusyFrames(state, static_cast<int>(state.range(0)), BusyScene::Plain);
+}
+
+// Stage 6 with all its clouds and rain, the largest clouds in view and a full unit table, plus
+// full effect and particle rings.
+void BM_BusyRainPlayFrame(benchmark::State& state) {
+  RunBusyFrames(state, 6, BusyScene::RainFullTable);
+}
+
+// Stage 7 with the dragon, the duel rival awake next to the machine and full effect and particle
+// rings.
+void BM_BusySkyPlayFrame(benchmark::State& state) { RunBusyFrames(state, 7, BusyScene::SkyDuel); }
 
 }  // namespace
 
 BENCHMARK(BM_BusyPlayFrame)
     ->ArgNames({"stage", "threads"})
     ->ArgsProduct({{1, 4, 6}, {1, kit::kMaxDrawThreads}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyRainPlayFrame)
+    ->ArgNames({"stage", "threads"})
+    ->ArgsProduct({{6}, {1, kit::kMaxDrawThreads}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusySkyPlayFrame)
+    ->ArgNames({"stage", "threads"})
+    ->ArgsProduct({{7}, {1, kit::kMaxDrawThreads}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame)->Arg(1)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrameFullUnitTable)->Unit(benchmark::kMillisecond);

@@ -55,5 +55,6 @@ if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   check_replay build build-asan 3 1 63 2 102
   check_replay build build-asan 6 0 21 0 103
   check_replay build-asan build 2 1 42 1 104
+  check_replay build build-asan 7 1 56 2 105
   echo "replays agree between gcc and clang builds"
 fi

@@ -27,17 +27,6 @@ void StartCameraPan(double, double) {}
 void RestoreBgmAfterEvent() {}
 void StartBossApproach() {}
 
-// world/late_stage_scripts
-void SetUpStage5Units() {}
-void SetUpStage6Units() {}
-void SetUpStage7Units() {}
-void RunStage5Script(int) {}
-void RunStage6Script(int) {}
-void RunStage7Script() {}
-void OnStage6Kill(int) {}
-void OnStage7Kill(int, int, int) {}
-void SpawnRivalReinforcements(double, double) {}
-
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.
 namespace {

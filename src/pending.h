@@ -31,6 +31,7 @@
 #include "player/sword.h"
 #include "world/hud.h"
 #include "world/items.h"
+#include "world/late_stage_scripts.h"
 #include "world/messages.h"
 #include "world/radar.h"
 #include "world/stage_scripts.h"
@@ -50,17 +51,6 @@ extern int8_t cutscenePhase;
 void StartCameraPan(double x, double y);
 void RestoreBgmAfterEvent();
 void StartBossApproach();
-
-// world/late_stage_scripts
-void SetUpStage5Units();
-void SetUpStage6Units();
-void SetUpStage7Units();
-void RunStage5Script(int tick);
-void RunStage6Script(int tick);
-void RunStage7Script();
-void OnStage6Kill(int row);
-void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
-void SpawnRivalReinforcements(double x, double y);
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();

@@ -6,6 +6,7 @@
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
 #include "enemies/markers.h"
+#include "enemies/rival.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/ship_hull.h"
 #include "enemies/units.h"
@@ -184,10 +185,28 @@ void FeedGuns(DigestWriter& w) {
   w.Byte(cursorSteadyFrames);
 }
 
+// The rival keeps its body picture's image handle in kindParam (also as a wreck). Handles are
+// numbered in the order the run created its objects, which differs between recording and playing
+// back, so the picture is digested as its place in the pose tables instead.
+int32_t DigestedKindParam(const Unit& u) {
+  if (u.drawKind < kDrawMaskRival || u.drawKind > kDrawDuelRival) return u.kindParam;
+  auto find = [&u](const auto& table, int32_t base) -> int32_t {
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (table[i] == u.kindParam) return base + static_cast<int32_t>(i);
+    }
+    return -1;
+  };
+  for (int32_t code : {find(rivalSlowImages, 1000), find(rivalFastImages, 1010),
+                       find(rivalSpinImages, 1020), find(playerBackDashImages, 1030)}) {
+    if (code >= 0) return code;
+  }
+  return u.kindParam;
+}
+
 void FeedUnits(DigestWriter& w) {
   for (const Unit& u : units) {
-    for (int32_t v :
-         {u.timer, u.hitRadius, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY})
+    for (int32_t v : {u.timer, u.hitRadius, u.burstCount, u.fireTimer, DigestedKindParam(u),
+                      u.screenX, u.screenY})
       w.I32(v);
     w.I16(u.life);
     for (int8_t v : {u.slotClass, u.liveMissiles, u.route, u.routePoint, u.dropCount, u.shieldIndex,

@@ -81,6 +81,28 @@ TEST_F(ReplayRoundTrip, EveryBuiltStageBothPilotsSeveralSeeds) {
   }
 }
 
+TEST_F(ReplayRoundTrip, LaterStagesPlayedLongEnoughForTheirScripts) {
+  // Stage 5 through its zig-zag opening into the watch over the cocoon, stage 6 past its first
+  // replacement gunner (tick 480) with whatever corner waves the kills send, stage 7 with the
+  // rival waiting above the climb.
+  struct Case {
+    int stage, pilot, equipment, difficulty, seed, frames;
+  };
+  const Case cases[] = {
+      {5, 1, 42, 2, 51, 900},
+      {6, 0, 63, 1, 61, 2900},
+      {7, 1, 21, 0, 71, 900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage));
+    char args[160];
+    std::snprintf(args, sizeof args,
+                  "--stage %d --pilot %d --equipment %d --difficulty %d --seed %d --frames %d",
+                  c.stage, c.pilot, c.equipment, c.difficulty, c.seed, c.frames);
+    RoundTrip(args, "", 600);
+  }
+}
+
 TEST_F(ReplayRoundTrip, StoryReplayStartedFromStageThree) {
   // Stages 1 and 2 are recorded and left; playback starts at stage 3 from its marker, with the
   // stored score, life, chips and missiles of the stage's start.

@@ -138,6 +138,10 @@ TEST_F(Timeline, DestroyEveryEnemyObjective) {
   StartStage(6);
   ASSERT_EQ(objectiveType, 3);
   RunTo(300);
+  // Every corner wave has come and the stage's enemies are taken as destroyed, but one.
+  stagePhase1 = 4;
+  stagePhase2 = 4;
+  for (Unit& u : units) u.life = 0;
   units[12].life = 5;
   CheckStageClear(3, 0);
   EXPECT_EQ(allClearFrame, -1);
