@@ -14,13 +14,6 @@
 
 namespace game {
 
-// world/events
-void RunEventScene() {}
-uint8_t eventRequest{};
-int32_t eventId{};
-uint8_t eventReturnScene{};
-int8_t eventTimer{};
-
 // world/late_stage_scripts
 void SetUpStage5Units() {}
 void SetUpStage6Units() {}
@@ -30,9 +23,13 @@ void RunStage6Script(int) {}
 void RunStage7Script() {}
 void OnStage6Kill(int) {}
 void OnStage7Kill(int, int, int) {}
+void SetUpDefendPhase() {}
 
 // world/messages
+std::array<MessageSlot, 2> messageSlots{};
 void QueueMessage(int, int) {}
+void QueueEventMessage(int) {}
+void QueueCharacterMessage(int, int, int) {}
 void ResetMessageSlots() {}
 void UpdateMessageSlots() {}
 void DrawMessagePanels() {}

@@ -27,6 +27,7 @@
 #include "player/shield_renderer.h"
 #include "player/shield_units.h"
 #include "player/sword.h"
+#include "world/events.h"
 #include "world/hud.h"
 #include "world/items.h"
 #include "world/radar.h"
@@ -34,13 +35,6 @@
 #include "world/zones.h"
 
 namespace game {
-
-// world/events
-void RunEventScene();
-extern uint8_t eventRequest;
-extern int32_t eventId;
-extern uint8_t eventReturnScene;
-extern int8_t eventTimer;
 
 // world/late_stage_scripts
 void SetUpStage5Units();
@@ -51,9 +45,25 @@ void RunStage6Script(int tick);
 void RunStage7Script();
 void OnStage6Kill(int row);
 void OnStage7Kill(int row, int victimObjective, int targetsLeftNow);
+void SetUpDefendPhase();
 
 // world/messages
+// One dialogue panel (0 the left, 1 the right).
+struct MessageSlot {
+  int32_t duration;
+  int32_t messageId;
+  int32_t fadeStep;
+  int32_t alpha;
+  int32_t portrait;
+  int32_t followUpId;
+  std::array<char, 61> line1;
+  std::array<char, 61> line2;
+  uint8_t noise;
+};
+extern std::array<MessageSlot, 2> messageSlots;
 void QueueMessage(int id, int duration);
+void QueueEventMessage(int eventId);
+void QueueCharacterMessage(int duration, int idVovizer, int idLion);
 void ResetMessageSlots();
 void UpdateMessageSlots();
 void DrawMessagePanels();
