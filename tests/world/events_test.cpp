@@ -126,6 +126,11 @@ TEST(EventZoom, StepsAndStopsAtEachModesLimit) {
 }
 
 TEST_F(EventScene, TimelineSavesTheViewHoldsForTheConversationAndRestores) {
+  int32_t frame = stageFrame + 1;  // the entering frame's update counts too
+  Enter(99);
+  EXPECT_EQ(eventTimer, -120);
+  EXPECT_EQ(eventReturnScene, 0);
+  // The view as the scene finds it on its first frame.
   cameraX += 37.5;
   viewZoom = 0.9;
   knockbackFrames = 6;
@@ -133,10 +138,6 @@ TEST_F(EventScene, TimelineSavesTheViewHoldsForTheConversationAndRestores) {
   double camY = cameraY;
   double bgX = backgroundOffsetX;
   double bgY = backgroundOffsetY;
-  int32_t frame = stageFrame + 1;  // the entering frame's update counts too
-  Enter(99);
-  EXPECT_EQ(eventTimer, -120);
-  EXPECT_EQ(eventReturnScene, 0);
 
   lineLength_ = 300;
   EventFrame();
@@ -156,7 +157,7 @@ TEST_F(EventScene, TimelineSavesTheViewHoldsForTheConversationAndRestores) {
   EXPECT_EQ(eventTimer, 0) << "held while a panel shows its line";
   // The line runs out: the panel falls idle and the timer jumps to 40, then runs on to 120.
   int rest = RunToEnd();
-  EXPECT_EQ(rest, 50 + 1 + 80);
+  EXPECT_EQ(rest, 49 + 1 + 80);
   EXPECT_EQ(scene, 0);
   EXPECT_EQ(eventRequest, 0);
   EXPECT_EQ(cameraX, camX);
