@@ -1,10 +1,12 @@
 #include "frame/sim_digest.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
 #include "enemies/markers.h"
+#include "enemies/rival.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
@@ -182,10 +184,31 @@ void FeedGuns(DigestWriter& w) {
   w.Byte(cursorSteadyFrames);
 }
 
+// A rival's body picture is a kit handle, whose value depends on what the process loaded
+// before (a replay played after the list scan gets other numbers): it counts as its place in the
+// picture tables.
+int32_t StableBodyImage(int32_t v) {
+  if (v <= 0) return v;
+  struct Table {
+    const int* images;
+    size_t count;
+  };
+  const Table tables[] = {{rivalSlowImages.data(), rivalSlowImages.size()},
+                          {rivalFastImages.data(), rivalFastImages.size()},
+                          {rivalSpinImages.data(), rivalSpinImages.size()},
+                          {playerBackDashImages.data(), playerBackDashImages.size()}};
+  for (size_t t = 0; t < std::size(tables); ++t) {
+    for (size_t i = 0; i < tables[t].count; ++i) {
+      if (tables[t].images[i] == v) return -1000 - static_cast<int32_t>(100 * t + i);
+    }
+  }
+  return v;
+}
+
 void FeedUnits(DigestWriter& w) {
   for (const Unit& u : units) {
-    for (int32_t v :
-         {u.timer, u.hitRadius, u.burstCount, u.fireTimer, u.kindParam, u.screenX, u.screenY})
+    int32_t body = &u - units.data() < 2 ? StableBodyImage(u.kindParam) : u.kindParam;
+    for (int32_t v : {u.timer, u.hitRadius, u.burstCount, u.fireTimer, body, u.screenX, u.screenY})
       w.I32(v);
     w.I16(u.life);
     for (int8_t v : {u.slotClass, u.liveMissiles, u.route, u.routePoint, u.dropCount, u.shieldIndex,
