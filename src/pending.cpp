@@ -14,19 +14,6 @@
 
 namespace game {
 
-// world/events
-void RunEventScene() {}
-uint8_t eventRequest{};
-int32_t eventId{};
-uint8_t eventReturnScene{};
-int8_t eventTimer{};
-uint8_t eventBgmLevel{100};
-int8_t eventZoomMode{};
-int8_t cutscenePhase{};
-void StartCameraPan(double, double) {}
-void RestoreBgmAfterEvent() {}
-void StartBossApproach() {}
-
 // player/shield_renderer (unit 1)
 // Until the kit draws 3D models, unit 1 is drawn as the rival's flat unit picture.
 namespace {

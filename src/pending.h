@@ -29,6 +29,7 @@
 #include "player/shield_renderer.h"
 #include "player/shield_units.h"
 #include "player/sword.h"
+#include "world/events.h"
 #include "world/hud.h"
 #include "world/items.h"
 #include "world/late_stage_scripts.h"
@@ -38,19 +39,6 @@
 #include "world/zones.h"
 
 namespace game {
-
-// world/events
-void RunEventScene();
-extern uint8_t eventRequest;
-extern int32_t eventId;
-extern uint8_t eventReturnScene;
-extern int8_t eventTimer;
-extern uint8_t eventBgmLevel;
-extern int8_t eventZoomMode;
-extern int8_t cutscenePhase;
-void StartCameraPan(double x, double y);
-void RestoreBgmAfterEvent();
-void StartBossApproach();
 
 // player/shield_renderer (unit 1's model)
 void LoadRivalModel();

@@ -1,6 +1,7 @@
 #include "frame/sim_digest.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "enemies/dragon.h"
 #include "enemies/enemy_missiles.h"

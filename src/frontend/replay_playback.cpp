@@ -233,6 +233,26 @@ void PlayReplayFrame() {
   UnpackReplayActions(r.actions, actionKeys);
 }
 
+void FindEventCutRecords(int32_t frame, int32_t& first, int32_t& end) {
+  first = 0;
+  end = 0;
+  int32_t i = 0;
+  while (i < kReplayFrameCapacity && replayFrames[static_cast<size_t>(i)].x >= 0) ++i;
+  // The event records follow the stage's frames up to the next marker or the end of the file.
+  for (; i < kReplayFrameCapacity; ++i) {
+    const ReplayFrame& r = replayFrames[static_cast<size_t>(i)];
+    if (r.x != kEventRecordTag) return;
+    if (r.y != 0 || r.actions != frame) continue;
+    int32_t j = i + 1;
+    while (j < kReplayFrameCapacity && replayFrames[static_cast<size_t>(j)].x == kEventRecordTag &&
+           replayFrames[static_cast<size_t>(j)].y == 1)
+      ++j;
+    first = i + 1;
+    end = j;
+    return;
+  }
+}
+
 void CheckReplayStageEnd(int stage, int abort) {
   int32_t end = stage >= 0 && stage < 10 ? replayStageFrames[static_cast<size_t>(stage)] : 0;
   if (stageFrame < end && abort == 0) return;

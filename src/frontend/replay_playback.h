@@ -32,6 +32,10 @@ extern int32_t replayPlayMenuExit;
 int LoadReplay(int slot, int startStage, int story);
 // Puts the record at stageFrame in place of the live cursor and recorded action counters.
 void PlayReplayFrame();
+// The cuts recorded for the event that started at stage frame `frame` of the loaded stage:
+// indices [first, end) of replayFrames, each record's action value the scene frame of a cut.
+// first == end when the stage holds none.
+void FindEventCutRecords(int32_t frame, int32_t& first, int32_t& end);
 // Starts the fade-out of a replayed stage at its recorded end (or on abort) and leaves at its end.
 void CheckReplayStageEnd(int stage, int abort);
 // Scene 22: one playback frame.

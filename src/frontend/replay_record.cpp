@@ -15,6 +15,8 @@ std::array<ReplayFrame, kReplayFrameCapacity> replayFrames = [] {
   frames.fill(kEmptyReplayFrame);
   return frames;
 }();
+std::array<ReplayFrame, kEventRecordCapacity> eventRecords{};
+int32_t eventRecordCount = 0;
 uint8_t replayLastStage{};
 std::array<int32_t, 10> replayStageFrames{};
 std::array<int32_t, 10> replayStageLife{};
@@ -74,7 +76,10 @@ void UnpackReplayActions(int32_t packed, ActionKeyState& keys) {
   keys.aim = digit();
 }
 
-void ClearReplayFrames() { replayFrames.fill(kEmptyReplayFrame); }
+void ClearReplayFrames() {
+  replayFrames.fill(kEmptyReplayFrame);
+  eventRecordCount = 0;
+}
 
 void BeginReplayRecording() {
   replayLastStage = 0;
@@ -90,6 +95,19 @@ void RecordReplayFrame() {
   // A stage longer than the buffer is not recorded past its end.
   if (stageFrame < 0 || stageFrame >= kReplayFrameCapacity) return;
   replayFrames[static_cast<size_t>(stageFrame)] = {mouseX, mouseY, PackReplayActions(actionKeys)};
+}
+
+bool RecordEventStart(int32_t frame) {
+  // A start is kept only with room for at least one cut after it.
+  if (eventRecordCount + 2 > kEventRecordCapacity) return false;
+  eventRecords[static_cast<size_t>(eventRecordCount++)] = {kEventRecordTag, 0, frame};
+  return true;
+}
+
+bool RecordEventCut(int32_t sceneFrame) {
+  if (eventRecordCount >= kEventRecordCapacity) return false;
+  eventRecords[static_cast<size_t>(eventRecordCount++)] = {kEventRecordTag, 1, sceneFrame};
+  return true;
 }
 
 void RecordStageResult(int32_t frames, int noHighScore, int stageOffset) {
@@ -119,6 +137,8 @@ void FlushReplayFrames(int nextStage) {
     if (frame.x < 0) break;
     WriteFrame(file, frame);
   }
+  for (int32_t i = 0; i < eventRecordCount; ++i)
+    WriteFrame(file, eventRecords[static_cast<size_t>(i)]);
   // Every stage's frames end with the next stage's marker, also when they fill the buffer.
   auto m = static_cast<int16_t>(-nextStage);
   WriteFrame(file, {m, m, -nextStage});

@@ -26,6 +26,16 @@ inline constexpr const char* kReplayTempFileName = "Replay/Ttemp";
 // Indexed by stageFrame; emptied at the start of every recorded stage.
 extern std::array<ReplayFrame, kReplayFrameCapacity> replayFrames;
 
+// The moments the event conversations of the recorded stage were cut short by a click or Ctrl,
+// which the frames do not hold. They follow the stage's frames in files, before its marker:
+// {kEventRecordTag, 0, stageFrame} where an event starts, then {kEventRecordTag, 1, n} for each
+// cut made on frame n of that event's scene. Their negative x keeps them out of every reader's
+// frames and markers.
+inline constexpr int16_t kEventRecordTag = -21;
+inline constexpr int kEventRecordCapacity = 512;
+extern std::array<ReplayFrame, kEventRecordCapacity> eventRecords;
+extern int32_t eventRecordCount;
+
 // The last stage whose result was recorded.
 extern uint8_t replayLastStage;
 // By stage number: the frame count at which that stage's recording ends.
@@ -44,14 +54,20 @@ void UnpackReplayActions(int32_t packed, ActionKeyState& keys);
 
 // Start of a run: bookkeeping cleared, every frame record empty, the temporary file deleted.
 void BeginReplayRecording();
-// Every frame record empty.
+// Every frame record empty, no event record.
 void ClearReplayFrames();
 // The record at stageFrame = {mouseX, mouseY, packed actionKeys}.
 void RecordReplayFrame();
+// Notes an event starting at stage frame; false when no cut of it could be noted.
+bool RecordEventStart(int32_t frame);
+// Notes a cut on frame n of the running event's scene; false (the cut is not to be made) when the
+// records are full.
+bool RecordEventCut(int32_t sceneFrame);
 // A stage of the run ended after frames frames: its length, last stage and score; a high-score
 // row in story mode outside replays unless noHighScore is set.
 void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
-// Appends the buffered frames and the marker of stage nextStage to the temporary file, stores
+// Appends the buffered frames, the event records and the marker of stage nextStage to the
+// temporary file, stores
 // the start values of nextStage, and empties the buffer.
 void FlushReplayFrames(int nextStage);
 

@@ -144,6 +144,53 @@ TEST_F(ReplayRecordTest, FlushAppendsFramesAndMarkerAndStoresStartValues) {
   }
 }
 
+TEST_F(ReplayRecordTest, EventRecordsFollowTheStagesFramesBeforeItsMarker) {
+  RecordStage(1, 5);
+  ASSERT_TRUE(RecordEventStart(3));
+  ASSERT_TRUE(RecordEventCut(150));
+  ASSERT_TRUE(RecordEventCut(300));
+  FlushReplayFrames(2);
+  EXPECT_EQ(eventRecordCount, 0);  // the next stage starts with none
+  RecordStage(2, 2);
+  FlushReplayFrames(3);
+
+  std::vector<unsigned char> bytes = ReadBytes(kReplayTempFileName);
+  ASSERT_EQ(bytes.size(), 8u * (5 + 3 + 1 + 2 + 1));
+  auto i16 = [&](size_t at) { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  auto i32 = [&](size_t at) {
+    return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                (static_cast<uint32_t>(bytes[at + 3]) << 24));
+  };
+  const int32_t records[3][3] = {
+      {kEventRecordTag, 0, 3}, {kEventRecordTag, 1, 150}, {kEventRecordTag, 1, 300}};
+  for (size_t k = 0; k < 3; ++k) {
+    size_t at = 40 + 8 * k;
+    EXPECT_EQ(i16(at), records[k][0]);
+    EXPECT_EQ(i16(at + 2), records[k][1]);
+    EXPECT_EQ(i32(at + 4), records[k][2]);
+  }
+  EXPECT_EQ(i16(64), -2);  // then the marker, and stage 2's frames after it
+  EXPECT_EQ(i16(72), 10 + 2);
+  EXPECT_EQ(i16(88), -3);
+}
+
+TEST(ReplayRecordRobust, EventRecordsStopAtTheirCapacity) {
+  ClearReplayFrames();
+  int cuts = 0;
+  ASSERT_TRUE(RecordEventStart(10));
+  while (RecordEventCut(cuts)) ++cuts;
+  EXPECT_EQ(cuts, kEventRecordCapacity - 1);
+  EXPECT_EQ(eventRecordCount, kEventRecordCapacity);
+  EXPECT_FALSE(RecordEventStart(20));
+  // A start needs room for one cut after it.
+  eventRecordCount = kEventRecordCapacity - 1;
+  EXPECT_FALSE(RecordEventStart(20));
+  eventRecordCount = kEventRecordCapacity - 2;
+  EXPECT_TRUE(RecordEventStart(20));
+  ClearReplayFrames();
+  EXPECT_EQ(eventRecordCount, 0);
+}
+
 TEST_F(ReplayRecordTest, BeginDeletesTheTemporaryFileAndClearsBookkeeping) {
   RecordStage(1, 4);
   stageNumber = 1;

@@ -13,6 +13,9 @@
 //       back, from its first stage or from stage S of a story replay, and prints the digest of
 //       the last played frame last.
 // --digest-file PATH (record) also writes that last line into PATH.
+// --event-at F:ID (record and play, may be repeated) asks for event ID before the update of stage
+// frame F, as the stage would. --event-input clicks and holds Ctrl now and then while an event
+// runs (in another rhythm when playing), to cut its conversation short.
 //
 // With --every-frame one line "frame digest" is printed for every updated frame before it.
 // DIR is the game folder (RES.tvl or the loose RES tree, and UDT); by default build/game.
@@ -54,6 +57,7 @@
 #include "pending.h"
 #include "player/machine.h"
 #include "world/camera.h"
+#include "world/events.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
 #include "world/vitals.h"
@@ -74,6 +78,8 @@ struct Options {
   bool story = false;
   bool everyFrame = false;
   bool demo = false;
+  bool eventInput = false;
+  std::vector<std::array<int, 2>> eventsAt;
   fs::path digestFile;
   fs::path data;
   fs::path file;
@@ -86,7 +92,8 @@ struct Options {
                "--frames F\n"
                "                         [--story] [--every-frame] [--data DIR] OUT.rpl\n"
                "       replaytool play FILE.rpl [--stage S] [--every-frame] [--data DIR]\n"
-               "       replaytool play --demo [--every-frame] [--data DIR]\n",
+               "       replaytool play --demo [--every-frame] [--data DIR]\n"
+               "       (record and play also take --event-at F:ID and --event-input)\n",
                why);
   std::exit(2);
 }
@@ -130,6 +137,16 @@ Options ParseOptions(int argc, char** argv) {
       o.story = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--event-at") {
+      const char* text = value();
+      const char* colon = std::strchr(text, ':');
+      if (colon == nullptr) Usage("--event-at takes FRAME:ID");
+      std::string frame(text, colon);
+      int f = static_cast<int>(ParseNumber(frame.c_str(), 0, game::kReplayLoadRecords - 1, "F"));
+      int id = static_cast<int>(ParseNumber(colon + 1, 0, 127, "ID"));
+      o.eventsAt.push_back({f, id});
+    } else if (a == "--event-input") {
+      o.eventInput = true;
     } else if (a == "--digest-file") {
       o.digestFile = value();
     } else if (a == "--every-frame") {
@@ -408,9 +425,31 @@ class ScriptedPilot {
   std::array<Timer, 9> taps_{};
 };
 
+// The events asked for on the command line, before the update of their stage frame.
+void RequestEvents(const Options& o) {
+  for (const std::array<int, 2>& e : o.eventsAt) {
+    if (game::stageFrame == e[0] && game::eventRequest == 0) {
+      game::eventRequest = 1;
+      game::eventId = e[1];
+    }
+  }
+}
+
+// While an event runs: a click every `clickEvery` scene frames and Ctrl held for ten frames of
+// every `ctrlEvery`.
+void EventInput(int clickEvery, int ctrlEvery) {
+  int n = game::eventSceneFrame;
+  int pump = kit::headless::NextPump();
+  if (n % clickEvery == 5) kit::headless::ButtonDownAt(pump, 1);
+  if (n % clickEvery == 6) kit::headless::ButtonUpAt(pump, 1);
+  if (n % ctrlEvery == ctrlEvery - 20) kit::headless::KeyDownAt(pump, 29);
+  if (n % ctrlEvery == ctrlEvery - 10) kit::headless::KeyUpAt(pump, 29);
+}
+
 // Plays the stage that has just started for up to `frames` updates, or until it ends, recording
 // the digest after every updated frame. Returns true when the run can go on to another stage.
-bool PlayRecordedStage(ScriptedPilot& pilot, int frames, std::vector<uint64_t>& digests) {
+bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
+                       std::vector<uint64_t>& digests) {
   digests.assign(1, game::SimulationDigest());
   int updates = 0;
   // A stage that never ends (an event without its scene) still stops: a bounded number of frames.
@@ -419,7 +458,12 @@ bool PlayRecordedStage(ScriptedPilot& pilot, int frames, std::vector<uint64_t>& 
     // that has begun runs on until it records its result and leaves.
     if (game::scene != 0 && game::scene != 21) break;
     if (updates >= frames && game::gameOverTimer == 0) break;
-    if (game::scene == 0) pilot.Act(game::keyBindings);
+    if (game::scene == 0) {
+      RequestEvents(o);
+      pilot.Act(game::keyBindings);
+    } else if (o.eventInput) {
+      EventInput(37, 90);
+    }
     bool updating = game::scene == 0 && game::pauseOpen == 0;
     MainLoopFrame();
     if (updating) {
@@ -460,7 +504,7 @@ int Record(const Options& o) {
   std::vector<uint64_t> digests;
   int stage = first;
   while (true) {
-    bool goOn = PlayRecordedStage(pilot, o.frames, digests);
+    bool goOn = PlayRecordedStage(o, pilot, o.frames, digests);
     if (stage >= o.stage || !goOn) break;
     // The next stage of the story run, as the result screen continues it.
     game::StartStage(0, stage + 1);
@@ -544,6 +588,11 @@ int Play(const Options& o) {
   int updates = 0;
   while (updates < end && (game::scene == 22 || game::scene == 21)) {
     bool updating = game::scene == 22 && game::pauseOpen == 0;
+    if (game::scene == 22) {
+      RequestEvents(o);
+    } else if (o.eventInput) {
+      EventInput(23, 50);
+    }
     MainLoopFrame();
     if (updating) {
       ++updates;
