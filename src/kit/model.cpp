@@ -610,11 +610,15 @@ void PrepareMesh(Model& model, Mesh& mesh, const Mat& worldView, const Camera& c
     mesh.viewPos[v * 3] = p.x;
     mesh.viewPos[v * 3 + 1] = p.y;
     mesh.viewPos[v * 3 + 2] = p.z;
-    if (p.z <= kNear) {
+    if (!(p.z > kNear)) {
       bounds.whole = true;
       continue;
     }
     const double sx = cam.centreX + kFocal * p.x / p.z, sy = cam.centreY - kFocal * p.y / p.z;
+    if (!std::isfinite(sx) || !std::isfinite(sy)) {
+      bounds.whole = true;
+      continue;
+    }
     bounds.x1 = std::min(bounds.x1, sx);
     bounds.x2 = std::max(bounds.x2, sx);
     bounds.y1 = std::min(bounds.y1, sy);
@@ -810,10 +814,12 @@ int DrawModel(int handle) {
   int x1 = st.clipX1, y1 = st.clipY1, x2 = st.clipX2, y2 = st.clipY2;
   if (!bounds.whole) {
     if (bounds.x1 > bounds.x2) return 0;  // nothing in front of the eye
-    x1 = std::max(x1, static_cast<int>(std::max(-1.0, std::floor(bounds.x1) - 1)));
-    y1 = std::max(y1, static_cast<int>(std::max(-1.0, std::floor(bounds.y1) - 1)));
-    x2 = std::min(x2, static_cast<int>(std::min(1e6, std::ceil(bounds.x2) + 2)));
-    y2 = std::min(y2, static_cast<int>(std::min(1e6, std::ceil(bounds.y2) + 2)));
+    // Held inside the screen (and a margin) before the integer conversion.
+    auto edge = [](double v) { return static_cast<int>(std::clamp(v, -2.0, 1e6)); };
+    x1 = std::max(x1, edge(std::floor(bounds.x1) - 1));
+    y1 = std::max(y1, edge(std::floor(bounds.y1) - 1));
+    x2 = std::min(x2, edge(std::ceil(bounds.x2) + 2));
+    y2 = std::min(y2, edge(std::ceil(bounds.y2) + 2));
     if (x1 >= x2 || y1 >= y2) return 0;
   }
   glEnable(GL_SCISSOR_TEST);

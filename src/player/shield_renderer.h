@@ -1,8 +1,7 @@
 // The shield units' 3D pictures. Unit 1 is a kit model drawn straight onto the screen. Unit 0's
-// skinned, animated mesh is rendered by a private
-// off-screen device into a 240x240 picture, copied into an in-memory BMP and turned into an image
-// once per play frame (the ten-image ring of the shield units). Every failure on the way leaves
-// the unit without a picture; the game goes on.
+// skinned, animated mesh is rendered by a private off-screen device into a 240x240 picture, copied
+// into an in-memory BMP and turned into an image once per play frame (the ten-image ring of the
+// shield units). Every failure on the way leaves the unit without a picture; the game goes on.
 #pragma once
 
 #include <array>
