@@ -1,5 +1,6 @@
 // One picture of the player's shield unit per play frame: pose and skin the mesh, draw it
-// off-screen, copy it into the BMP and make the image (goal: <= 0.5 ms median on one core).
+// off-screen, copy it into the BMP and make the image (goal: <= 0.5 ms median on one core); and
+// one draw of the rival's model.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,8 +10,10 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "frame/globals.h"
 #include "kit/backend.h"
 #include "kit/headless.h"
+#include "kit/raster.h"
 #include "pending.h"
 #include "player/shield_renderer.h"
 #include "player/shield_units.h"
@@ -24,7 +27,7 @@ std::filesystem::path GameFolder() {
   return std::filesystem::path(self).parent_path().parent_path() / "game";
 }
 
-void BM_ShieldRender(benchmark::State& state) {
+void OpenGameFolder() {
   std::filesystem::current_path(GameFolder());
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
@@ -33,6 +36,10 @@ void BM_ShieldRender(benchmark::State& state) {
   game::SetArchiveKeyString(game::kGameArchiveKeyString);
   game::InitArchiveLayer();
   game::InstallStreamTable(nullptr);
+}
+
+void BM_ShieldRender(benchmark::State& state) {
+  OpenGameFolder();
   game::InitShieldModels(static_cast<int>(state.range(0)));
   if (game::shieldRenderer == nullptr || game::shieldRenderer->mesh == nullptr ||
       game::shieldRenderer->mesh->frameRoot == nullptr) {
@@ -49,6 +56,29 @@ void BM_ShieldRender(benchmark::State& state) {
 BENCHMARK(BM_ShieldRender)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The rival's unit in the draw phase: pose, skin and draw the model, compose it additively.
+void BM_RivalModelDraw(benchmark::State& state) {
+  OpenGameFolder();
+  game::InitShieldModels(0);
+  if (game::rivalModel <= 0) {
+    state.SkipWithError("the rival's model did not load");
+    return;
+  }
+  game::viewZoom = 1.0;
+  int32_t time = 0;
+  for (auto _ : state) {
+    time = (time + 3) % 510;
+    game::SetRivalModelPose(0.1, 0.02 * time, 0.2, time);
+    game::DrawRivalModel(380.0, 310.0, 20);
+    benchmark::DoNotOptimize(kit::BackBuffer());
+  }
+  game::FreeShieldModels();
+}
+BENCHMARK(BM_RivalModelDraw)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

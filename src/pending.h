@@ -40,12 +40,5 @@
 
 namespace game {
 
-// player/shield_renderer (unit 1's model)
-void LoadRivalModel();
-void FreeRivalModel();
-// Animation time and rotation of unit 1's model.
-void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time);
-// Draws unit 1's model at a screen point, opacity 0..20.
-void DrawRivalModel(double x, double y, int32_t opacity);
 
 }  // namespace game

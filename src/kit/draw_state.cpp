@@ -3,6 +3,7 @@
 
 #include "kit/draw_queue.h"
 #include "kit/graphics.h"
+#include "kit/model_depth.h"
 #include "kit/raster.h"
 
 namespace kit {
@@ -51,6 +52,7 @@ int SetDrawTarget(int target) { return target == -2 ? 0 : -1; }
 int ClearScreen(void*) {
   DiscardDraws();  // all of it is about to be overwritten
   std::memset(BackBufferForDrawing(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
+  ClearModelDepth();
   return 0;
 }
 

@@ -4,8 +4,10 @@
 #include <new>
 #include <string>
 
+#include "frame/globals.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
+#include "kit/model.h"
 #include "pending.h"
 #include "player/shield_units.h"
 
@@ -14,6 +16,9 @@ namespace game {
 using namespace d3d;
 
 MeshRenderer* shieldRenderer = nullptr;
+int32_t rivalModel = -1;
+int32_t rivalAnimAttach = -1;
+std::array<float, 3> rivalModelRotation{};
 
 namespace {
 
@@ -482,7 +487,8 @@ void FreeShieldModels() {
     delete shieldRenderer;
     shieldRenderer = nullptr;
   }
-  FreeRivalModel();
+  kit::DeleteModel(rivalModel);
+  rivalModel = -1;
 }
 
 int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll) {
@@ -516,6 +522,36 @@ int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double r
   r->backBuffer->Release();
   r->backBuffer = nullptr;
   return hr;
+}
+
+// ---- unit 1's model ------------------------------------------------------------------------
+
+void LoadRivalModel() {
+  kit::SetProjectionCenter(400, 300);
+  rivalModel = kit::LoadModel("RES\\TD\\TallowBrook");
+  kit::SetModelScale(rivalModel, 28, 28, 28);
+  kit::SetCameraLookAt({0, 0, -515}, {0, 0, 0}, {0, 0.1, 0});
+  rivalAnimAttach = kit::AttachModelAnimation(rivalModel, 1, -1, 1);
+  for (int i = 0; i < 80; ++i) kit::SetModelMaterialBlendMode(rivalModel, i, 2);
+}
+
+void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time) {
+  kit::SetModelAnimationTime(rivalModel, rivalAnimAttach, time * 0.1);
+  rivalModelRotation = {static_cast<float>(pitch), static_cast<float>(yaw),
+                        static_cast<float>(roll)};
+}
+
+void DrawRivalModel(double x, double y, int32_t opacity) {
+  kit::SetModelOpacity(rivalModel, opacity * 0.05);
+  const double scale = viewZoom * 28;
+  kit::SetModelScale(rivalModel, scale, scale, scale);
+  const double X = x + 2.05 * (x - 400) + (x - 800);
+  const double Y = y + 2.05 * (y - 300) + (y - 600);
+  kit::SetModelPosition(rivalModel, X, -Y, 1600);
+  kit::SetModelRotationXYZ(rivalModel, rivalModelRotation[0] + 0.0005 * Y,
+                           rivalModelRotation[1] + 0.0005 * X, rivalModelRotation[2]);
+  kit::DrawModel(rivalModel);
+  kit::SetBlendMode(0, 0);
 }
 
 }  // namespace game

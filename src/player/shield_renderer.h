@@ -1,9 +1,10 @@
-// The shield units' 3D pictures. Unit 0's skinned, animated mesh is rendered by a private
-// off-screen device into a 240x240 picture, copied into an in-memory BMP and turned into an image
-// once per play frame (the ten-image ring of the shield units). Every failure on the way leaves
-// the unit without a picture; the game goes on.
+// The shield units' 3D pictures. Unit 1 is a kit model drawn straight onto the screen. Unit 0's
+// skinned, animated mesh is rendered by a private off-screen device into a 240x240 picture, copied
+// into an in-memory BMP and turned into an image once per play frame (the ten-image ring of the
+// shield units). Every failure on the way leaves the unit without a picture; the game goes on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,17 @@ void InitShieldModels(int character);
 // Renders unit 0's picture and pushes it into the image ring; the lock result (0 when a picture
 // was made), or the failure that stopped it.
 int32_t RenderShieldMeshImage(int32_t frames, double pitch, double yaw, double roll);
+
+// Unit 1's model: loaded with the renderers, posed in the update phase, drawn in the draw phase.
+void LoadRivalModel();
+// Animation time and base rotation of unit 1's model.
+void SetRivalModelPose(double pitch, double yaw, double roll, int32_t time);
+// Draws unit 1's model at a screen point, opacity 0..20.
+void DrawRivalModel(double x, double y, int32_t opacity);
+
+extern int32_t rivalModel;
+extern int32_t rivalAnimAttach;
+extern std::array<float, 3> rivalModelRotation;
 
 inline constexpr int kShieldBmpSize = 230454;
 

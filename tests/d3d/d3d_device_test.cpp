@@ -241,3 +241,70 @@ TEST_F(DeviceTest, ComputedNormalsFaceTheCameraForFrontFaces) {
   }
   mesh->Release();
 }
+
+TEST_F(DeviceTest, LitTexturedCubeTurnedByTheWorldMatrixShowsTwoFaces) {
+  // A cube of half side 5, every face clockwise seen from outside with its outward normal and
+  // uv (0..1) across it, textured red | blue, turned 45 degrees about y: the camera sees two
+  // faces, each lit at N.L = cos 45 (white x 0.707 = 180), the edge between them at the centre.
+  ID3DXMesh* mesh = new ID3DXMesh(dev_, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+  const D3DXVECTOR3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+  for (const D3DXVECTOR3& n : normals) {
+    D3DXVECTOR3 a = n.x != 0 ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{1, 0, 0};
+    D3DXVECTOR3 b{a.y * n.z - a.z * n.y, a.z * n.x - a.x * n.z, a.x * n.y - a.y * n.x};
+    const float signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
+    for (int k = 0; k < 4; ++k) {
+      MeshVertex v;
+      v.position = {5 * (n.x + signs[k][0] * a.x + signs[k][1] * b.x),
+                    5 * (n.y + signs[k][0] * a.y + signs[k][1] * b.y),
+                    5 * (n.z + signs[k][0] * a.z + signs[k][1] * b.z)};
+      v.normal = n;
+      v.u = uv[k][0];
+      v.v = uv[k][1];
+      mesh->vertices.push_back(v);
+    }
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + k);
+    mesh->attributes.insert(mesh->attributes.end(), {0, 0});
+  }
+  std::vector<uint8_t> bmp;
+  const uint32_t texels[2] = {0xff0000, 0x0000ff};
+  kit::EncodeBmp24(texels, 2, 1, 2, bmp);
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
+  D3DXMATRIX world;
+  D3DXMatrixRotationYawPitchRoll(&world, std::numbers::pi_v<float> / 4, 0, 0);
+  dev_->SetTransform(D3DTS_WORLD, &world);
+  SetDiffuse(1, 1, 1);
+  dev_->SetTexture(0, tex);
+  Frame(mesh, {0});
+
+  // Across the middle row: the silhouette is the diagonal, 2 x 5 x sqrt 2 = 14.1 units (~84 px,
+  // a little more for the near edge), centred on the picture.
+  int first = -1, last = -1;
+  for (int x = 0; x < 240; ++x)
+    if (Pixel(x, 120) != 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  EXPECT_NEAR(last - first + 1, 84, 4);
+  EXPECT_NEAR((first + last) / 2.0, 119.5, 1.5);
+  // Each face shows its two texels, at 180: pure red or pure blue.
+  for (int x : {first + 3, first + 38, last - 38, last - 3}) {
+    SCOPED_TRACE(x);
+    uint32_t p = Pixel(x, 120);
+    EXPECT_EQ(p & 0x00ff00u, 0u);
+    const int r = static_cast<int>(p >> 16), b = static_cast<int>(p & 0xff);
+    EXPECT_TRUE((r == 0 && std::abs(b - 180) <= 2) || (b == 0 && std::abs(r - 180) <= 2))
+        << std::hex << p;
+  }
+  // Top and bottom faces are edge-on: rows above and below the cube stay black.
+  EXPECT_EQ(Pixel(120, 85), 0u);
+  EXPECT_EQ(Pixel(120, 155), 0u);
+  EXPECT_NE(Pixel(120, 92), 0u);
+  EXPECT_NE(Pixel(120, 148), 0u);
+  dev_->SetTexture(0, nullptr);
+  mesh->Release();
+  tex->Release();
+}

@@ -19,9 +19,13 @@
 #include "asset_table.h"
 #include "data/game_session.h"
 #include "data/stored_formats.h"
+#include "frame/globals.h"
 #include "generate.h"
 #include "kit/graphics.h"
+#include "kit/raster.h"
 #include "kit/sound.h"
+#include "player/shield_renderer.h"
+#include "player/shield_units.h"
 
 namespace {
 
@@ -338,3 +342,52 @@ class LibraryCaches : public ::testing::Environment {
 const auto* const kCaches = ::testing::AddGlobalTestEnvironment(new LibraryCaches);
 
 }  // namespace
+
+TEST_F(DataSet, ShieldMeshesAndTheRivalModelLoadAnimateAndDrawWithoutTemporaryFiles) {
+  for (int pilot : {0, 1}) {
+    SCOPED_TRACE(pilot);
+    game::InitShieldModels(pilot);
+    ASSERT_NE(game::shieldRenderer, nullptr);
+    ASSERT_NE(game::shieldRenderer->mesh->frameRoot, nullptr);
+    ASSERT_NE(game::shieldRenderer->mesh->animController, nullptr);
+    // Two pictures 100 animation frames apart differ (the clip layout moves the unit).
+    ASSERT_EQ(game::RenderShieldMeshImage(30, 0.0, 0.0, 0.0), 0);
+    const Picture first = datatest::PixelsOf(game::shieldImages[0]);
+    ASSERT_EQ(game::RenderShieldMeshImage(100, 0.0, 0.0, 0.0), 0);
+    const Picture second = datatest::PixelsOf(game::shieldImages[0]);
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_TRUE(HasContent(first));
+    EXPECT_NE(first.argb, second.argb);
+
+    // The rival's model: animation 1 attached, every material additive, drawn at the centre.
+    ASSERT_GT(game::rivalModel, 0);
+    ASSERT_GE(game::rivalAnimAttach, 0);
+    game::viewZoom = 1.0;
+    game::SetRivalModelPose(0.0, 0.0, 0.0, 20);
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 800, 600, kit::MakeColor(40, 40, 40), 1);
+    game::DrawRivalModel(400, 300, 20);
+    const uint32_t* bb = kit::BackBuffer();
+    int drawn = 0, darker = 0;
+    double sx = 0, sy = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        uint32_t p = bb[y * 800 + x];
+        if (p == 0x282828u) continue;
+        ++drawn;
+        sx += x;
+        sy += y;
+        if (((p >> 16) & 0xff) < 40 || ((p >> 8) & 0xff) < 40 || (p & 0xff) < 40) ++darker;
+      }
+    EXPECT_GT(drawn, 1000) << "the unit is some 100 px across";
+    EXPECT_EQ(darker, 0) << "additive materials only add";
+    if (drawn > 0) {
+      EXPECT_NEAR(sx / drawn, 400, 20);
+      EXPECT_NEAR(sy / drawn, 300, 20);
+    }
+    game::FreeShieldModels();
+  }
+  // Loading reads from the archive only: the temporary folders stay empty.
+  EXPECT_FALSE(fs::exists(kGameDir / "TD" / "tempF"));
+  EXPECT_TRUE(fs::is_empty(kGameDir / "TD" / "porigon"));
+}

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "frame/globals.h"
 #include "kit/graphics.h"
+#include "kit/model.h"
+#include "kit/raster.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
 
@@ -173,4 +179,190 @@ TEST_F(ShieldRendererTest, WithoutARendererThereIsNoPictureAndFreeingTwiceIsHarm
   ASSERT_NE(shieldRenderer, nullptr);
   EXPECT_EQ(RenderShieldMeshImage(1, 0.0, 0.0, 0.0), 0);
   EXPECT_EQ(LitPixels().count, 0);
+}
+
+namespace {
+
+// Unit 1's model as a fixture: a square of half side 1 facing the camera, glowing (0.4, 0.6,
+// 0.8), bound to "Arm"; animation 1 lifts Arm by 2 units over its 10 ticks.
+const char kRivalSquare[] =
+    "xof 0303txt 0032\nAnimTicksPerSecond { 600; }\nFrame Root {\n"
+    " Frame Arm { FrameTransformMatrix { "
+    "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; } }\n"
+    " Mesh Square {\n  4; -1.0;-1.0;0.0;, -1.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;-1.0;0.0;;\n"
+    "  2; 3;0,1,2;, 3;0,2,3;;\n"
+    "  MeshMaterialList { 1; 2; 0, 0; Material { 0.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+    "0.4;0.6;0.8;; } }\n"
+    "  XSkinMeshHeader { 1; 1; 1; }\n  SkinWeights { \"Arm\"; 4; 0, 1, 2, 3; 1.0, 1.0, 1.0, 1.0; "
+    "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n}\n"
+    "AnimationSet Still {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 10;3; "
+    "0.0,0.0,0.0;;; } }\n}\n"
+    "AnimationSet Lift {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 10;3; "
+    "0.0,2.0,0.0;;; } }\n}\n";
+
+class RivalModelTest : public ShieldRendererTest {
+ protected:
+  void SetUp() override {
+    ShieldRendererTest::SetUp();
+    std::filesystem::create_directories("RES/TD");
+    std::ofstream("RES/TD/TallowBrook", std::ios::binary) << kRivalSquare;
+    kit::DeleteModel(rivalModel);
+    LoadRivalModel();
+    viewZoom = 1.0;
+    kit::ClearScreen();
+  }
+
+  // Pixels of the back buffer that are not black: count, mean position and the centre pixel.
+  struct Drawn {
+    int count = 0;
+    double x = 0, y = 0;
+  };
+  static Drawn DrawnPixels() {
+    Drawn d;
+    const uint32_t* bb = kit::BackBuffer();
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (bb[y * 800 + x] != 0) {
+          ++d.count;
+          d.x += x + 0.5;
+          d.y += y + 0.5;
+        }
+    if (d.count) {
+      d.x /= d.count;
+      d.y /= d.count;
+    }
+    return d;
+  }
+  static uint32_t At(int x, int y) { return kit::BackBuffer()[y * 800 + x]; }
+};
+
+}  // namespace
+
+TEST_F(RivalModelTest, ScreenPointOpacityZoomAndPose) {
+  ASSERT_GT(rivalModel, 0);
+  ASSERT_GE(rivalAnimAttach, 0) << "animation 1 attached";
+  // Scale 28 at 2115 from the eye: half side 6.88 px.
+  const double side = 2 * 6.88;
+  DrawRivalModel(400, 300, 20);
+  Drawn centre = DrawnPixels();
+  EXPECT_NEAR(centre.count, side * side, 30);
+  EXPECT_NEAR(centre.x, 400, 0.5);
+  EXPECT_NEAR(centre.y, 300, 0.5);
+  EXPECT_EQ(At(400, 300), 0x6699ccu) << "opacity 20: the full glow, added";
+  // Additive: a second draw adds again (the depth test passes equal depths).
+  DrawRivalModel(400, 300, 20);
+  EXPECT_EQ(At(400, 300), 0xccffffu);
+
+  struct Case {
+    const char* what;
+    double x, y;
+    int opacity;
+    double zoom;
+    uint32_t centreColour;  // at the projected point
+    double count;
+  } cases[] = {
+      {"opacity 0 draws nothing", 400, 300, 0, 1.0, 0, 0},
+      // coverage 128: s * 128 / 255 rounded down-ish: 102 -> 51, 153 -> 77, 204 -> 102
+      {"opacity 10 adds half", 400, 300, 10, 1.0, 0x334d66, side * side},
+      {"zoom halves the square", 400, 300, 20, 0.5, 0x6699cc, side * side / 4},
+      {"off centre", 500, 350, 20, 1.0, 0x6699cc, side * side},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ClearScreen();
+    viewZoom = c.zoom;
+    DrawRivalModel(c.x, c.y, c.opacity);
+    Drawn d = DrawnPixels();
+    // Within the pixels along the edges.
+    EXPECT_NEAR(d.count, c.count, 2 * std::sqrt(c.count) + 1);
+    // 4.05 (x - 400) at depth 2115 projects to 0.995 (x - 400).
+    const double px = 400 + (c.x - 400) * 0.995, py = 300 + (c.y - 300) * 0.995;
+    EXPECT_EQ(At(static_cast<int>(px), static_cast<int>(py)), c.centreColour);
+    if (c.count > 0) {
+      EXPECT_NEAR(d.x, px, 1.0);
+      EXPECT_NEAR(d.y, py, 1.0);
+    }
+  }
+  viewZoom = 1.0;
+
+  // Pose: time 50 plays animation 1 at tick 5 (the square lifted by 1 unit, 6.88 px); the
+  // rotation turns the square away (a half turn shows its culled back).
+  SetRivalModelPose(0.0, 0.0, 0.0, 50);
+  kit::ClearScreen();
+  DrawRivalModel(400, 300, 20);
+  EXPECT_NEAR(DrawnPixels().y, 300 - 6.88, 0.6);
+  SetRivalModelPose(0.0, 3.14159265, 0.0, 0);
+  EXPECT_FLOAT_EQ(rivalModelRotation[1], 3.14159265f);
+  kit::ClearScreen();
+  DrawRivalModel(400, 300, 20);
+  EXPECT_EQ(DrawnPixels().count, 0);
+
+  // Freeing deletes the model; freeing again (and drawing without a model) is harmless.
+  FreeShieldModels();
+  EXPECT_EQ(rivalModel, -1);
+  EXPECT_EQ(kit::LiveModelCount(), 0);
+  FreeShieldModels();
+  DrawRivalModel(400, 300, 20);
+  SetRivalModelPose(0.0, 0.0, 0.0, 10);
+}
+
+namespace {
+
+// Two skinned squares in one frame: a chain of two mesh containers, each bound to its own bone.
+std::string TwoSquaresX() {
+  std::string x =
+      "xof 0303txt 0032\nFrame Root {\n"
+      " Frame BoneA { FrameTransformMatrix { "
+      "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; } }\n"
+      " Frame BoneB { FrameTransformMatrix { "
+      "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; } }\n";
+  for (int k = 0; k < 2; ++k) {
+    const std::string l = k == 0 ? "-8.0" : "4.0", r = k == 0 ? "-4.0" : "8.0";
+    x += " Mesh Square" + std::to_string(k) + " {\n  4; " + l + ";-2.0;0.0;, " + l + ";2.0;0.0;, " +
+         r + ";2.0;0.0;, " + r +
+         ";-2.0;0.0;;\n  2; 3;0,1,2;, 3;0,2,3;;\n"
+         "  MeshNormals { 1; 0.0;0.0;-1.0;; 2; 3;0,0,0;, 3;0,0,0;; }\n"
+         "  MeshMaterialList { 1; 2; 0, 0; Material { 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+         "0.0;0.0;0.0;; } }\n"
+         "  XSkinMeshHeader { 1; 1; 1; }\n  SkinWeights { \"Bone" +
+         std::string(k == 0 ? "A" : "B") +
+         "\"; 4; 0, 1, 2, 3; 1.0, 1.0, 1.0, 1.0; "
+         "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n";
+  }
+  return x + "}\n";
+}
+
+}  // namespace
+
+TEST_F(ShieldRendererRobust, EveryContainerOfAChainGetsItsBonesAndIsDrawn) {
+  ASSERT_EQ(UseMesh(TwoSquaresX()), d3d::S_OK);
+  int containers = 0;
+  std::vector<const MeshFrame*> stack = {shieldRenderer->mesh->frameRoot};
+  while (!stack.empty()) {
+    const MeshFrame* f = stack.back();
+    stack.pop_back();
+    for (const d3d::D3DXMESHCONTAINER* c = f->pMeshContainer; c; c = c->pNextMeshContainer) {
+      ++containers;
+      EXPECT_NE(static_cast<const MeshContainer*>(c)->boneMatrixPointers, nullptr);
+    }
+    for (const d3d::D3DXFRAME* g : {f->pFrameSibling, f->pFrameFirstChild})
+      if (g) stack.push_back(static_cast<const MeshFrame*>(g));
+  }
+  EXPECT_EQ(containers, 2);
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  Lit lit = LitPixels();
+  EXPECT_NEAR(lit.count, 2 * 24 * 24, 200) << "both squares";
+  EXPECT_NEAR(lit.col, 119.5, 2.0);
+}
+
+TEST_F(ShieldRendererTest, LoadingLeavesNoTemporaryFiles) {
+  // The folders the temporary copies would go to exist; they stay empty through a load.
+  std::filesystem::create_directories("TD/porigon");
+  std::filesystem::create_directories("RES/TD");
+  std::ofstream("RES/TD/seb", std::ios::binary) << SquareX(true, true);
+  FreeShieldModels();
+  InitShieldModels(0);
+  ASSERT_NE(shieldRenderer->mesh->frameRoot, nullptr) << "the mesh loaded";
+  EXPECT_FALSE(std::filesystem::exists("TD/tempF"));
+  EXPECT_TRUE(std::filesystem::is_empty("TD/porigon"));
 }

@@ -1,0 +1,332 @@
+// 3D models: placement through the camera and projection, per-material blend x opacity, clip,
+// brightness, the models' depth buffer and ClearScreen, animation, handles and damaged files.
+// Fixture models are small text X files written into a temporary folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image_test_support.h"
+#include "kit/bmp_codec.h"
+#include "kit/graphics.h"
+#include "kit/model.h"
+#include "kit/raster.h"
+
+namespace {
+
+using imagetest::Pixel;
+using imagetest::Rgb;
+using imagetest::Show;
+
+std::string Num(double v) { return std::to_string(v); }
+
+// A square of half side `half` in the z = 0 plane facing the camera (clockwise seen from -z),
+// bound to the frame "Arm". Animation 0 leaves it still; animation 1 (10 ticks long) moves Arm
+// from y = 0 at tick 0 to y = `lift` at tick 10. The material glows in `emissive` with no
+// diffuse colour, so the drawn colour is exactly the emissive one.
+struct SquareFile {
+  double half = 1.0;
+  double z = 0.0;
+  bool normals = true;
+  bool material = true;
+  double emissive[3] = {0.4, 0.6, 0.8};
+  const char* texture = nullptr;
+  double lift = 1.0;
+
+  std::string Text() const {
+    const double h = half;
+    std::string x =
+        "xof 0303txt 0032\nAnimTicksPerSecond { 600; }\nFrame Root {\n"
+        " FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;"
+        " }\n Frame Arm {\n  FrameTransformMatrix { "
+        "1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n"
+        " Mesh Square {\n  4; " +
+        Num(-h) + ";" + Num(-h) + ";" + Num(z) + ";, " + Num(-h) + ";" + Num(h) + ";" + Num(z) +
+        ";, " + Num(h) + ";" + Num(h) + ";" + Num(z) + ";, " + Num(h) + ";" + Num(-h) + ";" +
+        Num(z) + ";;\n  2; 3;0,1,2;, 3;0,2,3;;\n";
+    if (normals) x += "  MeshNormals { 1; 0.0;0.0;-1.0;; 2; 3;0,0,0;, 3;0,0,0;; }\n";
+    x += "  MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }\n";
+    if (material) {
+      x += "  MeshMaterialList { 1; 2; 0, 0; Material { 0.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; " +
+           Num(emissive[0]) + ";" + Num(emissive[1]) + ";" + Num(emissive[2]) + ";;";
+      if (texture) x += " TextureFilename { \"" + std::string(texture) + "\"; }";
+      x += " } }\n";
+    }
+    x += "  XSkinMeshHeader { 1; 1; 1; }\n  SkinWeights { \"Arm\"; 4; 0, 1, 2, 3; 1.0, 1.0, 1.0, "
+         "1.0; 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n }\n}\n"
+         "AnimationSet Still {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 10;3; "
+         "0.0,0.0,0.0;;; } }\n}\n"
+         "AnimationSet Lift {\n Animation { {Arm} AnimationKey { 2; 2; 0;3; 0.0,0.0,0.0;;, 10;3; "
+         "0.0," +
+         Num(lift) + ",0.0;;; } }\n}\n";
+    return x;
+  }
+};
+
+// Pixels that differ from `background`: count and mean position.
+struct Covered {
+  int count = 0;
+  double x = 0, y = 0;
+};
+Covered CoveredPixels(uint32_t background) {
+  Covered c;
+  for (int y = 0; y < kit::kScreenHeight; ++y)
+    for (int x = 0; x < kit::kScreenWidth; ++x)
+      if (Pixel(x, y) != background) {
+        ++c.count;
+        c.x += x;
+        c.y += y;
+      }
+  if (c.count) {
+    c.x /= c.count;
+    c.y /= c.count;
+  }
+  return c;
+}
+
+class ModelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    imagetest::ResetDrawing();
+    kit::SetProjectionCenter(400, 300);
+    ASSERT_EQ(kit::SetCameraLookAt({0, 0, -515}, {0, 0, 0}, {0, 0.1, 0}), 0);
+  }
+  void TearDown() override {
+    for (int m : models_) kit::DeleteModel(m);
+    EXPECT_EQ(kit::LiveModelCount(), 0);
+    imagetest::ResetDrawing();
+  }
+
+  // Writes `text` as `name` in the temporary folder and loads it; the handle (kept for clean-up).
+  int Load(const std::string& text, const std::string& name = "model.x") {
+    imagetest::WriteBytes(dir_ / name, std::vector<uint8_t>(text.begin(), text.end()));
+    int m = kit::LoadModel((dir_ / name).c_str());
+    if (m > 0) models_.push_back(m);
+    return m;
+  }
+
+  // The placement the game uses for a screen point: scale 28 at depth 1600 (2115 from the eye).
+  static void Place(int m, double sx, double sy) {
+    ASSERT_EQ(kit::SetModelScale(m, 28, 28, 28), 0);
+    ASSERT_EQ(kit::SetModelPosition(m, 4.05 * (sx - 400), -4.05 * (sy - 300), 1600), 0);
+  }
+
+  imagetest::TempDir dir_;
+  std::vector<int> models_;
+};
+
+using ModelRobust = ModelTest;
+
+}  // namespace
+
+TEST_F(ModelTest, TheCameraPutsTheModelWhereThePlacementFormulaSays) {
+  int m = Load(SquareFile{}.Text());
+  ASSERT_GT(m, 0);
+  // Half side 28 at 2115 from the eye, focal 519.6: 6.88 px; the square covers ~13.8 x 13.8.
+  struct Case {
+    double sx, sy;
+  } cases[] = {{400, 300}, {500, 350}, {150, 520}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sx << ", " << c.sy);
+    kit::ClearScreen();
+    Place(m, c.sx, c.sy);
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    Covered cov = CoveredPixels(0);
+    EXPECT_NEAR(cov.count, 13.76 * 13.76, 30);
+    // Pixel centres: a point on the corner (400, 300) is the mean of pixels 399.5 about it. The
+    // 4.05 of the formula is 2115/519.6 within half a percent.
+    EXPECT_NEAR(cov.x + 0.5, 400 + (c.sx - 400) * 0.995, 0.6);
+    EXPECT_NEAR(cov.y + 0.5, 300 + (c.sy - 300) * 0.995, 0.6);
+  }
+  // A turn of pi about y shows the back face: culled, nothing drawn.
+  kit::ClearScreen();
+  Place(m, 400, 300);
+  ASSERT_EQ(kit::SetModelRotationXYZ(m, 0, 3.14159265, 0), 0);
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  EXPECT_EQ(CoveredPixels(0).count, 0);
+  // A quarter turn about z keeps the square where it is.
+  ASSERT_EQ(kit::SetModelRotationXYZ(m, 0, 0, 3.14159265 / 2), 0);
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  EXPECT_NEAR(CoveredPixels(0).count, 13.76 * 13.76, 30);
+}
+
+TEST_F(ModelTest, MaterialsBlendWithTheirModeTimesOpacityUnderBrightnessAndClip) {
+  int m = Load(SquareFile{}.Text());
+  ASSERT_GT(m, 0);
+  Place(m, 400, 300);
+  // Source (102, 153, 204) = emissive (0.4, 0.6, 0.8) over destination (10, 20, 30).
+  struct Case {
+    const char* what;
+    int materialMode;  // -1: left to the draw state
+    int stateMode, stateParam;
+    double opacity;
+    int brightR;
+    uint32_t want;
+  } cases[] = {
+      {"additive, opaque", 2, 0, 0, 1.0, 255, Rgb(112, 173, 234)},
+      {"additive, opacity 20 x 0.05", 2, 0, 0, 20 * 0.05, 255, Rgb(112, 173, 234)},
+      {"opacity 0 draws nothing", 2, 0, 0, 0.0, 255, Rgb(10, 20, 30)},
+      // coverage 128: d + floor((s * 128 * 255 + 32512) / 65025) = 10 + 51, 20 + 77, 30 + 102
+      {"additive, half", 2, 0, 0, 0.5, 255, Rgb(61, 97, 132)},
+      {"subtractive", 3, 0, 0, 1.0, 255, Rgb(0, 0, 0)},
+      {"the draw state's mode none", -1, 0, 0, 1.0, 255, Rgb(102, 153, 204)},
+      // alpha 128: d + round((s - d) * 255 * 128 / 65025): 10 + 46, 20 + 67, 30 + 87
+      {"the draw state's alpha", -1, 1, 128, 1.0, 255, Rgb(56, 87, 117)},
+      // red 102 at brightness 128 -> 51
+      {"brightness", 2, 0, 0, 1.0, 128, Rgb(61, 173, 234)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fresh = Load(SquareFile{}.Text());  // materials start without a mode of their own
+    Place(fresh, 400, 300);
+    if (c.materialMode >= 0) {
+      ASSERT_EQ(kit::SetModelMaterialBlendMode(fresh, 0, c.materialMode), 0);
+    }
+    ASSERT_EQ(kit::SetModelOpacity(fresh, c.opacity), 0);
+    kit::ClearScreen();
+    kit::DrawRect(0, 0, 800, 600, Rgb(10, 20, 30), 1);
+    kit::SetBlendMode(c.stateMode, c.stateParam);
+    kit::SetDrawBrightness(c.brightR, 255, 255);
+    ASSERT_EQ(kit::DrawModel(fresh), 0);
+    kit::SetBlendMode(0, 0);
+    kit::SetDrawBrightness(255, 255, 255);
+    EXPECT_EQ(Show(Pixel(400, 300)), Show(c.want));
+    EXPECT_EQ(Show(Pixel(420, 300)), Show(Rgb(10, 20, 30))) << "outside the square";
+  }
+  // The clip rectangle cuts the square at x = 400.
+  kit::ClearScreen();
+  kit::SetClipRect(0, 0, 400, 600);
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  kit::SetClipRect(0, 0, 800, 600);
+  EXPECT_NE(Pixel(397, 300), 0u);
+  EXPECT_EQ(Pixel(400, 300), 0u);
+  EXPECT_EQ(Pixel(403, 300), 0u);
+  // An index at or past the material count is refused.
+  EXPECT_EQ(kit::SetModelMaterialBlendMode(m, 1, 2), -1);
+  EXPECT_EQ(kit::SetModelMaterialBlendMode(m, -1, 2), -1);
+}
+
+TEST_F(ModelTest, TheModelsShareADepthBufferThatClearScreenEmpties) {
+  SquareFile nearFile, farFile;
+  nearFile.emissive[0] = 1.0;
+  nearFile.emissive[1] = nearFile.emissive[2] = 0.0;
+  farFile.half = 3.0;
+  farFile.emissive[1] = 1.0;
+  farFile.emissive[0] = farFile.emissive[2] = 0.0;
+  int nearModel = Load(nearFile.Text(), "near.x");
+  int farModel = Load(farFile.Text(), "far.x");
+  ASSERT_GT(nearModel, 0);
+  ASSERT_GT(farModel, 0);
+  Place(nearModel, 400, 300);
+  Place(farModel, 400, 300);
+  ASSERT_EQ(kit::SetModelPosition(farModel, 0, 0, 1700), 0);
+  for (int mdl : {nearModel, farModel}) ASSERT_EQ(kit::SetModelMaterialBlendMode(mdl, 0, 2), 0);
+
+  kit::ClearScreen();
+  ASSERT_EQ(kit::DrawModel(nearModel), 0);
+  ASSERT_EQ(kit::DrawModel(farModel), 0);
+  EXPECT_EQ(Show(Pixel(400, 300)), Show(Rgb(255, 0, 0))) << "the far square is hidden there";
+  EXPECT_EQ(Show(Pixel(412, 300)), Show(Rgb(0, 255, 0))) << "and shows around it";
+
+  // ClearScreen empties the depth buffer: the far square is no longer hidden.
+  kit::ClearScreen();
+  ASSERT_EQ(kit::DrawModel(farModel), 0);
+  EXPECT_EQ(Show(Pixel(400, 300)), Show(Rgb(0, 255, 0)));
+}
+
+TEST_F(ModelTest, AttachedAnimationPosesTheSkinAtItsTimeAndWraps) {
+  SquareFile f;
+  f.lift = 2.0;  // 2 x 28 = 56 units at 2115: 13.76 px up at tick 10
+  int m = Load(f.Text());
+  ASSERT_GT(m, 0);
+  Place(m, 400, 300);
+  EXPECT_EQ(kit::AttachModelAnimation(m, 2, -1, 1), -1) << "the file has two animations";
+  EXPECT_EQ(kit::AttachModelAnimation(m, -1, -1, 1), -1);
+  const int attach = kit::AttachModelAnimation(m, 1, -1, 1);
+  ASSERT_GE(attach, 0);
+  EXPECT_EQ(kit::SetModelAnimationTime(m, attach + 1, 0.0), -1);
+  struct Case {
+    double time;
+    double rise;  // pixels up from the centre
+  } cases[] = {{0.0, 0.0}, {5.0, 6.88}, {9.5, 13.07}, {15.0, 6.88}, {-5.0, 6.88}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    ASSERT_EQ(kit::SetModelAnimationTime(m, attach, c.time), 0);
+    kit::ClearScreen();
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    Covered cov = CoveredPixels(0);
+    EXPECT_NEAR(cov.y + 0.5, 300 - c.rise, 0.6);
+    EXPECT_NEAR(cov.x + 0.5, 400, 0.6);
+  }
+}
+
+TEST_F(ModelTest, TexturesComeFromTheModelsFolderAndModulateTheColour) {
+  // A 2 x 1 texture, red then blue: the left half of the square red, the right half blue.
+  const uint32_t texels[2] = {0xff0000, 0x0000ff};
+  std::vector<uint8_t> bmp;
+  kit::EncodeBmp24(texels, 2, 1, 2, bmp);
+  imagetest::WriteBytes(dir_ / "panel.bmp", bmp);
+  SquareFile f;
+  f.emissive[0] = f.emissive[1] = f.emissive[2] = 1.0;
+  f.texture = "TD/porigon/panel.bmp";
+  int m = Load(f.Text());
+  ASSERT_GT(m, 0);
+  Place(m, 400, 300);
+  kit::ClearScreen();
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  EXPECT_EQ(Show(Pixel(396, 300)), Show(Rgb(255, 0, 0)));
+  EXPECT_EQ(Show(Pixel(403, 300)), Show(Rgb(0, 0, 255)));
+}
+
+TEST_F(ModelRobust, HandlesAndDamagedFiles) {
+  const std::string good = SquareFile{}.Text();
+  SquareFile noNormals, noMaterial;
+  noNormals.normals = false;
+  noMaterial.material = false;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"complete", good, true},
+      {"no normals: computed", noNormals.Text(), true},
+      {"no materials: one default material", noMaterial.Text(), true},
+      {"damaged", good.substr(0, good.size() / 3), false},
+      {"not an X file", "hello", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int m = Load(c.text);
+    EXPECT_EQ(m > 0, c.loads);
+    if (m <= 0) continue;
+    Place(m, 400, 300);
+    kit::ClearScreen();
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    EXPECT_NEAR(CoveredPixels(0).count, 13.76 * 13.76, 30);
+  }
+  EXPECT_EQ(kit::LoadModel((dir_ / "missing.x").c_str()), -1);
+  EXPECT_EQ(kit::LoadModel(nullptr), -1);
+
+  // Every operation on 0, -1, a deleted or a foreign handle is refused.
+  int m = Load(good);
+  ASSERT_GT(m, 0);
+  int image = kit::CreateEmptyImage(2, 2, 0);
+  ASSERT_EQ(kit::DeleteModel(m), 0);
+  for (int bad : {0, -1, m, image}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(kit::DeleteModel(bad), -1);
+    EXPECT_EQ(kit::DrawModel(bad), -1);
+    EXPECT_EQ(kit::SetModelScale(bad, 1, 1, 1), -1);
+    EXPECT_EQ(kit::SetModelPosition(bad, 0, 0, 0), -1);
+    EXPECT_EQ(kit::SetModelRotationXYZ(bad, 0, 0, 0), -1);
+    EXPECT_EQ(kit::SetModelOpacity(bad, 1), -1);
+    EXPECT_EQ(kit::SetModelMaterialBlendMode(bad, 0, 2), -1);
+    EXPECT_EQ(kit::AttachModelAnimation(bad, 0, -1, 1), -1);
+    EXPECT_EQ(kit::SetModelAnimationTime(bad, 0, 1), -1);
+  }
+  EXPECT_EQ(kit::DeleteImage(image), 0);
+  // A camera with its eye on the target is refused.
+  EXPECT_EQ(kit::SetCameraLookAt({1, 2, 3}, {1, 2, 3}, {0, 1, 0}), -1);
+  EXPECT_EQ(kit::SetCameraLookAt({0, 0, -5}, {0, 0, 0}, {0, 0, 1}), -1);
+}
