@@ -12,7 +12,6 @@
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -122,28 +121,12 @@ KIT_AVX2_INLINE V Low32(V lo, V hi) {
 }
 
 // The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
-// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
+// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) and
 // kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
 // (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
 // whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
 // stays below 2^32.
 constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
-
-struct ScaleTable {
-  std::array<uint32_t, 256 * 256> m{};
-  ScaleTable() {
-    for (uint64_t p = 0; p < 256; ++p) {
-      for (uint64_t a = 0; a < 256; ++a)
-        m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
-    }
-  }
-};
-
-// The 256 multipliers of parameter p, by alpha (made once, at the first use).
-const uint32_t* ScaleMultipliers(int p) {
-  static const ScaleTable table;
-  return table.m.data() + static_cast<size_t>(p) * 256;
-}
 
 // The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
 // pixels.
@@ -151,9 +134,9 @@ KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
   return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
 }
 
-// A multiplier for weight w = a * p (0..65025) computed instead of looked up: any M' with
+// M for weight w = a * p (0..65025), computed (a table lookup per lane costs more): any M' with
 // X <= M' < X + 1.0118, X = w * 2^24 / 65025, keeps the estimate above the exact quotient by less
-// than (255 * 1.0118 + 1) / 2^24 < 1 / 65025, as the table's ceil(X) does. X = 258 w + f with
+// than (255 * 1.0118 + 1) / 2^24 < 1 / 65025, as ceil(X) does. X = 258 w + f with
 // f = 766 w / 65025 <= 766; M' = 258 w + floor(f') + 1 where f' is f in single precision plus
 // 1/512: the float steps err by less than 2^-12 in all, so f < f' < f + 2^-8, and floor(f') + 1
 // lies in (f, f + 1 + 2^-8).
@@ -182,17 +165,10 @@ KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
 struct Blender {
   V param, brightR, brightG, brightB;
   const BlendSetup* setup;
-  const uint32_t* multipliers;  // additive and subtractive: ScaleMultipliers(param)
 };
 
 KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
-  const bool scales = bs.mode == kBlendAdd || bs.mode == kBlendSub;
-  return Blender{Set1(bs.param),
-                 Set1(bs.brightR),
-                 Set1(bs.brightG),
-                 Set1(bs.brightB),
-                 &bs,
-                 scales ? ScaleMultipliers(bs.param) : nullptr};
+  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
 }
 
 // BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
@@ -221,13 +197,13 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
       nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
     } else if constexpr (M == kBlendAdd) {
-      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      const V m = ComputedMultipliers(a, bl.param);
       nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
       ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
       nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendSub) {
       const V zero = _mm256_setzero_si256();
-      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      const V m = ComputedMultipliers(a, bl.param);
       nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
       ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
       nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
