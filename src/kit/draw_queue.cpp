@@ -6,6 +6,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -47,6 +49,7 @@ void Execute(const DrawCommand& c) {
     case DrawKind::kTriangle:
       DrawTriangleShape(c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], c.colour, c.i[6]);
       break;
+    case DrawKind::kClear: break;  // replayed by the band (it ignores the clip)
   }
 }
 
@@ -58,6 +61,11 @@ void ReplayBand(int top, int bottom, size_t count) {
   for (size_t k = 0; k < count; ++k) {
     const DrawCommand& c = queue[k];
     if (c.rowBottom <= top || c.rowTop >= bottom) continue;
+    if (c.kind == DrawKind::kClear) {
+      std::memset(backBuffer.data() + static_cast<size_t>(top) * kScreenWidth, 0,
+                  sizeof(uint32_t) * kScreenWidth * static_cast<size_t>(bottom - top));
+      continue;
+    }
     st = c.state;
     st.clipY1 = std::max(st.clipY1, top);
     st.clipY2 = std::min(st.clipY2, bottom);
@@ -251,6 +259,7 @@ DrawRows RowsOfDraw(const DrawCommand& c, const DrawState& st) {
       widthOf({c.i[0], c.i[2], c.i[4]});
       work = c.i[6] != 0 ? width / 2 : 2;
       break;
+    case DrawKind::kClear: return {0, kScreenHeight, kScreenWidth / 8};
   }
   if (top >= bottom) return {0, 0, 0};
   // A few pixels' worth for each row's set-up.

@@ -29,6 +29,7 @@ enum class DrawKind : uint8_t {
   kPoint,        // i: x, y; colour
   kCircle,       // i: cx, cy, r, filled; colour
   kTriangle,     // i: x1, y1, x2, y2, x3, y3, filled; colour
+  kClear,        // the whole screen to black, whatever the draw state
 };
 
 struct DrawCommand {

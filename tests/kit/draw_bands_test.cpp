@@ -216,9 +216,13 @@ TEST_F(DrawBands, ReplayedBandsMatchDrawingOneByOne) {
 TEST_F(DrawBands, RecordedDrawsWaitForTheNextReadAndAFullQueueReplays) {
   kit::SetDrawThreads(4);
   imagetest::ResetDrawing();
+  // The screen's clear is recorded too, and forgotten with everything before it at the next.
+  kit::ClearScreen();
+  kit::ClearScreen();
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
   kit::DrawRect(0, 0, 800, 600, 0x102030, 1);
   kit::DrawPoint(5, 5, 0xffffff);
-  EXPECT_EQ(kit::RecordedDrawCount(), 2u);
+  EXPECT_EQ(kit::RecordedDrawCount(), 3u);
   EXPECT_EQ(imagetest::Pixel(5, 5), 0xffffffu);
   EXPECT_EQ(imagetest::Pixel(400, 599), 0x102030u);
   EXPECT_EQ(kit::RecordedDrawCount(), 0u);
