@@ -50,6 +50,9 @@ void Execute(const DrawCommand& c) {
       DrawTriangleShape(c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], c.colour, c.i[6]);
       break;
     case DrawKind::kClear: break;  // replayed by the band (it ignores the clip)
+    case DrawKind::kMask:
+      DrawCoverageMask(c.i[0], c.i[1], c.i[2], c.i[3], c.mask, c.i[4], c.colour);
+      break;
   }
 }
 
@@ -260,6 +263,10 @@ DrawRows RowsOfDraw(const DrawCommand& c, const DrawState& st) {
       work = c.i[6] != 0 ? width / 2 : 2;
       break;
     case DrawKind::kClear: return {0, kScreenHeight, kScreenWidth / 8};
+    case DrawKind::kMask:  // rows y .. y + h - 1
+      rowsOf({c.i[1], int64_t{c.i[1]} + std::max(c.i[3], 1) - 1}, 0);
+      work = std::min<int64_t>(width, std::max(c.i[2], 0));
+      break;
   }
   if (top >= bottom) return {0, 0, 0};
   // A few pixels' worth for each row's set-up.

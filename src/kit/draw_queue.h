@@ -30,12 +30,14 @@ enum class DrawKind : uint8_t {
   kCircle,       // i: cx, cy, r, filled; colour
   kTriangle,     // i: x1, y1, x2, y2, x3, y3, filled; colour
   kClear,        // the whole screen to black, whatever the draw state
+  kMask,         // i: x, y, w, h, stride; mask; colour (glyphs: kept until the draws replay)
 };
 
 struct DrawCommand {
   DrawKind kind = DrawKind::kPoint;
   uint32_t colour = 0;
   const ImageView* image = nullptr;
+  const uint8_t* mask = nullptr;
   int i[9] = {};
   double d[4] = {};
   DrawState state = {};  // filled in when recorded

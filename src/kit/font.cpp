@@ -13,6 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "kit/draw_queue.h"
+
 namespace kit {
 
 namespace {
@@ -314,6 +316,7 @@ void TrimStrikes() {
     for (auto it = strikes.begin(); it != strikes.end(); ++it) {
       if (it->second->lastUse < oldest->second->lastUse) oldest = it;
     }
+    FlushDraws();  // recorded text draws read the strike's glyphs
     strikes.erase(oldest);
   }
 }
@@ -455,6 +458,7 @@ GlyphForm VerticalForm(char32_t cp) {
 }
 
 void ShutdownFonts() {
+  FlushDraws();  // recorded text draws read the glyphs
   strikes.clear();
   for (FaceSlot& slot : faces) {
     if (slot.face != nullptr) FT_Done_Face(slot.face);
