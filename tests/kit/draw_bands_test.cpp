@@ -399,4 +399,28 @@ TEST_F(DrawBands, CrowdedWorkMatchesDrawingOneByOne) {
   }
 }
 
+// Text recorded while the glyph caches turn over (more sizes than they keep): the glyphs a
+// recorded draw reads are kept until it is drawn, and the screen matches drawing one by one.
+TEST_F(DrawBands, TextRecordedWhileGlyphCachesTurnOverMatchesDrawingOneByOne) {
+  auto run = [](int threads) {
+    kit::SetDrawThreads(threads);
+    imagetest::ResetDrawing();
+    for (int n = 0; n < 60; ++n) {
+      const double scale = 0.5 + n * 0.05;
+      kit::SetBlendMode(n % 2 ? kit::kBlendAdd : kit::kBlendAlpha, 200);
+      kit::DrawTextScaledFormat((n % 6) * 130, (n / 6) * 58, scale, scale, 0x40c0ff, "Ag%d", n);
+    }
+    return Screen();
+  };
+  const auto serial = run(1);
+  ASSERT_NE(std::count(serial.begin(), serial.end(), 0u),
+            static_cast<std::ptrdiff_t>(serial.size()))
+      << "text was drawn";
+  const auto banded = run(4);
+  for (size_t i = 0; i < serial.size(); ++i) {
+    ASSERT_EQ(banded[i], serial[i])
+        << "at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth;
+  }
+}
+
 }  // namespace
