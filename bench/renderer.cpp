@@ -218,27 +218,35 @@ pixman_image_t* SolidMask(int p, int r = -1, int g = -1, int b = -1) {
   return m;
 }
 
+// On a machine busy with other work a run may be preempted on either side; the fastest
+// iteration of each side ("kit_speed_best") is the steadier figure there.
 struct SideBySide {
   double kitNs = 0, otherNs = 0;
+  double kitBest = 1e300, otherBest = 1e300;
   template <class F>
   void TimeKit(F&& f) {
     auto t0 = Clock::now();
     f();
     benchmark::ClobberMemory();
-    kitNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    kitNs += ns;
+    kitBest = std::min(kitBest, ns);
   }
   template <class F>
   void TimeOther(F&& f) {
     auto t0 = Clock::now();
     f();
     benchmark::ClobberMemory();
-    otherNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    otherNs += ns;
+    otherBest = std::min(otherBest, ns);
   }
   void Report(benchmark::State& state, const char* other) {
     double n = static_cast<double>(state.iterations());
     state.counters["kit_us"] = kitNs / n / 1000.0;
     state.counters[std::string(other) + "_us"] = otherNs / n / 1000.0;
     state.counters["kit_speed"] = kitNs > 0 ? otherNs / kitNs : 0.0;
+    state.counters["kit_speed_best"] = kitBest > 0 && kitBest < 1e300 ? otherBest / kitBest : 0.0;
   }
 };
 

@@ -70,12 +70,10 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
     }
   }
   if (count >= 3) {
-    if (simd::RowFn row = simd::PickBlitRow(bs, trans, mirror)) {
-      for (int64_t y = y1; y < y2; ++y) {
-        const uint32_t* src = image.Row(v0 + static_cast<int>(y - y1));
-        src += mirror ? image.width - 1 - u0 : u0;
-        row(bb + y * kScreenWidth + x1, src, count, bs);
-      }
+    if (simd::RowFn rows = simd::PickBlitRow(bs, trans, mirror)) {
+      const uint32_t* src = image.Row(v0) + (mirror ? image.width - 1 - u0 : u0);
+      rows(bb + y1 * kScreenWidth + x1, src, static_cast<int>(image.Stride()), count,
+           static_cast<int>(y2 - y1), bs);
       return;
     }
   }

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "kit/graphics.h"
+#include "kit/image.h"
 #include "kit/image_blit.h"
 
 namespace kit {
@@ -44,15 +49,26 @@ void Execute(const DrawCommand& c) {
     case DrawKind::kTriangle:
       DrawTriangleShape(c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], c.colour, c.i[6]);
       break;
+    case DrawKind::kClear: break;  // replayed by the band (it ignores the clip)
+    case DrawKind::kMask:
+      DrawCoverageMask(c.i[0], c.i[1], c.i[2], c.i[3], c.mask, c.i[4], c.colour);
+      break;
   }
 }
 
-// Replays every recorded draw into rows [top, bottom).
+// Replays every recorded draw that reaches rows [top, bottom) into them.
 void ReplayBand(int top, int bottom, size_t count) {
+  if (top >= bottom) return;
   DrawState st;
   bandState = &st;
   for (size_t k = 0; k < count; ++k) {
     const DrawCommand& c = queue[k];
+    if (c.rowBottom <= top || c.rowTop >= bottom) continue;
+    if (c.kind == DrawKind::kClear) {
+      std::memset(backBuffer.data() + static_cast<size_t>(top) * kScreenWidth, 0,
+                  sizeof(uint32_t) * kScreenWidth * static_cast<size_t>(bottom - top));
+      continue;
+    }
     st = c.state;
     st.clipY1 = std::max(st.clipY1, top);
     st.clipY2 = std::min(st.clipY2, bottom);
@@ -62,10 +78,13 @@ void ReplayBand(int top, int bottom, size_t count) {
   bandState = nullptr;
 }
 
-int BandTop(int band, int bands) { return band * kScreenHeight / bands; }
+// Bands per drawing thread: a thread that finishes early (or was not scheduled) leaves the rest
+// to the others.
+constexpr int kBandsPerThread = 3;
+constexpr int kMaxBands = kMaxDrawThreads * kBandsPerThread;
 
-// The drawing threads past the calling one. Started when first needed and kept: band k of a
-// replay over n bands goes to thread k (the calling thread takes band 0).
+// The drawing threads past the calling one. Started when first needed and kept. In a replay every
+// taking part thread (the calling one too) takes the next band not yet taken until none is left.
 class BandWorkers {
  public:
   ~BandWorkers() {
@@ -77,39 +96,51 @@ class BandWorkers {
     for (int k = 0; k < started_; ++k) threads_[k].join();
   }
 
-  void Replay(int bands, size_t count) {
-    while (started_ < bands - 1) {
-      const int band = started_ + 1;
-      threads_[started_++] = std::thread([this, band] { Run(band); });
+  void Replay(int threads, size_t count) {
+    while (started_ < threads - 1) {
+      const int index = started_;
+      threads_[started_++] = std::thread([this, index] { Run(index); });
     }
+    bands_ = threads * kBandsPerThread;
+    CutBands(queue.data(), count, bands_, cuts_.data());
+    nextBand_.store(0, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      bands_ = bands;
+      helpers_ = threads - 1;
       count_ = count;
-      pending_ = started_;
+      pending_ = helpers_;
       ++generation_;
     }
     wake_.notify_all();
-    ReplayBand(0, BandTop(1, bands), count);
+    TakeBands(count);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
   }
 
  private:
-  void Run(int band) {
+  void TakeBands(size_t count) {
+    for (;;) {
+      const int band = nextBand_.fetch_add(1, std::memory_order_relaxed);
+      if (band >= bands_) return;
+      ReplayBand(cuts_[band], cuts_[band + 1], count);
+    }
+  }
+
+  void Run(int index) {
     uint64_t seen = 0;
     for (;;) {
-      int bands;
       size_t count;
+      bool helps;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
         if (quit_) return;
         seen = generation_;
-        bands = bands_;
         count = count_;
+        helps = index < helpers_;
       }
-      if (band < bands) ReplayBand(BandTop(band, bands), BandTop(band + 1, bands), count);
+      if (!helps) continue;
+      TakeBands(count);
       bool last;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -122,9 +153,12 @@ class BandWorkers {
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::array<std::thread, kMaxDrawThreads - 1> threads_;
-  int started_ = 0;
-  int pending_ = 0;
+  std::array<int, kMaxBands + 1> cuts_{};
+  std::atomic<int> nextBand_{0};
   int bands_ = 1;
+  int started_ = 0;
+  int helpers_ = 0;
+  int pending_ = 0;
   size_t count_ = 0;
   uint64_t generation_ = 0;
   bool quit_ = false;
@@ -156,9 +190,119 @@ bool RecordingDraws() { return drawThreads > 1 && bandState == nullptr; }
 
 void RecordDraw(const DrawCommand& command) {
   if (queued == kQueueSize) FlushDraws();
+  const DrawRows rows = RowsOfDraw(command, drawState);
+  if (rows.top >= rows.bottom) return;  // nothing of it lands inside the clip
   DrawCommand& c = queue[queued++];
   c = command;
   c.state = drawState;
+  c.rowTop = rows.top;
+  c.rowBottom = rows.bottom;
+  c.rowWork = rows.work;
+}
+
+DrawRows RowsOfDraw(const DrawCommand& c, const DrawState& st) {
+  // Rows as 64-bit values (and doubles for the transformed draws) held to the clip at the end;
+  // a margin of a row on each side where a shape's rounding could reach it.
+  int64_t top = st.clipY1, bottom = st.clipY2, width = st.clipX2 - st.clipX1;
+  auto rowsOf = [&](std::initializer_list<int64_t> ys, int64_t margin) {
+    top = std::max(top, std::min(ys) - margin);
+    bottom = std::min(bottom, std::max(ys) + margin + 1);
+  };
+  auto widthOf = [&](std::initializer_list<int64_t> xs) {
+    width = std::min(width, std::max(xs) - std::min(xs) + 1);
+  };
+  int64_t work = width;
+  switch (c.kind) {
+    case DrawKind::kBlit:  // rows dstY .. dstY + h - 1
+      rowsOf({c.i[1], int64_t{c.i[1]} + std::max(c.i[5], 1) - 1}, 0);
+      work = std::min<int64_t>(width, std::max(c.i[4], 0));
+      break;
+    case DrawKind::kTransformed: {
+      // Every corner of the image lies within the pivot's distance to the farthest one, times the
+      // scale, of the drawn position.
+      const double w = c.image->width, h = c.image->height;
+      const double px = c.i[0], py = c.i[1];
+      const double reach =
+          std::fabs(c.d[2]) * std::hypot(std::max(std::fabs(px), std::fabs(w - px)),
+                                         std::max(std::fabs(py), std::fabs(h - py)));
+      const double y1 = c.d[1] - reach - 2, y2 = c.d[1] + reach + 2;
+      if (std::isfinite(y1) && std::isfinite(y2)) {
+        top = std::max<double>(top, std::max<double>(y1, -1e9));
+        bottom = std::min<double>(bottom, std::min<double>(y2, 1e9));
+        work = static_cast<int64_t>(std::min<double>(static_cast<double>(width), 2 * reach));
+      }
+      break;
+    }
+    case DrawKind::kQuad:
+      rowsOf({c.i[1], c.i[3], c.i[5], c.i[7]}, 1);
+      widthOf({c.i[0], c.i[2], c.i[4], c.i[6]});
+      work = width;
+      break;
+    case DrawKind::kRect:
+      rowsOf({c.i[1], c.i[3]}, 1);
+      widthOf({c.i[0], c.i[2]});
+      work = c.i[4] != 0 ? width : 2;
+      break;
+    case DrawKind::kLine:
+      rowsOf({c.i[1], c.i[3]}, 1);
+      work = 1 + std::abs(int64_t{c.i[2]} - c.i[0]) / (1 + std::abs(int64_t{c.i[3]} - c.i[1]));
+      break;
+    case DrawKind::kPoint:
+      rowsOf({c.i[1]}, 0);
+      work = 1;
+      break;
+    case DrawKind::kCircle: {
+      const int64_t r = std::abs(int64_t{c.i[2]});
+      rowsOf({int64_t{c.i[1]} - r, int64_t{c.i[1]} + r}, 1);
+      work = c.i[3] != 0 ? std::min(width, 2 * r + 1) : 2;
+      break;
+    }
+    case DrawKind::kTriangle:
+      rowsOf({c.i[1], c.i[3], c.i[5]}, 1);
+      widthOf({c.i[0], c.i[2], c.i[4]});
+      work = c.i[6] != 0 ? width / 2 : 2;
+      break;
+    case DrawKind::kClear: return {0, kScreenHeight, kScreenWidth / 8};
+    case DrawKind::kMask:  // rows y .. y + h - 1
+      rowsOf({c.i[1], int64_t{c.i[1]} + std::max(c.i[3], 1) - 1}, 0);
+      work = std::min<int64_t>(width, std::max(c.i[2], 0));
+      break;
+  }
+  if (top >= bottom) return {0, 0, 0};
+  // A few pixels' worth for each row's set-up.
+  return {static_cast<int>(top), static_cast<int>(bottom),
+          static_cast<int>(std::clamp<int64_t>(work, 0, kScreenWidth)) + 8};
+}
+
+void CutBands(const DrawCommand* commands, size_t count, int bands, int* cuts) {
+  // Work per row from the rows the draws cover: added at the top row, taken off past the bottom.
+  std::array<int64_t, kScreenHeight + 1> change{};
+  int64_t total = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const DrawCommand& c = commands[k];
+    change[c.rowTop] += c.rowWork;
+    change[c.rowBottom] -= c.rowWork;
+    total += int64_t{c.rowWork} * (c.rowBottom - c.rowTop);
+  }
+  cuts[0] = 0;
+  int64_t done = 0, perRow = 0;
+  int y = 0;
+  for (int band = 1; band < bands; ++band) {
+    // The band ends at the first row where the work so far reaches its share (equal rows when
+    // there is no work).
+    const int64_t share = total * band / bands;
+    if (total == 0) {
+      y = band * kScreenHeight / bands;
+    } else {
+      while (y < kScreenHeight && done < share) {
+        perRow += change[y];
+        done += perRow;
+        ++y;
+      }
+    }
+    cuts[band] = y;
+  }
+  cuts[bands] = kScreenHeight;
 }
 
 void FlushDraws() {

@@ -1,9 +1,11 @@
 // Band-parallel drawing. While more than one drawing thread is set, the draws into the back buffer
 // are recorded (with the draw state each one saw) instead of drawn, and replayed at the next read
-// of the back buffer (BackBuffer(), presents, screen copies, screenshots) by the drawing threads,
-// each owning one horizontal band of the screen and replaying every draw in order, clipped to its
-// band. Every pixel sees its draws in the same order as when drawn one by one, and each draw
-// computes a pixel the same way whatever the clip, so the result is the same, bit for bit.
+// of the back buffer (BackBuffer(), presents, screen copies, screenshots) by the drawing threads.
+// The screen is cut into horizontal bands of about equal work (by the rows each recorded draw
+// covers), a few per thread, and each thread takes the next band left and replays every draw that
+// reaches it in order, clipped to the band. Every pixel sees its draws in the same order as when
+// drawn one by one, and each draw computes a pixel the same way whatever the clip, so the result
+// is the same, bit for bit, wherever the bands are cut.
 //
 // Whatever could change what a recorded draw reads (deleting images, writing into images, the
 // glyph caches of text) replays the recorded draws first. Not part of the game-facing API.
@@ -27,15 +29,21 @@ enum class DrawKind : uint8_t {
   kPoint,        // i: x, y; colour
   kCircle,       // i: cx, cy, r, filled; colour
   kTriangle,     // i: x1, y1, x2, y2, x3, y3, filled; colour
+  kClear,        // the whole screen to black, whatever the draw state
+  kMask,         // i: x, y, w, h, stride; mask; colour (glyphs: kept until the draws replay)
 };
 
 struct DrawCommand {
   DrawKind kind = DrawKind::kPoint;
   uint32_t colour = 0;
   const ImageView* image = nullptr;
+  const uint8_t* mask = nullptr;
   int i[9] = {};
   double d[4] = {};
   DrawState state = {};  // filled in when recorded
+  // Filled in when recorded: rows [rowTop, rowBottom) hold every pixel the draw can touch (within
+  // the clip), and rowWork is about the work of each of those rows, in pixels.
+  int rowTop = 0, rowBottom = 0, rowWork = 0;
 };
 
 // True when draws are being recorded: called by each draw on entry (on the thread that draws;
@@ -58,6 +66,18 @@ int DrawThreads();
 int DrawThreadsForCores(unsigned cores);
 // Draws recorded and not yet replayed.
 size_t RecordedDrawCount();
+
+// The rows [top, bottom) of the screen and the work, in pixels per row, of a draw under the
+// state: every pixel it can touch lies in those rows (the rows may be more than it touches). For
+// cutting the screen into bands of even work.
+struct DrawRows {
+  int top, bottom, work;
+};
+DrawRows RowsOfDraw(const DrawCommand& command, const DrawState& state);
+
+// Cuts rows [0, kScreenHeight) into `bands` bands of about equal work, by the rows and work of
+// the draws: band k is rows [cuts[k], cuts[k + 1]), cuts[0] = 0, cuts[bands] = kScreenHeight.
+void CutBands(const DrawCommand* commands, size_t count, int bands, int* cuts);
 
 // The back buffer without replaying recorded draws (for the draws themselves).
 uint32_t* BackBufferForDrawing();

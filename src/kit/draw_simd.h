@@ -18,8 +18,10 @@ namespace simd {
 using SpanFn = void (*)(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                         const ImageView& img, const BlendSetup& bs);
 
-// One row of an unscaled draw: n texels from src (walking leftwards when mirrored) onto dst.
-using RowFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& bs);
+// The rows of an unscaled draw: `rows` rows of n texels, the first from src (walking leftwards
+// when mirrored), each next one srcStride texels further, onto the back-buffer rows from dst.
+using RowFn = void (*)(uint32_t* dst, const uint32_t* src, int srcStride, int n, int rows,
+                       const BlendSetup& bs);
 
 // One column of an unscaled draw: rows texels down from src (srcStride apart) onto the back-buffer
 // column from dst.

@@ -12,7 +12,6 @@
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -122,28 +121,12 @@ KIT_AVX2_INLINE V Low32(V lo, V hi) {
 }
 
 // The additive and subtractive amount round(s * a * p / 65025) for s, a, p in 0..255, as
-// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) from a table by (p, a) and
+// (s * M + kScaleBias) >> 24 with M = ceil(a * p * 2^24 / 65025) and
 // kScaleBias = ceil(32512 * 2^24 / 65025). Both round up, so the estimate exceeds the exact
 // (s * a * p + 32512) / 65025 by less than (255 + 1) / 2^24 < 1 / 65025; that quotient is either a
 // whole number or at least 1 / 65025 below the next one, so the two floors agree. s * M + bias
 // stays below 2^32.
 constexpr uint32_t kScaleBias = static_cast<uint32_t>(((uint64_t{32512} << 24) + 65024) / 65025);
-
-struct ScaleTable {
-  std::array<uint32_t, 256 * 256> m{};
-  ScaleTable() {
-    for (uint64_t p = 0; p < 256; ++p) {
-      for (uint64_t a = 0; a < 256; ++a)
-        m[p * 256 + a] = static_cast<uint32_t>(((a * p << 24) + 65024) / 65025);
-    }
-  }
-};
-
-// The 256 multipliers of parameter p, by alpha (made once, at the first use).
-const uint32_t* ScaleMultipliers(int p) {
-  static const ScaleTable table;
-  return table.m.data() + static_cast<size_t>(p) * 256;
-}
 
 // The amounts for eight texels c (alpha in the top byte), colour after brightness in cb, packed as
 // pixels.
@@ -151,9 +134,23 @@ KIT_AVX2_INLINE V ScaleChannel(V channel, V m) {
   return _mm256_srli_epi32(Add(Mul(channel, m), Set1(static_cast<int>(kScaleBias))), 24);
 }
 
-KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, const uint32_t* multipliers) {
-  const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(multipliers),
-                                     _mm256_srli_epi32(c, 24), 4);
+// M for weight w = a * p (0..65025), computed (a table lookup per lane costs more): any M' with
+// X <= M' < X + 1.0118, X = w * 2^24 / 65025, keeps the estimate above the exact quotient by less
+// than (255 * 1.0118 + 1) / 2^24 < 1 / 65025, as ceil(X) does. X = 258 w + f with
+// f = 766 w / 65025 <= 766; M' = 258 w + floor(f') + 1 where f' is f in single precision plus
+// 1/512: the float steps err by less than 2^-12 in all, so f < f' < f + 2^-8, and floor(f') + 1
+// lies in (f, f + 1 + 2^-8).
+KIT_AVX2_INLINE V ComputedMultipliers(V a, V param) {
+  const V w = _mm256_mullo_epi16(a, param);  // below 2^16: the high halves stay 0
+  const __m256 f =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), _mm256_set1_ps(766.0f / 65025.0f)),
+                    _mm256_set1_ps(1.0f / 512.0f));
+  const V whole = Add(_mm256_slli_epi32(w, 8), _mm256_slli_epi32(w, 1));
+  return Add(Add(whole, _mm256_cvttps_epi32(f)), Set1(1));
+}
+
+KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, V param) {
+  const V m = ComputedMultipliers(_mm256_srli_epi32(c, 24), param);
   const V r = ScaleChannel(Channel(cb, 16), m), g = ScaleChannel(Channel(cb, 8), m),
           b = ScaleChannel(Channel(cb, 0), m);
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
@@ -168,17 +165,10 @@ KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
 struct Blender {
   V param, brightR, brightG, brightB;
   const BlendSetup* setup;
-  const uint32_t* multipliers;  // additive and subtractive: ScaleMultipliers(param)
 };
 
 KIT_AVX2_INLINE Blender MakeBlender(const BlendSetup& bs) {
-  const bool scales = bs.mode == kBlendAdd || bs.mode == kBlendSub;
-  return Blender{Set1(bs.param),
-                 Set1(bs.brightR),
-                 Set1(bs.brightG),
-                 Set1(bs.brightB),
-                 &bs,
-                 scales ? ScaleMultipliers(bs.param) : nullptr};
+  return Blender{Set1(bs.param), Set1(bs.brightR), Set1(bs.brightG), Set1(bs.brightB), &bs};
 }
 
 // BlendPixel for eight lanes: destination pixels d, source (r, g, b) before brightness, coverage
@@ -207,13 +197,13 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
       nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
     } else if constexpr (M == kBlendAdd) {
-      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      const V m = ComputedMultipliers(a, bl.param);
       nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
       ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
       nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
     } else if constexpr (M == kBlendSub) {
       const V zero = _mm256_setzero_si256();
-      const V m = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bl.multipliers), a, 4);
+      const V m = ComputedMultipliers(a, bl.param);
       nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
       ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
       nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
@@ -424,9 +414,10 @@ constexpr bool kBlendsIn16 = M == kBlendNone || M == kBlendAlpha || M == kBlendA
                              M == kBlendSub || M == kBlendInvertedAlpha;
 
 // round(x / 255) for x in 0..65025, per 16-bit lane (MulDiv255's steps).
+// With t = x + 128 (below 2^16), (t + (t >> 8)) >> 8 = (t * 257) >> 16: the high half of one
+// unsigned product.
 KIT_AVX2_INLINE V Div255x16(V x) {
-  const V t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // How a group of eight texels is weighed.
@@ -472,7 +463,8 @@ KIT_AVX2_INLINE V Blend16(V d, V c, V weight, V bright) {
 }
 
 template <int M, bool B, bool Trans, bool Mirror>
-KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetup& setup) {
+KIT_AVX2 void BlitRows(uint32_t* dstRow, const uint32_t* srcRow, int srcStride, int n, int rows,
+                       const BlendSetup& setup) {
   const Blender bl = MakeBlender(setup);
   const V all = Set1(-1);
   // Weight per texel: its alpha at full parameter; otherwise the parameter, for groups of opaque
@@ -487,79 +479,80 @@ KIT_AVX2 void BlitRow(uint32_t* dst, const uint32_t* src, int n, const BlendSetu
       static_cast<int16_t>(setup.brightR), 0, static_cast<int16_t>(setup.brightB),
       static_cast<int16_t>(setup.brightG), static_cast<int16_t>(setup.brightR), 0);
   const V alphaBits = Set1(static_cast<int>(0xff000000u));
-  const uint32_t* multipliers = ((M == kBlendAdd || M == kBlendSub) && Trans && !perTexel)
-                                    ? ScaleMultipliers(setup.param)
-                                    : nullptr;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V c;
-    if constexpr (Mirror) {
-      c = _mm256_loadu_si256(reinterpret_cast<const V*>(src - i - 7));
-      c = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-    } else {
-      c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
-    }
-    V* out = reinterpret_cast<V*>(dst + i);
-    if constexpr (M == kBlendNone && !Trans) {
-      // Opaque texels replace the pixel: only the brightness is applied, the pixel is not read.
-      if constexpr (!B) {
-        const V zero = _mm256_setzero_si256();
-        const V lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright));
-        const V hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright));
-        c = _mm256_packus_epi16(lo, hi);
+  for (int row = 0; row < rows; ++row) {
+    uint32_t* const dst = dstRow + static_cast<std::ptrdiff_t>(row) * kScreenWidth;
+    const uint32_t* const src = srcRow + static_cast<std::ptrdiff_t>(row) * srcStride;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      V c;
+      if constexpr (Mirror) {
+        c = _mm256_loadu_si256(reinterpret_cast<const V*>(src - i - 7));
+        c = _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+      } else {
+        c = _mm256_loadu_si256(reinterpret_cast<const V*>(src + i));
       }
-      _mm256_storeu_si256(out, And(c, Set1(0x00ffffff)));
-      continue;
-    }
-    if constexpr (kBlendsIn16<M>) {
-      if (!Trans) {
-        _mm256_storeu_si256(
-            out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
-        continue;
-      }
-      if (perTexel) {
-        _mm256_storeu_si256(
-            out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
-        continue;
-      }
-      const V a = And(c, alphaBits);
-      if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
-        _mm256_storeu_si256(
-            out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
-        continue;
-      }
-      if constexpr (M == kBlendAdd || M == kBlendSub) {
-        // Partial alphas at a partial parameter: the amounts from the multiplier table.
-        V cb = c;
+      V* out = reinterpret_cast<V*>(dst + i);
+      if constexpr (M == kBlendNone && !Trans) {
+        // Opaque texels replace the pixel: only the brightness is applied, the pixel is not read.
         if constexpr (!B) {
           const V zero = _mm256_setzero_si256();
-          cb = _mm256_packus_epi16(
-              Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
-              Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
+          const V lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright));
+          const V hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright));
+          c = _mm256_packus_epi16(lo, hi);
         }
-        const V q = ScaledAmounts(c, cb, multipliers);
-        const V d = _mm256_loadu_si256(out);
-        _mm256_storeu_si256(out,
-                            And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q),
-                                Set1(0x00ffffff)));
+        _mm256_storeu_si256(out, And(c, Set1(0x00ffffff)));
         continue;
       }
+      if constexpr (kBlendsIn16<M>) {
+        if (!Trans) {
+          _mm256_storeu_si256(
+              out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+          continue;
+        }
+        if (perTexel) {
+          _mm256_storeu_si256(
+              out, Blend16<M, B, Weigh16::kTexelAlpha>(_mm256_loadu_si256(out), c, weight, bright));
+          continue;
+        }
+        const V a = And(c, alphaBits);
+        if (_mm256_testz_si256(a, a)) continue;  // eight clear texels: nothing drawn
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) == -1) {
+          _mm256_storeu_si256(
+              out, Blend16<M, B, Weigh16::kUniform>(_mm256_loadu_si256(out), c, weight, bright));
+          continue;
+        }
+        if constexpr (M == kBlendAdd || M == kBlendSub) {
+          // Partial alphas at a partial parameter: the amounts from the multiplier table.
+          V cb = c;
+          if constexpr (!B) {
+            const V zero = _mm256_setzero_si256();
+            cb = _mm256_packus_epi16(
+                Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), bright)),
+                Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), bright)));
+          }
+          const V q = ScaledAmounts(c, cb, bl.param);
+          const V d = _mm256_loadu_si256(out);
+          _mm256_storeu_si256(out,
+                              And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q),
+                                  Set1(0x00ffffff)));
+          continue;
+        }
+      }
+      Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
+                all, true);
     }
-    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
-              all, true);
-  }
-  if (i == n) return;
-  if constexpr (Mirror) {
-    for (; i < n; ++i) {
-      const uint32_t c = *(src - i);
-      PutTexel<M, B>(dst + i, c, Trans ? static_cast<int>(c >> 24) : 255, setup);
+    if (i == n) continue;
+    if constexpr (Mirror) {
+      for (; i < n; ++i) {
+        const uint32_t c = *(src - i);
+        PutTexel<M, B>(dst + i, c, Trans ? static_cast<int>(c >> 24) : 255, setup);
+      }
+    } else {
+      const V active = LaneMask(n - i);
+      const V c = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), active);
+      Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
+                active, false);
     }
-  } else {
-    const V active = LaneMask(n - i);
-    const V c = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), active);
-    Put<M, B>(bl, dst + i, Channel(c, 16), Channel(c, 8), Channel(c, 0), AlphaOf<Trans>(c, all),
-              active, false);
   }
 }
 
@@ -591,13 +584,13 @@ KIT_AVX2 void BlitColumn(uint32_t* dst, const uint32_t* src, int srcStride, int 
 }
 
 KIT_AVX2 void ScaleAvx2(const uint16_t* s, const uint16_t* a, int p, uint16_t* q, int n) {
-  const uint32_t* multipliers = ScaleMultipliers(p);
+  const V param = Set1(p);
   for (int i = 0; i + 8 <= n; i += 8) {
     const V s32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     const V a32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)));
     // Texels of colour (s, 0, 0) and alpha a: the red amount.
     const V c = _mm256_or_si256(_mm256_slli_epi32(a32, 24), _mm256_slli_epi32(s32, 16));
-    const V r = Channel(ScaledAmounts(c, c, multipliers), 16);
+    const V r = Channel(ScaledAmounts(c, c, param), 16);
     alignas(32) int32_t out[8];
     _mm256_store_si256(reinterpret_cast<V*>(out), r);
     for (int k = 0; k < 8; ++k) q[i + k] = static_cast<uint16_t>(out[k]);
@@ -645,9 +638,9 @@ RowFn PickBlitRow(const BlendSetup& bs, bool trans, bool mirror) {
     constexpr int M = decltype(mode)::value;
     constexpr bool B = decltype(bright)::value;
     if (mirror) {
-      fn = trans ? &BlitRow<M, B, true, true> : &BlitRow<M, B, false, true>;
+      fn = trans ? &BlitRows<M, B, true, true> : &BlitRows<M, B, false, true>;
     } else {
-      fn = trans ? &BlitRow<M, B, true, false> : &BlitRow<M, B, false, false>;
+      fn = trans ? &BlitRows<M, B, true, false> : &BlitRows<M, B, false, false>;
     }
   });
   return fn;

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kit/draw_queue.h"
+
 namespace kit {
 
 namespace {
@@ -360,6 +362,7 @@ void TrimStrikes() {
     for (auto it = strikes.begin(); it != strikes.end(); ++it) {
       if (it->second->lastUse < oldest->second->lastUse) oldest = it;
     }
+    FlushDraws();  // recorded text draws read the strike's glyphs
     strikes.erase(oldest);
   }
 }
@@ -432,6 +435,7 @@ GlyphForm VerticalForm(const Strike& strike, char32_t cp) {
 }
 
 void ShutdownFonts() {
+  FlushDraws();  // recorded text draws read the glyphs
   strikes.clear();
   for (FaceSlot& slot : faces) {
     slot.shaper.reset();

@@ -10,8 +10,12 @@ namespace kit {
 
 void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int stride,
                       uint32_t colour) {
-  // Masks come from the glyph caches, which may change before a replay: drawn at once, in order.
-  FlushDraws();
+  // Masks come from the glyph caches, which replay the recorded draws before they free any.
+  if (RecordingDraws()) {
+    RecordDraw(
+        {.kind = DrawKind::kMask, .colour = colour, .mask = coverage, .i = {x, y, w, h, stride}});
+    return;
+  }
   const DrawState& st = CurrentDrawState();
   int x1 = std::max(x, st.clipX1), y1 = std::max(y, st.clipY1);
   int x2 = std::min(x + w, st.clipX2), y2 = std::min(y + h, st.clipY2);
@@ -28,6 +32,10 @@ void DrawCoverageMask(int x, int y, int w, int h, const uint8_t* coverage, int s
 }
 
 void FillRectBlended(int x1, int y1, int x2, int y2, uint32_t colour) {
+  if (RecordingDraws()) {  // in order with the recorded draws: a filled rectangle
+    RecordDraw({.kind = DrawKind::kRect, .colour = colour, .i = {x1, y1, x2, y2, 1}});
+    return;
+  }
   const DrawState& st = CurrentDrawState();
   x1 = std::max(x1, st.clipX1);
   y1 = std::max(y1, st.clipY1);

@@ -216,9 +216,13 @@ TEST_F(DrawBands, ReplayedBandsMatchDrawingOneByOne) {
 TEST_F(DrawBands, RecordedDrawsWaitForTheNextReadAndAFullQueueReplays) {
   kit::SetDrawThreads(4);
   imagetest::ResetDrawing();
+  // The screen's clear is recorded too, and forgotten with everything before it at the next.
+  kit::ClearScreen();
+  kit::ClearScreen();
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
   kit::DrawRect(0, 0, 800, 600, 0x102030, 1);
   kit::DrawPoint(5, 5, 0xffffff);
-  EXPECT_EQ(kit::RecordedDrawCount(), 2u);
+  EXPECT_EQ(kit::RecordedDrawCount(), 3u);
   EXPECT_EQ(imagetest::Pixel(5, 5), 0xffffffu);
   EXPECT_EQ(imagetest::Pixel(400, 599), 0x102030u);
   EXPECT_EQ(kit::RecordedDrawCount(), 0u);
@@ -237,6 +241,186 @@ TEST(DrawThreadCount, OneThreadOnOneCoreAndAtMostTheLimit) {
   } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 4}, {64, 4}};
   for (const auto& c : cases)
     EXPECT_EQ(kit::DrawThreadsForCores(c.cores), c.threads) << c.cores << " cores";
+}
+
+// Each draw's recorded rows hold every pixel it changes: every kind, drawn alone by one thread
+// over a blank screen under a random clip, against the rows the queue would give it.
+TEST_F(DrawBands, RecordedRowsHoldEveryPixelADrawChanges) {
+  kit::SetDrawThreads(1);
+  imagetest::ResetDrawing();
+  Lcg rng{4321};
+  const int image = RandomImage(rng, 37, 23, 0);
+  const kit::ImageView* view = kit::FindImage(image);
+  ASSERT_NE(view, nullptr);
+  for (int n = 0; n < 1500; ++n) {
+    kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);
+    kit::SetBlendMode(0, 0);
+    kit::DrawRect(0, 0, kit::kScreenWidth, kit::kScreenHeight, 0, 1);
+    if (rng.Next() % 2 == 0) {
+      kit::SetClipRect(rng.Range(0, 300), rng.Range(0, 300), rng.Range(300, 800),
+                       rng.Range(300, 600));
+    }
+    kit::SetTextureFilter(static_cast<int>(rng.Next() % 2));
+    const int x = rng.Range(-100, 900), y = rng.Range(-100, 700);
+    const int x2 = rng.Range(-100, 900), y2 = rng.Range(-100, 700);
+    const int x3 = rng.Range(-100, 900), y3 = rng.Range(-100, 700);
+    const uint32_t colour = 0xffffff;
+    kit::DrawCommand c;
+    switch (rng.Next() % 8) {
+      case 0: {
+        const int sx = rng.Range(-10, 30), sy = rng.Range(-10, 20), w = rng.Range(0, 50),
+                  h = rng.Range(0, 40);
+        kit::DrawImagePart(x, y, sx, sy, w, h, image, 0);
+        c = {.kind = kit::DrawKind::kBlit, .image = view, .i = {x, y, sx, sy, w, h, 0, 0}};
+        break;
+      }
+      case 1: {
+        const double fx = rng.Uniform(-100, 900), fy = rng.Uniform(-100, 700);
+        const double scale = rng.Next() % 4 == 0 ? 1.0 : rng.Uniform(-6, 6);
+        const double angle = rng.Next() % 4 == 0 ? 0.0 : rng.Uniform(-7, 7);
+        const int px = rng.Range(-40, 80), py = rng.Range(-40, 60), mirror = rng.Range(0, 1);
+        kit::DrawImageRotatedPivot(fx, fy, px, py, scale, angle, image, 0, mirror);
+        c = {.kind = kit::DrawKind::kTransformed,
+             .image = view,
+             .i = {px, py, 0, mirror},
+             .d = {fx, fy, scale, angle}};
+        break;
+      }
+      case 2: {
+        const int x4 = rng.Range(-100, 900), y4 = rng.Range(-100, 700);
+        kit::DrawImageQuad(x, y, x2, y2, x3, y3, x4, y4, image, 0);
+        c = {.kind = kit::DrawKind::kQuad, .image = view, .i = {x, y, x2, y2, x3, y3, x4, y4, 0}};
+        break;
+      }
+      case 3: {
+        const int filled = rng.Range(0, 1);
+        kit::DrawRect(x, y, x2, y2, colour, filled);
+        c = {.kind = kit::DrawKind::kRect, .colour = colour, .i = {x, y, x2, y2, filled}};
+        break;
+      }
+      case 4:
+        kit::DrawLineSegment(x, y, x2, y2, colour, 1);
+        c = {.kind = kit::DrawKind::kLine, .colour = colour, .i = {x, y, x2, y2}};
+        break;
+      case 5:
+        kit::DrawPoint(x, y, colour);
+        c = {.kind = kit::DrawKind::kPoint, .colour = colour, .i = {x, y}};
+        break;
+      case 6: {
+        const int r = rng.Range(-2, 300), filled = rng.Range(0, 1);
+        kit::DrawCircleShape(x, y, r, colour, filled);
+        c = {.kind = kit::DrawKind::kCircle, .colour = colour, .i = {x, y, r, filled}};
+        break;
+      }
+      default: {
+        const int filled = rng.Range(0, 1);
+        kit::DrawTriangleShape(x, y, x2, y2, x3, y3, colour, filled);
+        c = {.kind = kit::DrawKind::kTriangle,
+             .colour = colour,
+             .i = {x, y, x2, y2, x3, y3, filled}};
+        break;
+      }
+    }
+    const kit::DrawRows rows = kit::RowsOfDraw(c, kit::CurrentDrawState());
+    const uint32_t* bb = kit::BackBuffer();
+    for (int py = 0; py < kit::kScreenHeight; ++py) {
+      if (py >= rows.top && py < rows.bottom) continue;
+      for (int px = 0; px < kit::kScreenWidth; ++px) {
+        ASSERT_EQ(bb[py * kit::kScreenWidth + px], 0u)
+            << "draw " << n << " kind " << static_cast<int>(c.kind) << " changed " << px << ","
+            << py << " outside rows " << rows.top << ".." << rows.bottom;
+      }
+    }
+  }
+  kit::DeleteImage(image);
+}
+
+// Bands follow the work: draws crowded into a strip get most of the cuts; no work cuts evenly.
+TEST(DrawBandCuts, BandsHoldAboutEqualWork) {
+  std::vector<kit::DrawCommand> draws(200);
+  for (size_t k = 0; k < draws.size(); ++k) {
+    draws[k].rowTop = 400 + static_cast<int>(k % 40);
+    draws[k].rowBottom = draws[k].rowTop + 60;
+    draws[k].rowWork = 64;
+  }
+  draws[0].rowTop = 0;  // one small draw at the top
+  draws[0].rowBottom = 10;
+  int cuts[13];
+  kit::CutBands(draws.data(), draws.size(), 12, cuts);
+  EXPECT_EQ(cuts[0], 0);
+  EXPECT_EQ(cuts[12], kit::kScreenHeight);
+  for (int k = 0; k < 12; ++k) EXPECT_LE(cuts[k], cuts[k + 1]) << k;
+  // Every inner cut lies in the crowded strip, and no band holds much more than its share.
+  for (int k = 1; k < 12; ++k) {
+    EXPECT_GE(cuts[k], 400) << k;
+    EXPECT_LE(cuts[k], 500) << k;
+  }
+  int64_t total = 0, most = 0;
+  for (const auto& d : draws) total += int64_t{d.rowWork} * (d.rowBottom - d.rowTop);
+  for (int k = 0; k < 12; ++k) {
+    int64_t work = 0;
+    for (const auto& d : draws)
+      work += int64_t{d.rowWork} *
+              std::max(0, std::min(d.rowBottom, cuts[k + 1]) - std::max(d.rowTop, cuts[k]));
+    most = std::max(most, work);
+  }
+  EXPECT_LE(most, total / 12 + 200 * 64) << "a band holds at most a row of work past its share";
+
+  kit::CutBands(draws.data(), 0, 4, cuts);
+  EXPECT_EQ(std::vector<int>(cuts, cuts + 5), (std::vector<int>{0, 150, 300, 450, 600}));
+}
+
+// Work crowded into one strip of the screen, drawn by every thread count: the same pixels.
+TEST_F(DrawBands, CrowdedWorkMatchesDrawingOneByOne) {
+  auto run = [](int threads) {
+    kit::SetDrawThreads(threads);
+    imagetest::ResetDrawing();
+    Lcg rng{99};
+    const int image = RandomImage(rng, 48, 48, 0);
+    kit::SetTextureFilter(1);
+    for (int n = 0; n < 600; ++n) {
+      kit::SetBlendMode(n % 3 == 0 ? kit::kBlendAdd : kit::kBlendAlpha, rng.Range(1, 255));
+      kit::DrawImageRotated(rng.Uniform(0, 800), rng.Uniform(380, 420), rng.Uniform(0.5, 2.0),
+                            rng.Uniform(-3, 3), image, 1, 0);
+      if (n % 7 == 0) kit::DrawImage(rng.Range(-20, 800), rng.Range(390, 400), image, 1);
+    }
+    auto screen = Screen();
+    kit::DeleteImage(image);
+    return screen;
+  };
+  const auto serial = run(1);
+  for (int threads : {2, 3, 4}) {
+    const auto banded = run(threads);
+    ASSERT_EQ(banded.size(), serial.size());
+    for (size_t i = 0; i < serial.size(); ++i) {
+      ASSERT_EQ(banded[i], serial[i])
+          << threads << " threads at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth;
+    }
+  }
+}
+
+// Text recorded while the glyph caches turn over (more sizes than they keep): the glyphs a
+// recorded draw reads are kept until it is drawn, and the screen matches drawing one by one.
+TEST_F(DrawBands, TextRecordedWhileGlyphCachesTurnOverMatchesDrawingOneByOne) {
+  auto run = [](int threads) {
+    kit::SetDrawThreads(threads);
+    imagetest::ResetDrawing();
+    for (int n = 0; n < 60; ++n) {
+      const double scale = 0.5 + n * 0.05;
+      kit::SetBlendMode(n % 2 ? kit::kBlendAdd : kit::kBlendAlpha, 200);
+      kit::DrawTextScaledFormat((n % 6) * 130, (n / 6) * 58, scale, scale, 0x40c0ff, "Ag%d", n);
+    }
+    return Screen();
+  };
+  const auto serial = run(1);
+  ASSERT_NE(std::count(serial.begin(), serial.end(), 0u),
+            static_cast<std::ptrdiff_t>(serial.size()))
+      << "text was drawn";
+  const auto banded = run(4);
+  for (size_t i = 0; i < serial.size(); ++i) {
+    ASSERT_EQ(banded[i], serial[i])
+        << "at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth;
+  }
 }
 
 }  // namespace

@@ -297,4 +297,70 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
   }
 }
 
+// Additive and subtractive unscaled draws under random brightness and weights, stacked on one
+// another so that sums reach the clamps: random rows of soft, clear, opaque and noisy alpha, any
+// width and clip, mirrored or not, against the scalar loops.
+TEST_F(DrawVector, AdditiveRowsUnderBrightnessMatchTheScalarLoopsOnRandomInputs) {
+  uint32_t state = 13572468u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
+  for (uint32_t& p : background) p = next() & 0xffffff;
+  std::vector<uint32_t> scalar(background.size());
+  uint32_t* bb = kit::BackBuffer();
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + static_cast<int>(next() % 100), h = 1 + static_cast<int>(next() % 8);
+    std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t pick = next() % 8;
+        const uint32_t a = pick < 2 ? 0 : pick < 5 ? 255 : next() & 0xff;
+        texels[static_cast<size_t>(y) * w + x] = (a << 24) | (next() & 0xffffff);
+      }
+    }
+    const int image = kit::CreateImageFromPixels(texels.data(), w, h);
+    ASSERT_GT(image, 0);
+    struct Draw {
+      int mode, param, br, bg, bb, trans, mirror, x, y, clipX1;
+    };
+    Draw draws[4];
+    for (Draw& d : draws) {
+      const int weights[] = {255, 254, 1, static_cast<int>(next() % 256)};
+      d = {next() % 3 == 0 ? 3 : 2,
+           weights[next() % 4],
+           static_cast<int>(next() % 256),
+           static_cast<int>(next() % 256),
+           next() % 4 == 0 ? 255 : static_cast<int>(next() % 256),
+           static_cast<int>(next() % 2),
+           static_cast<int>(next() % 2),
+           static_cast<int>(next() % 120) - 10,
+           static_cast<int>(next() % 10),
+           static_cast<int>(next() % 40)};
+    }
+    auto drawAll = [&] {
+      std::copy(background.begin(), background.end(), bb);
+      for (const Draw& d : draws) {
+        kit::SetClipRect(d.clipX1, 0, kit::kScreenWidth, kit::kScreenHeight);
+        kit::SetBlendMode(d.mode, d.param);
+        kit::SetDrawBrightness(d.br, d.bg, d.bb);
+        kit::DrawImageRotated(d.x + w / 2, d.y + h / 2, 1.0, 0.0, image, d.trans, d.mirror);
+      }
+      bb = kit::BackBuffer();
+    };
+    kit::simd::SetEnabled(false);
+    drawAll();
+    std::copy(bb, bb + scalar.size(), scalar.begin());
+    kit::simd::SetEnabled(true);
+    drawAll();
+    for (size_t i = 0; i < scalar.size(); ++i) {
+      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " at " << i % kit::kScreenWidth << ","
+                                  << i / kit::kScreenWidth << ": vector " << imagetest::Show(bb[i])
+                                  << ", scalar " << imagetest::Show(scalar[i]);
+    }
+    kit::DeleteAllImages();
+  }
+}
+
 }  // namespace
