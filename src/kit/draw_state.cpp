@@ -51,12 +51,12 @@ int SetDrawTarget(int target) { return target == -2 ? 0 : -1; }
 
 int ClearScreen(void*) {
   DiscardDraws();  // all of it is about to be overwritten
+  ClearModelDepth();
   if (RecordingDraws()) {
     RecordDraw({.kind = DrawKind::kClear});  // each band clears its own rows
     return 0;
   }
   std::memset(BackBufferForDrawing(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
-  ClearModelDepth();
   return 0;
 }
 

@@ -105,6 +105,11 @@ bool Open(const char* title, bool windowed) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // The window is presented without OpenGL: the shield units' and the rival's 3D pictures are
+  // rendered by Mesa off screen in this same thread, and Mesa's current-context state is one per
+  // thread, shared by its off-screen and its X11 OpenGL: a GL-presented window crashes or freezes
+  // as soon as an off-screen picture is rendered. Our frames are drawn in memory anyway.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!StartVideo()) return false;
   videoUp = true;
   Uint32 flags =
@@ -112,8 +117,7 @@ bool Open(const char* title, bool windowed) {
   window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                             SDL_WINDOWPOS_CENTERED, kScreenWidth, kScreenHeight, flags);
   if (window != nullptr) {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer != nullptr) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
