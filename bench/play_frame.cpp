@@ -17,6 +17,7 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/fighters.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
@@ -29,7 +30,6 @@
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/effects.h"

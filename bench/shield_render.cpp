@@ -10,11 +10,11 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "kit/backend.h"
 #include "kit/headless.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/shield_renderer.h"
 #include "player/shield_units.h"
 

@@ -11,7 +11,6 @@
 #include "frontend/high_scores.h"
 #include "frontend/settings.h"
 #include "fuzz_support.h"
-#include "pending.h"
 
 namespace {
 

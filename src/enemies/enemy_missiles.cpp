@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,14 +13,20 @@
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
 #include "world/hit_log.h"
+#include "world/hud.h"
+#include "world/messages.h"
 #include "world/particles.h"
 #include "world/stage.h"
+#include "world/stage_scripts.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -15,14 +16,17 @@
 #include "frontend/pilot_select.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/particles.h"
+#include "world/stage_scripts.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

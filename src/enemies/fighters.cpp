@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frontend/difficulty.h"
 #include "kit/graphics.h"
-#include "pending.h"
 #include "player/machine.h"
 
 namespace game {

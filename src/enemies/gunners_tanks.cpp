@@ -4,14 +4,17 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frontend/difficulty.h"
 #include "kit/graphics.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
 #include "world/stage.h"
 

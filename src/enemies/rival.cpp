@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
@@ -13,12 +17,15 @@
 #include "frontend/difficulty.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "player/sword.h"
 #include "world/effects.h"
+#include "world/events.h"
+#include "world/messages.h"
 #include "world/particles.h"
 #include "world/stage.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace game {

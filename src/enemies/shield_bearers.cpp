@@ -3,16 +3,20 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/frame_pacing.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
+#include "world/messages.h"
 #include "world/particles.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/fighters.h"
+#include "enemies/gunners_tanks.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
-#include "pending.h"
 #include "world/stage.h"
 
 namespace game {

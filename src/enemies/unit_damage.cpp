@@ -3,14 +3,21 @@
 // drift, smoke and finally explode.
 #include <cmath>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/sound_table.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
 #include "world/hit_log.h"
+#include "world/items.h"
 #include "world/particles.h"
 #include "world/stage.h"
 

@@ -5,11 +5,19 @@
 
 #include <cmath>
 
+#include "enemies/dragon.h"
+#include "enemies/fighters.h"
+#include "enemies/gunners_tanks.h"
+#include "enemies/markers.h"
+#include "enemies/rival.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
+#include "enemies/ship_turrets.h"
 #include "frame/geometry.h"
 #include "kit/graphics.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 
 namespace game {
 

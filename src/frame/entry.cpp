@@ -5,6 +5,7 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
@@ -21,7 +22,7 @@
 #include "kit/graphics.h"
 #include "kit/system.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "player/shield_renderer.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -2,17 +2,21 @@
 
 #include <cstdio>
 
+#include "enemies/fighters.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frame/title.h"
+#include "frontend/ending.h"
+#include "frontend/replay_playback.h"
+#include "frontend/results.h"
 #include "kit/clock.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/system.h"
-#include "pending.h"
 #include "win32/win32.h"
+#include "world/events.h"
 
 namespace game {
 

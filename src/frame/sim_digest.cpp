@@ -6,6 +6,7 @@
 #include "enemies/dragon.h"
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/rival.h"
 #include "enemies/shield_bearers.h"
@@ -17,7 +18,6 @@
 #include "frontend/difficulty.h"
 #include "frontend/settings.h"
 #include "kit/random.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
@@ -26,13 +26,16 @@
 #include "player/sword.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/events.h"
 #include "world/hud.h"
 #include "world/items.h"
+#include "world/radar.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_scripts.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "frame/entry.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -10,17 +13,24 @@
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "frame/ui_draw.h"
+#include "frontend/config_screen.h"
 #include "frontend/difficulty.h"
+#include "frontend/ending.h"
+#include "frontend/high_score_screen.h"
 #include "frontend/mode_screen.h"
+#include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
+#include "frontend/replay_save.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "pending.h"
+#include "player/shield_renderer.h"
 #include "win32/win32.h"
 #include "world/effects.h"
+#include "world/hud.h"
 #include "world/stage.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -9,13 +10,15 @@
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
+#include "frontend/config_screen.h"
+#include "frontend/high_score_screen.h"
 #include "frontend/mode_screen.h"
 #include "frontend/replay_files.h"
+#include "frontend/replay_playback.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "win32/win32.h"
 
 namespace game {

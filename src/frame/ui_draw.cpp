@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frontend/ending.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
-#include "pending.h"
 
 namespace game {
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -11,11 +13,12 @@
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
+#include "frontend/ending.h"
 #include "frontend/mode_screen.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/hud.h"
 #include "world/vitals.h"
 
 namespace game {

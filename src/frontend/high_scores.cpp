@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
 #include "frontend/settings.h"
 #include "kit/file_replace.h"
 #include "kit/system.h"
-#include "pending.h"
+#include "world/hud.h"
 
 namespace game {
 

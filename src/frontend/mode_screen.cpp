@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,12 +13,13 @@
 #include "frame/title.h"
 #include "frame/ui_draw.h"
 #include "frontend/difficulty.h"
+#include "frontend/ending.h"
 #include "frontend/high_scores.h"
 #include "frontend/pilot_select.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "player/hud_panels.h"
 
 namespace game {
 

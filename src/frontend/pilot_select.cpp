@@ -2,17 +2,19 @@
 
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
 #include "frame/ui_draw.h"
+#include "frontend/ending.h"
 #include "frontend/mode_screen.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "player/hud_panels.h"
 
 namespace game {
 

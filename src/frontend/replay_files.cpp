@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
+#include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/cp932.h"
 #include "kit/file_replace.h"
 #include "kit/files.h"
-#include "pending.h"
 #include "win32/win32.h"
+#include "world/hud.h"
 
 namespace game {
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/frame_pacing.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -25,12 +27,15 @@
 #include "kit/random.h"
 #include "kit/sound.h"
 #include "kit/system.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "win32/win32.h"
 #include "world/camera.h"
+#include "world/events.h"
+#include "world/hud.h"
+#include "world/messages.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "frontend/high_scores.h"
-#include "pending.h"
+#include "player/missiles.h"
+#include "world/hud.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -16,7 +17,8 @@
 #include "kit/sound.h"
 #include "kit/text.h"
 #include "kit/text_input.h"
-#include "pending.h"
+#include "player/hud_panels.h"
+#include "world/hud.h"
 
 namespace game {
 

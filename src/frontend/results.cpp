@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "enemies/dragon.h"
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/bonus_text.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
@@ -11,14 +14,17 @@
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
+#include "frontend/ending.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/hud.h"
+#include "world/messages.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace game {

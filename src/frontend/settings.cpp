@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "enemies/fighters.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
 #include "frontend/high_scores.h"
 #include "kit/file_replace.h"
 #include "kit/sound.h"
-#include "pending.h"
 
 namespace game {
 

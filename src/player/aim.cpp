@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
 

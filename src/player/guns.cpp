@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,9 +16,12 @@
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/aim.h"
+#include "player/hud_panels.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/shield_units.h"
+#include "player/sword.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/particles.h"

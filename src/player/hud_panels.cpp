@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -11,10 +12,10 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/missiles.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

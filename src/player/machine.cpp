@@ -4,15 +4,19 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/guns.h"
+#include "player/missiles.h"
+#include "player/shield_units.h"
+#include "player/sword.h"
 #include "world/camera.h"
+#include "world/hud.h"
 #include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -11,11 +16,11 @@
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
 #include "world/particles.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

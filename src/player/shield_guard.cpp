@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,7 +14,6 @@
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "player/shield_units.h"
 #include "world/camera.h"

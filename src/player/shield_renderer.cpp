@@ -4,11 +4,11 @@
 #include <new>
 #include <string>
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/model.h"
-#include "pending.h"
 #include "player/shield_units.h"
 
 namespace game {

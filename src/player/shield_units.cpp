@@ -4,17 +4,19 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
+#include "frontend/ending.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
 #include "player/shield_guard.h"
+#include "player/shield_renderer.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/particles.h"

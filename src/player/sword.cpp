@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -12,8 +15,9 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_guard.h"
+#include "player/shield_units.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/particles.h"

@@ -1,7 +1,7 @@
 #include "world/camera.h"
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/background.h"
 #include "world/stage.h"

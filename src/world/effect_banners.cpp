@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
@@ -12,11 +13,12 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
+#include "world/messages.h"
 #include "world/particles.h"
 #include "world/stage.h"
+#include "world/zones.h"
 
 namespace game {
 

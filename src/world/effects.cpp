@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
@@ -11,9 +14,10 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
+#include "world/items.h"
 
 namespace game {
 

@@ -2,14 +2,15 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "world/effects.h"
+#include "world/items.h"
 #include "world/particles.h"
 #include "world/stage_pause.h"
 

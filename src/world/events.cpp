@@ -3,6 +3,8 @@
 // events_scenes.cpp.
 #include "world/events.h"
 
+#include "enemies/fighters.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -17,11 +19,11 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/background.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/messages.h"
 #include "world/stage.h"
 #include "world/terrain.h"
 

@@ -4,13 +4,14 @@
 
 #include <cstdio>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/stage_scripts.h"
 
 namespace game {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/input.h"
@@ -13,15 +15,19 @@
 #include "kit/random.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "player/hud_panels.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/sword.h"
 #include "world/hit_log.h"
+#include "world/messages.h"
 #include "world/radar.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/vitals.h"
 
 namespace game {

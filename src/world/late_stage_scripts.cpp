@@ -5,16 +5,22 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/dragon.h"
+#include "enemies/fighters.h"
+#include "enemies/rival.h"
+#include "enemies/shield_bearers.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
 #include "frontend/settings.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
+#include "world/events.h"
+#include "world/hud.h"
 #include "world/items.h"
+#include "world/messages.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_scripts.h"

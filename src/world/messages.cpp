@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
@@ -14,8 +15,9 @@
 #include "kit/input.h"
 #include "kit/random.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/shield_units.h"
+#include "world/events.h"
+#include "world/late_stage_scripts.h"
 #include "world/message_script.h"
 #include "world/stage.h"
 #include "world/stage_scripts.h"

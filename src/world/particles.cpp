@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frontend/ending.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "world/radar.h"
 
 namespace game {
 

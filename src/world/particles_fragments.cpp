@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
+#include "frontend/ending.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "world/effects.h"
 #include "world/particles.h"
 

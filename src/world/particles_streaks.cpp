@@ -1,12 +1,12 @@
 // Speed streaks (screen-space lines that show fast flight) and the rain of stage 6.
 #include <cmath>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/effects.h"
 #include "world/particles.h"

@@ -6,19 +6,24 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/machine.h"
+#include "player/missiles.h"
 #include "world/camera.h"
+#include "world/hud.h"
 #include "world/stage.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

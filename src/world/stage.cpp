@@ -2,21 +2,28 @@
 
 #include <cstddef>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
+#include "frontend/ending.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/background.h"
 #include "world/camera.h"
+#include "world/events.h"
 #include "world/stage_clock.h"
+#include "world/stage_scripts.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 

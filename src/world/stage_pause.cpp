@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -14,7 +15,8 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/hud.h"
+#include "world/radar.h"
 #include "world/stage.h"
 
 namespace game {

@@ -4,14 +4,21 @@
 
 #include <cmath>
 
+#include "enemies/fighters.h"
 #include "enemies/markers.h"
+#include "enemies/rival.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "world/events.h"
+#include "world/late_stage_scripts.h"
+#include "world/messages.h"
 #include "world/stage.h"
+#include "world/zones.h"
 
 namespace game {
 

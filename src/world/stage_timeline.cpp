@@ -2,17 +2,21 @@
 
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "frame/sound_table.h"
 #include "frame/ui_draw.h"
+#include "frontend/ending.h"
 #include "frontend/high_scores.h"
 #include "frontend/replay_record.h"
+#include "frontend/results.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "world/effects.h"
+#include "world/items.h"
+#include "world/messages.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/vitals.h"

@@ -3,16 +3,21 @@
 #include <cmath>
 #include <cstddef>
 
+#include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/sound_table.h"
+#include "frontend/ending.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/sword.h"
 #include "world/camera.h"
 #include "world/effects.h"
+#include "world/items.h"
 #include "world/particles.h"
+#include "world/radar.h"
+#include "world/zones.h"
 
 namespace game {
 

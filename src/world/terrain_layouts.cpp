@@ -5,7 +5,7 @@
 // shape depends on the object count.
 #include <cstddef>
 
-#include "pending.h"
+#include "enemies/fighters.h"
 #include "world/terrain.h"
 #include "world/zones.h"
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
@@ -15,11 +18,15 @@
 #include "kit/graphics.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
+#include "world/events.h"
 #include "world/hit_log.h"
+#include "world/hud.h"
+#include "world/items.h"
+#include "world/messages.h"
 #include "world/particles.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/units_fixture.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "frontend/difficulty.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/effects.h"
+#include "world/events.h"
+#include "world/stage_scripts.h"
 #include "world/vitals.h"
 
 namespace testutil {

@@ -7,20 +7,23 @@
 
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units_fixture.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
 #include "frontend/difficulty.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/camera.h"
 #include "world/effects.h"
 #include "world/hit_log.h"
+#include "world/hud.h"
 #include "world/particles.h"
 #include "world/stage.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace testutil {
 

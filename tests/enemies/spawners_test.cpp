@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "enemies/units_fixture.h"
 #include "frame/geometry.h"
-#include "pending.h"
 #include "world/stage.h"
 
 namespace game {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/stage.h"
 
 namespace testutil {

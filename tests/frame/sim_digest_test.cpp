@@ -6,15 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/dragon.h"
 #include "enemies/enemy_missiles.h"
 #include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/markers.h"
 #include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/sim_digest.h"
 #include "kit/random.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
 #include "player/missiles.h"

@@ -12,6 +12,7 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/fighters.h"
 #include "frame/entry.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
@@ -26,6 +27,7 @@
 #include "frontend/high_scores.h"
 #include "frontend/mode_screen.h"
 #include "frontend/pilot_select.h"
+#include "frontend/replay_playback.h"
 #include "frontend/settings.h"
 #include "kit/backend.h"
 #include "kit/clock.h"
@@ -36,7 +38,7 @@
 #include "kit/stream_table.h"
 #include "kit/system.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/hud.h"
 
 namespace testutil {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/fighters.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
@@ -14,7 +15,6 @@
 #include "frontend/config_help_texts.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
-#include "pending.h"
 
 namespace game {
 namespace {

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
 #include "frame/temp_dir.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
 #include "kit/system.h"
-#include "pending.h"
+#include "world/hud.h"
 
 namespace game {
 namespace {

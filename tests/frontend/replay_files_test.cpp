@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/temp_dir.h"
+#include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
 #include "kit/system.h"
-#include "pending.h"
+#include "player/missiles.h"
+#include "world/hud.h"
 #include "world/vitals.h"
 
 namespace game {

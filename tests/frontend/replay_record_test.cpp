@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/temp_dir.h"
-#include "pending.h"
+#include "player/missiles.h"
+#include "world/hud.h"
 #include "world/vitals.h"
 
 namespace game {

@@ -9,7 +9,6 @@
 #include "frame/globals.h"
 #include "frame/temp_dir.h"
 #include "frontend/high_scores.h"
-#include "pending.h"
 
 namespace game {
 namespace {

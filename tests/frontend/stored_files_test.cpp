@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "frame/file_size_limit.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
@@ -20,7 +22,7 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
-#include "pending.h"
+#include "world/hud.h"
 
 namespace game {
 namespace {

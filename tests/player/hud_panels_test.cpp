@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
@@ -14,10 +15,10 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/missiles.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 namespace {

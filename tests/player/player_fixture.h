@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
@@ -14,10 +16,12 @@
 #include "frame/input.h"
 #include "frame/play_scene.h"
 #include "frontend/settings.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/shield_units.h"
+#include "player/sword.h"
 #include "world/camera.h"
 #include "world/stage_pause.h"
 #include "world/terrain.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "frame/headless_fixture.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/machine.h"
 #include "world/background.h"
 #include "world/camera.h"

@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
 #include "frame/play_scene.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
 #include "world/terrain.h"
+#include "world/zones.h"
 
 namespace game {
 namespace {

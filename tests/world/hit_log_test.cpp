@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/headless_fixture.h"
@@ -11,7 +12,7 @@
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "kit/text.h"
-#include "pending.h"
+#include "world/stage_scripts.h"
 
 namespace game {
 namespace {

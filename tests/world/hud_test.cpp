@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "enemies/fighters.h"
 #include "frame/fonts.h"
 #include "frame/headless_fixture.h"
 #include "frame/play_scene.h"
@@ -13,8 +14,9 @@
 #include "kit/raster.h"
 #include "kit/sound.h"
 #include "kit/text.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/sword.h"
 #include "world/hit_log.h"
 #include "world/radar.h"
 #include "world/stage_clock.h"

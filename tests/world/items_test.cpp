@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "enemies/fighters.h"
 #include "frame/headless_fixture.h"
 #include "frame/sound_table.h"
 #include "kit/sound.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/missiles.h"
+#include "player/shield_units.h"
+#include "world/hud.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
 #include "world/wav_fixture.h"

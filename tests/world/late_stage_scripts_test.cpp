@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/dragon.h"
+#include "enemies/fighters.h"
+#include "enemies/rival.h"
 #include "enemies/shield_bearers.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "enemies/units_fixture.h"
 #include "frame/globals.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "world/events.h"
+#include "world/hud.h"
 #include "world/items.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
@@ -20,8 +21,8 @@
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "kit/system.h"
-#include "pending.h"
 #include "player/shield_units.h"
+#include "world/events.h"
 #include "world/message_script.h"
 #include "world/stage.h"
 #include "world/stage_scripts.h"

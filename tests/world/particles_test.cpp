@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/enemy_weapons.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
@@ -15,7 +17,6 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/machine.h"
 
 namespace game {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "enemies/enemy_missiles.h"
+#include "enemies/fighters.h"
+#include "enemies/markers.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
 #include "frame/globals.h"
@@ -12,9 +15,9 @@
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/aim.h"
 #include "player/machine.h"
+#include "player/missiles.h"
 #include "world/camera.h"
 #include "world/hit_log.h"
 #include "world/hud.h"
@@ -22,6 +25,7 @@
 #include "world/stage_fixture.h"
 #include "world/terrain.h"
 #include "world/vitals.h"
+#include "world/zones.h"
 
 namespace game {
 namespace {

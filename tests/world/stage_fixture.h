@@ -11,6 +11,7 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -23,8 +24,8 @@
 #include "kit/stream_services.h"
 #include "kit/stream_table.h"
 #include "kit/system.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "world/events.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_pause.h"

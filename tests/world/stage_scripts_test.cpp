@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "enemies/markers.h"
+#include "enemies/shield_bearers.h"
+#include "enemies/ship_hull.h"
 #include "enemies/spawners.h"
 #include "enemies/units.h"
 #include "enemies/units_fixture.h"
 #include "frame/globals.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "world/events.h"
 #include "world/stage.h"
 #include "world/stage_scripts.h"
 

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "frame/headless_fixture.h"
-#include "pending.h"
 #include "player/machine.h"
+#include "player/sword.h"
 #include "world/camera.h"
+#include "world/radar.h"
+#include "world/zones.h"
 
 namespace game {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
@@ -10,10 +11,12 @@
 #include "frontend/replay_record.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
-#include "pending.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "player/shield_units.h"
+#include "world/events.h"
 #include "world/hit_log.h"
+#include "world/hud.h"
 #include "world/stage.h"
 #include "world/stage_pause.h"
 
