@@ -35,12 +35,14 @@ for from in build "$dir"; do
   fi
 done
 
-# The smallest members of the archive with the given extension, up to n of them.
+# The smallest members of the archive with the given extension, up to n of them. (awk, not head,
+# keeps the first n: head leaves early, and sort, still writing a longer list, would then end on
+# SIGPIPE, which pipefail takes for a failure.)
 seed_from_archive() {
   local target=$1 ext=$2 n=$3
   [ -n "$tvlpack" ] || return 0
   "$tvlpack" list "$archive" | awk -v ext="$ext" '{ size = $NF; $NF = ""; sub(/ $/, ""); if (tolower($0) ~ "\\." ext "$") print size "\t" $0 }' |
-    sort -n | head -n "$n" | while IFS=$'\t' read -r _ member; do
+    sort -n | awk -v n="$n" 'NR <= n' | while IFS=$'\t' read -r _ member; do
       "$tvlpack" extract "$archive" "$member" "$corpus/$target/$(echo "$member" | tr '/\\' '__')" >/dev/null
     done
 }
