@@ -1,30 +1,48 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz/, clang, the "fuzz" preset) and runs each one for a while
-# on seeds from the data set (build/game, laid out by the ci build) and the small seeds under
-# fuzz/seeds/. Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [JOBS]   (default 5 s, nproc jobs)
-# A crash stops the script with the fuzzer's report; its input is left in build-fuzz/crashes/.
+# Builds the libFuzzer targets (fuzz/, clang) and runs each one for a while on seeds from the data
+# set (the game folder laid out by the ci build, or by the given build) and the small seeds under
+# fuzz/seeds/.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [JOBS] [BUILD_DIR]   (default 5 s, nproc jobs)
+# Without BUILD_DIR the targets come from their own optimised build (the "fuzz" preset,
+# build-fuzz/), the one for long runs; with it, from that configured build, e.g. build-asan (the
+# "asan" preset links them beside the tests), which is how scripts/test.sh runs them briefly.
+# A crash stops the script with the fuzzer's report; its input is left in BUILD_DIR/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-5}
 jobs=${2:-$(nproc)}
+dir=${3:-}
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target fuzz_all
+if [ -z "$dir" ]; then
+  dir=build-fuzz
+  cmake --preset fuzz >/dev/null
+fi
+cmake --build "$dir" -j "$jobs" --target fuzz_all
 
 # Absolute paths: the targets that read the game's files work in a folder of their own.
-corpus=$PWD/build-fuzz/corpus
-crashes=$PWD/build-fuzz/crashes
+dir=$(cd "$dir" && pwd)
+corpus=$dir/corpus
+crashes=$dir/crashes
 mkdir -p "$corpus" "$crashes"
-tvlpack=build/bin/tvlpack
-archive=build/game/RES.tvl
+tvlpack=
+archive=
+game=
+for from in build "$dir"; do
+  if [ -x "$from/bin/tvlpack" ] && [ -f "$from/game/RES.tvl" ]; then
+    tvlpack=$from/bin/tvlpack archive=$from/game/RES.tvl game=$from/game
+    break
+  fi
+done
 
-# The smallest members of the archive with the given extension, up to n of them.
+# The smallest members of the archive with the given extension, up to n of them. (awk, not head,
+# keeps the first n: head leaves early, and sort, still writing a longer list, would then end on
+# SIGPIPE, which pipefail takes for a failure.)
 seed_from_archive() {
   local target=$1 ext=$2 n=$3
-  [ -x "$tvlpack" ] && [ -f "$archive" ] || return 0
+  [ -n "$tvlpack" ] || return 0
   "$tvlpack" list "$archive" | awk -v ext="$ext" '{ size = $NF; $NF = ""; sub(/ $/, ""); if (tolower($0) ~ "\\." ext "$") print size "\t" $0 }' |
-    sort -n | head -n "$n" | while IFS=$'\t' read -r _ member; do
+    sort -n | awk -v n="$n" 'NR <= n' | while IFS=$'\t' read -r _ member; do
       "$tvlpack" extract "$archive" "$member" "$corpus/$target/$(echo "$member" | tr '/\\' '__')" >/dev/null
     done
 }
@@ -39,16 +57,16 @@ seed_from_archive bmp_decoder bmp 3
 seed_from_archive wav_decoder wav 4
 seed_from_archive ogg_decoder ogg 1
 seed_from_archive replay_files rpl 1
-find build/game/UDT -maxdepth 1 -name '*.png' -size -20k -exec cp -n {} "$corpus/png_decoder/" \; 2>/dev/null || true
+[ -z "$game" ] || find "$game/UDT" -maxdepth 1 -name '*.png' -size -20k -exec cp -n {} "$corpus/png_decoder/" \; 2>/dev/null || true
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
   echo "== fuzz_$name: ${seconds}s"
-  log=build-fuzz/fuzz_$name.log
+  log=$dir/fuzz_$name.log
   status=0
-  build-fuzz/bin/fuzz_"$name" "$corpus/$name" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 \
+  "$dir/bin/fuzz_$name" "$corpus/$name" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 \
     -timeout=30 -artifact_prefix="$crashes/$name"- -print_final_stats=1 >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$log" || true
   if [ "$status" -ne 0 ]; then

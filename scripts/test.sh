@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-#  1. the sanitizer build (clang, ASan + UBSan) runs the suites that read stored or damaged files
-#     (the whole suite under the sanitizers costs more processor time than CI has on two cores;
-#     run it by hand with `ctest --test-dir build-asan -LE xvfb`), but not the real-window tests under
-#     Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so LeakSanitizer cannot name, nor
-#     be told to pass over, what those keep for good);
+#  1. the sanitizer build (clang, ASan + UBSan; the game's libraries also carry libFuzzer's
+#     coverage, so the fuzz targets link in the same build) runs the whole suite but the
+#     real-window tests under Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so
+#     LeakSanitizer cannot name, nor be told to pass over, what those keep for good);
 #  2. the optimised build runs the whole suite;
-#  3. with ZUVO_FUZZ=1, every libFuzzer target (clang, scripts/fuzz.sh) runs for a few seconds on
-#     its seeds (a third full build: left out of the default run to keep CI within its time);
+#  3. every libFuzzer target of the sanitizer build runs for a few seconds on its seeds
+#     (scripts/fuzz.sh; run it alone for long runs, in an optimised fuzzing build of its own);
 #  4. replays recorded by one compiler's build play back to the same digests in the other's.
-# ZUVO_SKIP_ASAN=1 leaves the sanitizer steps out; ZUVO_FUZZ=1 adds fuzzing, ZUVO_FUZZ_SECONDS its time.
+# ZUVO_SKIP_ASAN=1 leaves the sanitizer steps (and fuzzing) out; ZUVO_FUZZ_SECONDS is each fuzz
+# target's time (default 5; 0 leaves fuzzing out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,16 +20,17 @@ if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb \
-    -R 'Robust|Stored|Settings|Score|ReplayFiles|Archive|Launcher'
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb
 fi
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
-if [ "${ZUVO_FUZZ:-0}" = "1" ]; then
-  bash scripts/fuzz.sh "${ZUVO_FUZZ_SECONDS:-3}" "$jobs"
+# Seeds come from the optimised build's game folder, so fuzzing follows its build.
+fuzz_seconds=${ZUVO_FUZZ_SECONDS:-5}
+if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ] && [ "$fuzz_seconds" != "0" ]; then
+  bash scripts/fuzz.sh "$fuzz_seconds" "$jobs" build-asan
 fi
 
 # --- Replays across compilers --------------------------------------------------------------------

@@ -52,7 +52,8 @@ bool ConvertWithSdl(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
   size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
   out.channels = channels;
   out.samples.resize(bytes / 2);
-  std::memcpy(out.samples.data(), work.data(), out.samples.size() * 2);
+  // Data too short for one sample converts to no samples (and copies nothing).
+  if (!out.samples.empty()) std::memcpy(out.samples.data(), work.data(), out.samples.size() * 2);
   return true;
 }
 

@@ -214,6 +214,19 @@ TEST(WavDecoderRobust, TruncatedFilesFail) {
   EXPECT_FALSE(kit::DecodeWav(nullptr, 0, pcm));
 }
 
+// Five 16-bit channels with two bytes of data: SDL's converter is left with no whole sample.
+TEST(WavDecoderRobust, MultichannelDataShorterThanOneSampleGivesNoSamples) {
+  const std::vector<uint8_t> wav = {'R',  'I',  'F', 'F', 0x44, 0x2A, 0,    0, 'W', 'A', 'V', 'E',
+                                    'f',  'm',  't', ' ', 16,   0,    0,    0, 1,   0,   5,   0,
+                                    0x22, 0x56, 0,   0,   0x44, 0x3B, 0x04, 0, 2,   0,   16,  0,
+                                    'd',  'a',  't', 'a', 2,    0,    0,    0, 0,   0xF7};
+  kit::PcmSound pcm;
+  if (kit::DecodeWav(wav.data(), wav.size(), pcm)) {
+    EXPECT_EQ(pcm.channels, 2);
+    EXPECT_TRUE(pcm.samples.empty());
+  }
+}
+
 TEST(WavDecoderRobust, DamagedHeadersDoNotCrash) {
   SoxFiles files;
   ASSERT_TRUE(files.Run("sox -D -n -r 22050 -c 2 -e ms-adpcm ms.wav synth 0.05 sine 440"));

@@ -1,5 +1,4 @@
 // The machine, aim and guns in the real play frame on the generated data set.
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,70 +9,42 @@
 #include "player/aim.h"
 #include "player/guns.h"
 #include "player/machine.h"
+#include "support/scripted_run.h"
 #include "world/camera.h"
-#include "world/stage_fixture.h"
 
 namespace game {
 namespace {
 
-class PlayRun : public testutil::StageRun {
- protected:
-  // One frame as the main loop runs it: pump, the game cursor, the play scene.
-  void GameFrame() {
-    kit::ProcessWindowMessages();
-    int x = 0;
-    int y = 0;
-    kit::GetMousePosition(&x, &y);
-    SetGameCursor(x, y);
-    kit::ClearScreen(nullptr);
-    RunPlayScene();
-  }
-};
-
-template <typename T>
-void Mix(uint64_t& h, const T& value) {
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  for (unsigned char b : bytes) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-}
+using PlayRun = testutil::ScriptedRun;
 
 uint64_t PlayerDigest() {
-  uint64_t h = 1469598103934665603ull;
-  for (double v : {playerX, playerY, playerAngle, playerScreenExactX, playerScreenExactY,
-                   scrollVelX, scrollVelY, driftAngle, turnRate, viewZoom, cameraX, cameraY,
-                   playerLean, knockbackVelX, wakeSpreadAngle}) {
-    Mix(h, v);
-  }
-  for (int32_t v : {playerScreenX, playerScreenY, reticleX, reticleY, reticleSpin, rollTimer,
-                    rollRamp, boosterCounter, boosterFrame, lockedUnit, lockTime, nextPlayerShot,
-                    flipTick, static_cast<int32_t>(speedCount), static_cast<int32_t>(magic)}) {
-    Mix(h, v);
-  }
-  for (uint8_t v :
-       {boostLevel, dashTimer, aimMode, lockLineShown, lockLineFade, idleFrames, playerFrameGroup,
-        cursorFar, gunRounds[0], gunRounds[1], gunReloading[0], gunReloading[1], muzzlePhase}) {
-    Mix(h, v);
-  }
+  testutil::StateHash h;
+  h.Add<double>({playerX, playerY, playerAngle, playerScreenExactX, playerScreenExactY, scrollVelX,
+                 scrollVelY, driftAngle, turnRate, viewZoom, cameraX, cameraY, playerLean,
+                 knockbackVelX, wakeSpreadAngle});
+  h.Add<int32_t>({playerScreenX, playerScreenY, reticleX, reticleY, reticleSpin, rollTimer,
+                  rollRamp, boosterCounter, boosterFrame, lockedUnit, lockTime, nextPlayerShot,
+                  flipTick, static_cast<int32_t>(speedCount), static_cast<int32_t>(magic)});
+  h.Add<uint8_t>({boostLevel, dashTimer, aimMode, lockLineShown, lockLineFade, idleFrames,
+                  playerFrameGroup, cursorFar, gunRounds[0], gunRounds[1], gunReloading[0],
+                  gunReloading[1], muzzlePhase});
   // The drawn dash reticle matters only while a dash runs (it keeps the last dash's end after).
   if (dashTimer != 0) {
-    Mix(h, dashReticleX);
-    Mix(h, dashReticleY);
+    h.Add(dashReticleX);
+    h.Add(dashReticleY);
   }
   for (const PlayerShot& s : playerShots) {
-    Mix(h, s.x);
-    Mix(h, s.y);
-    Mix(h, s.state);
-    Mix(h, s.screenX);
+    h.Add(s.x);
+    h.Add(s.y);
+    h.Add(s.state);
+    h.Add(s.screenX);
   }
   for (const ShotTrail& t : shotTrails) {
-    Mix(h, t.tipX);
-    Mix(h, t.cornerAX);
-    Mix(h, t.fade);
+    h.Add(t.tipX);
+    h.Add(t.cornerAX);
+    h.Add(t.fade);
   }
-  return h;
+  return h.Value();
 }
 
 TEST_F(PlayRun, PlayerSpritesAndWeaponImagesLoadFromTheDataSet) {
@@ -119,15 +90,11 @@ TEST_F(PlayRun, PlayerSpritesAndWeaponImagesLoadFromTheDataSet) {
 }
 
 TEST_F(PlayRun, TheSameInputGivesTheSameFlightAndShotsTwice) {
-  std::vector<std::vector<uint64_t>> runs;
   int shotsSeen = 0;
   int dashes = 0;
   int rolls = 0;
   double startCameraX = 0.0;
-  for (int run = 0; run < 2; ++run) {
-    kit::headless::ResetHeadless();
-    actionKeys = {};
-    keyState.fill(0);
+  const std::vector<uint64_t> first = PlayTwice([&](int pass, std::vector<uint64_t>& digests) {
     character = 0;
     mainShotChoice = {0, 0};
     shieldShotChoice = {0, 0};
@@ -154,23 +121,18 @@ TEST_F(PlayRun, TheSameInputGivesTheSameFlightAndShotsTwice) {
     ButtonDownAt(p + 562, 1);
     ButtonUpAt(p + 566, 1);
     TapKeyAt(p + 570, 19);
-    std::vector<uint64_t> digests;
     for (int f = 0; f < 600; ++f) {
       int before = nextPlayerShot;
       GameFrame();
-      if (run == 0) {
+      if (pass == 0) {
         if (nextPlayerShot != before) ++shotsSeen;
         if (dashTimer == 20) ++dashes;
         if (rollTimer == 30) ++rolls;
       }
       digests.push_back(PlayerDigest());
     }
-    runs.push_back(digests);
-  }
-  ASSERT_EQ(runs[0].size(), 600u);
-  for (size_t f = 0; f < runs[0].size(); ++f) {
-    ASSERT_EQ(runs[0][f], runs[1][f]) << "first difference at frame " << f;
-  }
+  });
+  EXPECT_EQ(first.size(), 600u);
   // The run did fly, fire, dash and roll.
   EXPECT_GT(shotsSeen, 5);
   EXPECT_EQ(dashes, 1);

@@ -1,5 +1,4 @@
 // The player's shield unit in the real play frame of stage 1 on the generated data set.
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +12,8 @@
 #include "kit/raster.h"
 #include "player/machine.h"
 #include "player/shield_units.h"
+#include "support/scripted_run.h"
 #include "world/camera.h"
-#include "world/stage_fixture.h"
 
 namespace game {
 namespace {
@@ -48,69 +47,38 @@ void SwordSteps(const char* step) {
   }
 }
 
-template <typename T>
-void Mix(uint64_t& h, const T& value) {
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  for (unsigned char b : bytes) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-}
-
 // Every value of both units except the image handles, which a new run never reuses.
 uint64_t ShieldDigest() {
-  uint64_t h = 1469598103934665603ull;
+  testutil::StateHash h;
   for (size_t u = 0; u < 2; ++u) {
     const ShieldUnit& s = shieldUnits[u];
-    for (double v :
-         {s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing, shieldTarget[u].x,
-          shieldTarget[u].y, shieldTarget[u].angle, shieldCircles[u].x, shieldCircles[u].y,
-          shieldCircles[u].radius, shieldPush[u].vx, shieldPush[u].vy, shieldKnock[u].dirX,
-          shieldKnock[u].dirY, shieldRecoil[u].vx, shieldRecoil[u].vy}) {
-      Mix(h, v);
-    }
-    for (int32_t v :
-         {s.screenX, s.screenY, shieldAnimTime[u], static_cast<int32_t>(shieldUnitStates[u])})
-      Mix(h, v);
-    for (uint8_t v :
-         {s.kind, shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u],
-          shieldBladeUsed[u], shieldSteady[u], shieldGlow[u], shieldClip[u], shieldTarget[u].hold,
-          shieldPush[u].timer, shieldKnock[u].timer, shieldRecoilTimer[u], shieldDrift[u]}) {
-      Mix(h, v);
-    }
+    h.Add<double>({s.angle, s.x, s.y, s.ownerX, s.ownerY, s.ownerFacing, shieldTarget[u].x,
+                   shieldTarget[u].y, shieldTarget[u].angle, shieldCircles[u].x, shieldCircles[u].y,
+                   shieldCircles[u].radius, shieldPush[u].vx, shieldPush[u].vy, shieldKnock[u].dirX,
+                   shieldKnock[u].dirY, shieldRecoil[u].vx, shieldRecoil[u].vy});
+    h.Add<int32_t>(
+        {s.screenX, s.screenY, shieldAnimTime[u], static_cast<int32_t>(shieldUnitStates[u])});
+    h.Add<uint8_t>({s.kind, shieldFrame[u], shieldHome[u], shieldReleased[u], shieldParked[u],
+                    shieldBladeUsed[u], shieldSteady[u], shieldGlow[u], shieldClip[u],
+                    shieldTarget[u].hold, shieldPush[u].timer, shieldKnock[u].timer,
+                    shieldRecoilTimer[u], shieldDrift[u]});
     for (const ShieldHistoryRow& row : shieldHistory[u]) {
-      Mix(h, row.x);
-      Mix(h, row.y);
+      h.Add(row.x);
+      h.Add(row.y);
     }
   }
-  Mix(h, playerX);
-  Mix(h, playerY);
-  return h;
+  h.Add(playerX);
+  h.Add(playerY);
+  return h.Value();
 }
 
-class ShieldRun : public testutil::StageRun {
- protected:
-  void GameFrame() {
-    kit::ProcessWindowMessages();
-    int x = 0;
-    int y = 0;
-    kit::GetMousePosition(&x, &y);
-    SetGameCursor(x, y);
-    kit::ClearScreen(nullptr);
-    RunPlayScene();
-  }
-};
+using ShieldRun = testutil::ScriptedRun;
 
 TEST_F(ShieldRun, AThrowStrikeRollRecallAndHoverRunTheSameTwice) {
-  std::vector<std::vector<uint64_t>> runs;
   std::vector<int8_t> states;
   int recalls = 0;
   int lastPicture = 0;
-  for (int run = 0; run < 2; ++run) {
-    kit::headless::ResetHeadless();
-    actionKeys = {};
-    keyState.fill(0);
+  PlayTwice([&](int pass, std::vector<uint64_t>& digests) {
     character = 0;
     if (kTestRunsUnit0) playFrameTrace = SwordSteps;
     StartStage(1);
@@ -130,11 +98,10 @@ TEST_F(ShieldRun, AThrowStrikeRollRecallAndHoverRunTheSameTwice) {
     ButtonDownAt(p + 100, 2);  // a short press: throw, then hover
     ButtonUpAt(p + 103, 2);
 
-    std::vector<uint64_t> digests;
     for (int f = 0; f < 220; ++f) {
       const int8_t before = shieldUnitStates[0];
       GameFrame();
-      if (run == 0) {
+      if (pass == 0) {
         if (states.empty() || states.back() != shieldUnitStates[0])
           states.push_back(shieldUnitStates[0]);
         if (before == kShieldStrike && shieldUnitStates[0] == kShieldRest && rollTimer > 0)
@@ -142,12 +109,8 @@ TEST_F(ShieldRun, AThrowStrikeRollRecallAndHoverRunTheSameTwice) {
       }
       digests.push_back(ShieldDigest());
     }
-    runs.push_back(digests);
     lastPicture = shieldImages[0];
-  }
-  for (size_t f = 0; f < runs[0].size(); ++f) {
-    ASSERT_EQ(runs[0][f], runs[1][f]) << "first difference at frame " << f;
-  }
+  });
   // Throw, strike, recalled by the roll; throw, hover, home.
   const std::vector<int8_t> expected = {kShieldRest,   kShieldThrown, kShieldStrike, kShieldRest,
                                         kShieldThrown, kShieldHover,  kShieldRest};
