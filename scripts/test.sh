@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #  1. the sanitizer build (clang, ASan + UBSan; the game's libraries also carry libFuzzer's
-#     coverage, so the fuzz targets link in the same build) runs the whole suite but the
-#     real-window tests under Xvfb (tests/xvfb: SDL unloads the X libraries it loaded, so
-#     LeakSanitizer cannot name, nor be told to pass over, what those keep for good);
+#     coverage, so the fuzz targets link in the same build) runs the whole suite but the long
+#     whole-run determinism tests and the real-window tests under Xvfb (tests/xvfb: SDL unloads
+#     the X libraries it loaded, so LeakSanitizer cannot name, nor be told to pass over, what
+#     those keep for good);
 #  2. the optimised build runs the whole suite;
 #  3. every libFuzzer target of the sanitizer build runs for a few seconds on its seeds
 #     (scripts/fuzz.sh; run it alone for long runs, in an optimised fuzzing build of its own);
@@ -20,7 +21,11 @@ if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb
+  # The long whole-run determinism tests (replay round trips, event replays, the story run, stage
+  # runs played twice) run ten times slower here and add no path the shorter tests and the replay
+  # step below do not already take under the sanitizers: they run in the optimised build only.
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb \
+    -E '^(ReplayRoundTrip|ReplayEvents|StoryRun|StageScriptRun)\.'
 fi
 
 cmake --preset ci >/dev/null
