@@ -3,6 +3,8 @@
 // events_scenes.cpp.
 #include "world/events.h"
 
+#include <cstddef>
+
 #include "enemies/fighters.h"
 #include "enemies/ship_hull.h"
 #include "enemies/units.h"

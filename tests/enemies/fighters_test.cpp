@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/fighters.h"
+#include "enemies/shield_bearers.h"
 #include "enemies/units.h"
 #include "enemies/units_fixture.h"
 #include "frame/geometry.h"
