@@ -227,8 +227,8 @@ DrawRows RowsOfDraw(const DrawCommand& c, const DrawState& st) {
                                          std::max(std::fabs(py), std::fabs(h - py)));
       const double y1 = c.d[1] - reach - 2, y2 = c.d[1] + reach + 2;
       if (std::isfinite(y1) && std::isfinite(y2)) {
-        top = std::max<double>(top, std::max<double>(y1, -1e9));
-        bottom = std::min<double>(bottom, std::min<double>(y2, 1e9));
+        top = std::max<double>(top, std::clamp(y1, -1e9, 1e9));
+        bottom = std::min<double>(bottom, std::clamp(y2, -1e9, 1e9));
         work = static_cast<int64_t>(std::min<double>(static_cast<double>(width), 2 * reach));
       }
       break;
