@@ -50,39 +50,35 @@ class EventScene : public StageRun {
     Frame();
     ASSERT_EQ(scene, 21);
   }
-  // One frame of the event scene, then the panels' own update as the dialogue side does it: a
-  // line counts down and the panel falls idle when it runs out.
+  // One frame of the event scene; the scene itself counts the panels' lines down.
   void EventFrame() {
     kit::ProcessWindowMessages();
     kit::ClearScreen(nullptr);
     RunEventScene();
-    for (MessageSlot& s : messageSlots) {
-      if (s.fadeStep == 0) continue;
-      if (--s.duration <= 0) {
-        s.duration = 0;
-        s.fadeStep = 0;
-      }
-    }
   }
   // Runs the scene to its end; the number of frames it took.
   int RunToEnd(int limit = 20000) {
     int n = 0;
     while (scene == 21 && n < limit) {
-      OpenLineAtQueueTime();
       EventFrame();
       ++n;
     }
     return n;
   }
-  // The conversation's one long line, shown from the frame it is queued on.
-  void OpenLineAtQueueTime() {
-    if (eventTimer == -50 && lineLength_ > 0) {
-      messageSlots[0].duration = lineLength_;
-      messageSlots[0].fadeStep = 10;
-    }
+  // The same with the left Ctrl held, which races through a conversation at a line a frame.
+  int RunToEndHoldingCtrl() {
+    kit::headless::KeyDownAt(kit::headless::NextPump(), 29);
+    int n = RunToEnd();
+    kit::headless::KeyUpAt(kit::headless::NextPump(), 29);
+    kit::ProcessWindowMessages();
+    return n;
   }
-  int lineLength_ = 0;
 };
+
+// An event line lasts 3600 frames; a line that ran out fades out over 9 frames before its panel
+// falls idle.
+constexpr int kEventLine = 3600;
+constexpr int kFadeOut = 9;
 
 TEST(EventVeil, AlphaOverTheTimeline) {
   struct Case {
@@ -139,25 +135,27 @@ TEST_F(EventScene, TimelineSavesTheViewHoldsForTheConversationAndRestores) {
   double bgX = backgroundOffsetX;
   double bgY = backgroundOffsetY;
 
-  lineLength_ = 300;
   EventFrame();
   EXPECT_EQ(viewZoom, 1.0);
   EXPECT_EQ(knockbackFrames, 0);
   EXPECT_EQ(eventTimer, -119);
   // The entrance: 70 frames up to -50, when the conversation is queued and the timer holds at 0.
-  for (int i = 1; i < 70; ++i) {
-    OpenLineAtQueueTime();
-    EventFrame();
-  }
+  for (int i = 1; i < 70; ++i) EventFrame();
   EXPECT_EQ(eventTimer, -50);
-  OpenLineAtQueueTime();
+  EXPECT_EQ(messageSlots[0].fadeStep, 0);
   EventFrame();
   EXPECT_EQ(eventTimer, 0);
+  // An unknown event talks with the diagnostic line 1, on the left panel, which ends there.
+  EXPECT_EQ(messageSlots[0].messageId, 1);
+  EXPECT_EQ(messageSlots[0].duration, kEventLine - 1) << "queued and counted down once";
+  EXPECT_EQ(messageSlots[1].fadeStep, 0);
   for (int i = 0; i < 250; ++i) EventFrame();
   EXPECT_EQ(eventTimer, 0) << "held while a panel shows its line";
-  // The line runs out: the panel falls idle and the timer jumps to 40, then runs on to 120.
+  EXPECT_EQ(messageSlots[0].duration, kEventLine - 251);
+  // The line runs out and fades: the panel falls idle, the timer jumps to 40, runs on to 120.
   int rest = RunToEnd();
-  EXPECT_EQ(rest, 49 + 1 + 80);
+  EXPECT_EQ(rest, (kEventLine - 251) + (kFadeOut - 1) + 1 + 80);
+  EXPECT_EQ(messageSlots[0].fadeStep, 0);
   EXPECT_EQ(scene, 0);
   EXPECT_EQ(eventRequest, 0);
   EXPECT_EQ(cameraX, camX);
@@ -171,20 +169,22 @@ TEST_F(EventScene, TimelineSavesTheViewHoldsForTheConversationAndRestores) {
 }
 
 TEST_F(EventScene, NoConversationStillRunsTheWholeScene) {
-  // An unknown id: no actors, no end action; with no line shown the timer leaves 0 at once.
+  // During the death sequence the event's conversation stays silent: with no line shown the
+  // timer leaves 0 at once and the scene still runs its entrance and exit.
   Enter(99);
-  lineLength_ = 0;
+  deathTimer = 5;
   EXPECT_EQ(RunToEnd(), 71 + 80);
+  EXPECT_EQ(messageSlots[0].fadeStep, 0);
+  EXPECT_EQ(messageSlots[1].fadeStep, 0);
+  EXPECT_EQ(scene, 0);
+  deathTimer = 0;
 }
 
 TEST_F(EventScene, ClickAndCtrlCutTheLineShortAndTheCutsAreRecorded) {
   Enter(99);
-  lineLength_ = 3000;
-  for (int i = 0; i < 100; ++i) {
-    OpenLineAtQueueTime();
-    EventFrame();
-  }
+  for (int i = 0; i < 100; ++i) EventFrame();
   ASSERT_EQ(eventTimer, 0);
+  ASSERT_GT(messageSlots[0].duration, 3000);
   int32_t clickFrame = eventSceneFrame;
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   EventFrame();
@@ -199,11 +199,12 @@ TEST_F(EventScene, ClickAndCtrlCutTheLineShortAndTheCutsAreRecorded) {
   EXPECT_EQ(eventRecords[1].y, 1);
   EXPECT_EQ(eventRecords[1].actions, clickFrame);
   // A second line, cut by a held Ctrl; while nothing is left to cut Ctrl records nothing.
-  messageSlots[1].duration = 500;
-  messageSlots[1].fadeStep = 10;
+  QueueMessage(3, 500);
+  ASSERT_EQ(messageSlots[1].duration, 500);
   kit::headless::KeyDownAt(kit::headless::NextPump(), 29);
   int32_t ctrlFrame = eventSceneFrame;
   for (int i = 0; i < 5; ++i) EventFrame();
+  EXPECT_EQ(messageSlots[1].duration, 6);
   EXPECT_EQ(eventRecordCount, 3);
   EXPECT_EQ(eventRecords[2].actions, ctrlFrame);
   kit::headless::KeyUpAt(kit::headless::NextPump(), 29);
@@ -214,11 +215,7 @@ TEST_F(EventScene, ClickAndCtrlCutTheLineShortAndTheCutsAreRecorded) {
 TEST_F(EventScene, ACutTheRecordingCannotHoldIsNotMade) {
   eventRecordCount = kEventRecordCapacity - 1;  // no room for a start and a cut
   Enter(99);
-  lineLength_ = 3000;
-  for (int i = 0; i < 100; ++i) {
-    OpenLineAtQueueTime();
-    EventFrame();
-  }
+  for (int i = 0; i < 100; ++i) EventFrame();
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   EventFrame();
   EXPECT_GT(messageSlots[0].duration, 2800);
@@ -246,11 +243,7 @@ TEST_F(EventScene, PlaybackCutsOnTheRecordedFramesAndIgnoresLiveInput) {
 
   Enter(99);
   eventReturnScene = 22;
-  lineLength_ = 3000;
-  while (eventSceneFrame < 120) {
-    OpenLineAtQueueTime();
-    EventFrame();
-  }
+  while (eventSceneFrame < 120) EventFrame();
   // Clicks and Ctrl while a replay plays cut nothing.
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   kit::headless::KeyDownAt(kit::headless::NextPump(), 29);
@@ -262,7 +255,8 @@ TEST_F(EventScene, PlaybackCutsOnTheRecordedFramesAndIgnoresLiveInput) {
   EXPECT_EQ(messageSlots[0].duration, 10);
   kit::headless::ButtonUpAt(kit::headless::NextPump(), 1);
   kit::headless::KeyUpAt(kit::headless::NextPump(), 29);
-  EXPECT_EQ(RunToEnd(), 10 + 80 + 1);
+  // The line's 9 frames left after the cut's frame, its fade, the idle frame and the exit.
+  EXPECT_EQ(RunToEnd(), 9 + kFadeOut + 1 + 80);
   EXPECT_EQ(scene, 22);
   ClearReplayFrames();
   scene = 0;
@@ -285,7 +279,6 @@ TEST_F(EventScene, PanReachesItsPointInTenFrames) {
 
 TEST_F(EventScene, MusicFadeFromALineEndsSilentUntilRestored) {
   Enter(99);
-  lineLength_ = 3000;
   EventFrame();
   EXPECT_EQ(eventBgmLevel, 100) << "untouched until a line starts the fade";
   EventFrame();
@@ -305,10 +298,18 @@ TEST_F(EventScene, MusicFadeFromALineEndsSilentUntilRestored) {
 
 TEST_F(EventScene, GuardianEndPlacesTheDefendPhase) {
   units[0].vx = 2345.0;
+  units[0].alive = 1;  // the egg
   units[1].alive = 1;
   viewZoom = 0.8;
   Enter(5);
-  EXPECT_EQ(RunToEnd(), 71 + 80);
+  // Vovizer's conversation has 47 lines. The first is cut on the frame it is queued (the 71st),
+  // each of the others on the frame after; the last then shows its 9 frames and fades out.
+  constexpr int kLines = 47;
+  EventFrame();
+  EXPECT_EQ(playerX, 8950.0);
+  EXPECT_EQ(playerY, 8600.0);
+  EXPECT_EQ(1 + RunToEndHoldingCtrl(), 71 + (kLines - 1) + 9 + kFadeOut + 1 + 80);
+  EXPECT_EQ(eventRecordCount, 1 + kLines) << "the start and one cut a line";
   EXPECT_EQ(scene, 0);
   EXPECT_EQ(cameraX, 8800.0);
   EXPECT_EQ(cameraY, 8600.0);
@@ -322,7 +323,9 @@ TEST_F(EventScene, GuardianEndPlacesTheDefendPhase) {
   EXPECT_EQ(clockRunning, 1);
   EXPECT_EQ(playerScreenX, 400);
   EXPECT_EQ(playerScreenY, 300);
-  EXPECT_EQ(playerX, 8950.0);
+  // The guardian's landing pushed the player west; nothing else moves the player.
+  EXPECT_LT(playerX, 8950.0);
+  EXPECT_EQ(playerY, 8600.0);
   EXPECT_EQ(units[1].alive, 0);
   EXPECT_EQ(units[0].life, 7345);
   EXPECT_EQ(knockbackFrames, 0);
@@ -346,7 +349,7 @@ TEST_F(EventScene, MaskDefeatEndGivesCoinsOnlyForABeatenRivalAboveEasy) {
     units[0].visible = 1;
     targetsLeft = 3;
     Enter(21);
-    RunToEnd();
+    RunToEndHoldingCtrl();
     int coins = 0;
     for (const Item& item : items) coins += item.active != 0 ? 1 : 0;
     EXPECT_EQ(coins, c.coins);
