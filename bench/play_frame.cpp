@@ -136,7 +136,8 @@ void BM_PlayFrameFullUnitTable(benchmark::State& state) {
 // spawned anew at points in view, so the pools stay full with a spread of ages. Counters give the
 // median, 99th percentile and longest frame in milliseconds, by the wall clock and by the thread's
 // own processor time (the figure to read on a machine busy with other work), and by the
-// processor time of the whole process (the main thread and the drawing threads together). The
+// processor time of the whole process (the main thread and the drawing threads together), and the
+// wall time of the frame up to the replay of its recorded draws ("until_replay_"). The
 // second argument is the number of drawing threads (kit/draw_queue.h).
 uint32_t benchSeed = 12345u;
 double ThreadCpuMs() {
@@ -228,7 +229,9 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
   kit::headless::ButtonDownAt(kit::headless::NextPump(), 1);
   game::SetGameCursor(700, 120);
   FillPools(1250);
-  std::vector<double> frameMs, cpuMs, processMs;
+  std::vector<double> frameMs, cpuMs, processMs, updateMs, draws;
+  draws.reserve(1 << 16);
+  updateMs.reserve(1 << 16);
   frameMs.reserve(1 << 16);
   cpuMs.reserve(1 << 16);
   processMs.reserve(1 << 16);
@@ -239,7 +242,14 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
     state.ResumeTiming();
     const double c0 = ThreadCpuMs(), p0 = ProcessCpuMs();
     auto t0 = std::chrono::steady_clock::now();
-    PlayFrame();
+    // The frame as PlayFrame runs it, timed up to the replay of its draws.
+    kit::ProcessWindowMessages();
+    kit::ClearScreen(nullptr);
+    game::RunPlayScene();
+    draws.push_back(static_cast<double>(kit::RecordedDrawCount()));
+    updateMs.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    kit::FlipScreen();
     frameMs.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     cpuMs.push_back(ThreadCpuMs() - c0);
@@ -262,6 +272,11 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
   report(frameMs, "");
   report(cpuMs, "cpu_");
   report(processMs, "proc_cpu_");
+  report(updateMs, "until_replay_");
+  if (!draws.empty()) {
+    std::sort(draws.begin(), draws.end());
+    state.counters["draws_median"] = draws[draws.size() / 2];
+  }
   int alive = 0;
   for (const game::Unit& u : game::units) alive += u.alive != 0;
   state.counters["alive"] = alive;

@@ -100,6 +100,39 @@ void BM_RotatedBilinearAlphaSpritesScalar(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatedBilinearAlphaSpritesScalar);
 
+// The play field's own mix: many small rotated particles (20 x 20 at about 0.8, smoke in mode 11
+// and sparks in mode 2), glows scaled up about five times unrotated, and cloud layers (300 x 200)
+// scaled up about three and a half times. Items = draws.
+void ScaledRun(benchmark::State& state, int w, int h, int mode, int param, double scale,
+               bool rotate, int n) {
+  Reset();
+  int image = MakeImage(w, h, true);
+  kit::SetTextureFilter(1);
+  kit::SetBlendMode(mode, param);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      const double angle = rotate ? 0.1 + i * 0.37 : 0.0;
+      kit::DrawImageRotated(20 + (i * 37) % 760, 20 + (i * 53) % 560, scale + (i % 7) * 0.01, angle,
+                            image, 1, 0);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  kit::DeleteAllImages();
+}
+void BM_SmallRotatedSmoke(benchmark::State& state) {
+  ScaledRun(state, 20, 20, 11, 200, 0.78, true, 1000);
+}
+BENCHMARK(BM_SmallRotatedSmoke);
+void BM_SmallRotatedSparks(benchmark::State& state) {
+  ScaledRun(state, 20, 20, 2, 200, 0.78, true, 1000);
+}
+BENCHMARK(BM_SmallRotatedSparks);
+void BM_ScaledGlows(benchmark::State& state) { ScaledRun(state, 32, 32, 2, 160, 5.2, false, 40); }
+BENCHMARK(BM_ScaledGlows);
+void BM_ScaledClouds(benchmark::State& state) { ScaledRun(state, 300, 200, 0, 0, 3.4, false, 4); }
+BENCHMARK(BM_ScaledClouds);
+
 // Additive unrotated sprites (smoke, sparks): the plain blended path.
 void BM_AdditiveSprites(benchmark::State& state) {
   Reset();
