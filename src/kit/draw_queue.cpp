@@ -26,8 +26,15 @@ std::vector<uint32_t> backBuffer(static_cast<size_t>(kScreenWidth) * kScreenHeig
 // While a thread replays its band: the state of the draw being replayed, clipped to the band.
 thread_local DrawState* bandState = nullptr;
 
-constexpr size_t kQueueSize = 4096;
+// Room for the busiest frames' draws (about 3700) with a margin: a full queue replays mid-frame.
+constexpr size_t kQueueSize = 8192;
 std::array<DrawCommand, kQueueSize> queue;
+// The rows of each recorded draw again, packed: every band walks them all, and the commands
+// themselves are read only by the bands they reach.
+struct RowSpan {
+  int16_t top, bottom;
+};
+std::array<RowSpan, kQueueSize> queueRows;
 size_t queued = 0;
 
 int drawThreads = DrawThreadsForCores(std::thread::hardware_concurrency());
@@ -62,8 +69,8 @@ void ReplayBand(int top, int bottom, size_t count) {
   DrawState st;
   bandState = &st;
   for (size_t k = 0; k < count; ++k) {
+    if (queueRows[k].bottom <= top || queueRows[k].top >= bottom) continue;
     const DrawCommand& c = queue[k];
-    if (c.rowBottom <= top || c.rowTop >= bottom) continue;
     if (c.kind == DrawKind::kClear) {
       std::memset(backBuffer.data() + static_cast<size_t>(top) * kScreenWidth, 0,
                   sizeof(uint32_t) * kScreenWidth * static_cast<size_t>(bottom - top));
@@ -192,6 +199,7 @@ void RecordDraw(const DrawCommand& command) {
   if (queued == kQueueSize) FlushDraws();
   const DrawRows rows = RowsOfDraw(command, drawState);
   if (rows.top >= rows.bottom) return;  // nothing of it lands inside the clip
+  queueRows[queued] = {static_cast<int16_t>(rows.top), static_cast<int16_t>(rows.bottom)};
   DrawCommand& c = queue[queued++];
   c = command;
   c.state = drawState;
@@ -222,9 +230,11 @@ DrawRows RowsOfDraw(const DrawCommand& c, const DrawState& st) {
       // scale, of the drawn position.
       const double w = c.image->width, h = c.image->height;
       const double px = c.i[0], py = c.i[1];
-      const double reach =
-          std::fabs(c.d[2]) * std::hypot(std::max(std::fabs(px), std::fabs(w - px)),
-                                         std::max(std::fabs(py), std::fabs(h - py)));
+      // (The square root of the sum of squares is within a rounding of the exact distance, well
+      // inside the margin of two rows.)
+      const double dx = std::max(std::fabs(px), std::fabs(w - px)),
+                   dy = std::max(std::fabs(py), std::fabs(h - py));
+      const double reach = std::fabs(c.d[2]) * std::sqrt(dx * dx + dy * dy);
       const double y1 = c.d[1] - reach - 2, y2 = c.d[1] + reach + 2;
       if (std::isfinite(y1) && std::isfinite(y2)) {
         top = std::max<double>(top, std::clamp(y1, -1e9, 1e9));

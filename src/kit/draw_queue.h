@@ -59,7 +59,7 @@ void DiscardDraws();
 // Sets the number of drawing threads (clamped to 1..kMaxDrawThreads); 1 draws every draw at once
 // on the calling thread. Replays what is recorded first. The default is one per core, at most
 // kMaxDrawThreads, and 1 on a one-core machine.
-constexpr int kMaxDrawThreads = 4;
+constexpr int kMaxDrawThreads = 8;
 void SetDrawThreads(int count);
 int DrawThreads();
 // The default for a machine with that many cores (0 when unknown).

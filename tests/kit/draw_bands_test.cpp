@@ -238,7 +238,7 @@ TEST(DrawThreadCount, OneThreadOnOneCoreAndAtMostTheLimit) {
   const struct {
     unsigned cores;
     int threads;
-  } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 4}, {64, 4}};
+  } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 8}, {64, 8}};
   for (const auto& c : cases)
     EXPECT_EQ(kit::DrawThreadsForCores(c.cores), c.threads) << c.cores << " cores";
 }
