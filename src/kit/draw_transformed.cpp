@@ -261,54 +261,69 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   const double ru = 1.0 / dux, rv = 1.0 / dvx;
   const double ux0 = dux * (0.5 - x), vx0 = dvx * (0.5 - x);
   const double lox = static_cast<double>(bx1), hix = static_cast<double>(bx2);
-  for (int64_t Y = by1; Y < by2; ++Y) {
-    const double ry = static_cast<double>(Y) + 0.5 - y;
-    // u(X) = ur + dux * X, v(X) = vr + dvx * X at the centre of pixel X.
-    const double ur = u0 + duy * ry + ux0;
-    const double vr = py + dvy * ry + vx0;
-    if (!std::isfinite(ur) || !std::isfinite(vr)) continue;
-    if ((dux == 0.0 && !(ur >= 0.0 && ur < W)) || (dvx == 0.0 && !(vr >= 0.0 && vr < H))) continue;
-    // The four ends, each on its own (they do not wait on one another).
-    bool ok = true;
-    double l = lox, h = hix;
-    if (dux > 0.0) {
-      l = QuickCrossing<true>(ur, dux, ru, 0.0, lox, hix, ok);
-      h = QuickCrossing<true>(ur, dux, ru, W, lox, hix, ok);
-    } else if (dux < 0.0) {
-      l = QuickCrossing<false>(ur, dux, ru, W, lox, hix, ok);
-      h = QuickCrossing<false>(ur, dux, ru, 0.0, lox, hix, ok);
-    }
-    if (dvx > 0.0) {
-      l = std::max(l, QuickCrossing<true>(vr, dvx, rv, 0.0, lox, hix, ok));
-      h = std::min(h, QuickCrossing<true>(vr, dvx, rv, H, lox, hix, ok));
-    } else if (dvx < 0.0) {
-      l = std::max(l, QuickCrossing<false>(vr, dvx, rv, H, lox, hix, ok));
-      h = std::min(h, QuickCrossing<false>(vr, dvx, rv, 0.0, lox, hix, ok));
-    }
-    int64_t lo = static_cast<int64_t>(l), hi = static_cast<int64_t>(h);
-    if (!ok) {
-      // A guess too far off: the bounds one after another, each searched inside the last.
-      lo = bx1;
-      hi = bx2;
+  // Rows are worked out a batch at a time before their spans are drawn, so that the work of one
+  // row does not wait for the span before it.
+  constexpr int kBatch = 32;
+  struct Row {
+    int64_t start, u, v;
+    int n;
+  };
+  Row rows[kBatch];
+  for (int64_t top = by1; top < by2; top += kBatch) {
+    int count = 0;
+    const int64_t bottom = std::min(by2, top + kBatch);
+    for (int64_t Y = top; Y < bottom; ++Y) {
+      const double ry = static_cast<double>(Y) + 0.5 - y;
+      // u(X) = ur + dux * X, v(X) = vr + dvx * X at the centre of pixel X.
+      const double ur = u0 + duy * ry + ux0;
+      const double vr = py + dvy * ry + vx0;
+      if (!std::isfinite(ur) || !std::isfinite(vr)) continue;
+      if ((dux == 0.0 && !(ur >= 0.0 && ur < W)) || (dvx == 0.0 && !(vr >= 0.0 && vr < H)))
+        continue;
+      // The four ends, each on its own (they do not wait on one another).
+      bool ok = true;
+      double l = lox, h = hix;
       if (dux > 0.0) {
-        lo = Crossing<true>(ur, dux, 0.0, lo, hi);
-        hi = Crossing<true>(ur, dux, W, lo, hi);
+        l = QuickCrossing<true>(ur, dux, ru, 0.0, lox, hix, ok);
+        h = QuickCrossing<true>(ur, dux, ru, W, lox, hix, ok);
       } else if (dux < 0.0) {
-        lo = Crossing<false>(ur, dux, W, lo, hi);
-        hi = Crossing<false>(ur, dux, 0.0, lo, hi);
+        l = QuickCrossing<false>(ur, dux, ru, W, lox, hix, ok);
+        h = QuickCrossing<false>(ur, dux, ru, 0.0, lox, hix, ok);
       }
       if (dvx > 0.0) {
-        lo = Crossing<true>(vr, dvx, 0.0, lo, hi);
-        hi = Crossing<true>(vr, dvx, H, lo, hi);
+        l = std::max(l, QuickCrossing<true>(vr, dvx, rv, 0.0, lox, hix, ok));
+        h = std::min(h, QuickCrossing<true>(vr, dvx, rv, H, lox, hix, ok));
       } else if (dvx < 0.0) {
-        lo = Crossing<false>(vr, dvx, H, lo, hi);
-        hi = Crossing<false>(vr, dvx, 0.0, lo, hi);
+        l = std::max(l, QuickCrossing<false>(vr, dvx, rv, H, lox, hix, ok));
+        h = std::min(h, QuickCrossing<false>(vr, dvx, rv, 0.0, lox, hix, ok));
       }
+      int64_t lo = static_cast<int64_t>(l), hi = static_cast<int64_t>(h);
+      if (!ok) {
+        // A guess too far off: the bounds one after another, each searched inside the last.
+        lo = bx1;
+        hi = bx2;
+        if (dux > 0.0) {
+          lo = Crossing<true>(ur, dux, 0.0, lo, hi);
+          hi = Crossing<true>(ur, dux, W, lo, hi);
+        } else if (dux < 0.0) {
+          lo = Crossing<false>(ur, dux, W, lo, hi);
+          hi = Crossing<false>(ur, dux, 0.0, lo, hi);
+        }
+        if (dvx > 0.0) {
+          lo = Crossing<true>(vr, dvx, 0.0, lo, hi);
+          hi = Crossing<true>(vr, dvx, H, lo, hi);
+        } else if (dvx < 0.0) {
+          lo = Crossing<false>(vr, dvx, H, lo, hi);
+          hi = Crossing<false>(vr, dvx, 0.0, lo, hi);
+        }
+      }
+      if (lo >= hi) continue;
+      const double ul = ur + dux * static_cast<double>(lo), vl = vr + dvx * static_cast<double>(lo);
+      rows[count++] = {Y * kScreenWidth + lo, PositionFixed(ul), PositionFixed(vl),
+                       static_cast<int>(hi - lo)};
     }
-    if (lo >= hi) continue;
-    const double ul = ur + dux * static_cast<double>(lo), vl = vr + dvx * static_cast<double>(lo);
-    span(bb + Y * kScreenWidth + lo, static_cast<int>(hi - lo), PositionFixed(ul),
-         PositionFixed(vl), du, dv, img, bs);
+    for (int k = 0; k < count; ++k)
+      span(bb + rows[k].start, rows[k].n, rows[k].u, rows[k].v, du, dv, img, bs);
   }
 }
 
