@@ -232,10 +232,18 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   // Bounds are held inside the clip before they become integers: a huge scale lands far outside
   // the range of any integer type.
   const double cx1 = st.clipX1, cx2 = st.clipX2, cy1 = st.clipY1, cy2 = st.clipY2;
-  const int64_t bx1 = static_cast<int64_t>(std::max(cx1, std::min(cx2, std::floor(minX))));
-  const int64_t bx2 = static_cast<int64_t>(std::min(cx2, std::max(cx1, std::ceil(maxX))));
-  const int64_t by1 = static_cast<int64_t>(std::max(cy1, std::min(cy2, std::floor(minY))));
-  const int64_t by2 = static_cast<int64_t>(std::min(cy2, std::max(cy1, std::ceil(maxY))));
+  // The clip's ends are whole and not negative, so holding a bound inside first and then taking
+  // its floor (the truncation) or ceiling gives the same integer.
+  auto floorIn = [](double v, double lo, double hi) {
+    return static_cast<int64_t>(std::max(lo, std::min(hi, v)));
+  };
+  auto ceilIn = [](double v, double lo, double hi) {
+    v = std::max(lo, std::min(hi, v));
+    const int64_t i = static_cast<int64_t>(v);
+    return i + static_cast<int64_t>(static_cast<double>(i) < v);
+  };
+  const int64_t bx1 = floorIn(minX, cx1, cx2), bx2 = ceilIn(maxX, cx1, cx2);
+  const int64_t by1 = floorIn(minY, cy1, cy2), by2 = ceilIn(maxY, cy1, cy2);
   if (bx1 >= bx2 || by1 >= by2) return;
 
   // Inverse map of a pixel centre to image coordinates (mirrored draws read u as W - u).
