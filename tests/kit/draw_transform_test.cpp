@@ -200,6 +200,11 @@ TEST_F(DrawTransform, DrawnPixelsAreExactlyThoseWhoseCentresMapInside) {
       {7, 4, 100, 100, -3000, 5000, 0.1, 2.0, true},
       {7, 4, -2000.25, 700.5, 0, 0, 3.0, -1.0, false},
       {1, 1, 10.5, 10.5, 0, 0, 1.0, eighth, false},
+      // Scales so large that a pixel's step is below the rounding of a coordinate near the far
+      // edge: the coordinate moves in stairs and the row ends far from where the division says.
+      {20, 20, 400.3, 300.7, 20, 20, 1e15, 0.3, false},
+      {20, 20, 400.3, 300.7, 20, 20, 1e15, 0.3, true},
+      {20, 20, 400.3, 300.7, 0, 0, 3e16, -0.3, true},
   };
   for (const Case& k : cases) {
     int image = Numbered(k.w, k.h);
