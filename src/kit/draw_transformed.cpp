@@ -161,7 +161,7 @@ SpanFn PickSpan(const BlendSetup& bs, bool bilinear, bool trans) {
 // a + b * X < bound (!Up, for b < 0) is false then true along X, as each rounding is monotone.
 // The first X in [lo, hi] where it holds, held inside [lo, hi], is most often the rounded
 // (bound - a) * rb (rb = 1 / b) or one more, which three evaluations of the test itself confirm:
-// QuickCrossing gives that answer and clears `ok` when they do not; Crossing steps to it.
+// QuickCrossing gives that answer and clears `ok` when they do not; Crossing searches for it.
 constexpr double kRoundToInteger = 6755399441055744.0;  // 1.5 * 2^52
 template <bool Up>
 [[gnu::always_inline]] inline double QuickCrossing(double a, double b, double rb, double bound,
@@ -182,13 +182,16 @@ template <bool Up>
 
 template <bool Up>
 inline int64_t Crossing(double a, double b, double bound, int64_t lo, int64_t hi) {
-  auto holds = [&](int64_t X) {
-    const double u = a + b * static_cast<double>(X);
-    return Up ? u >= bound : u < bound;
-  };
-  int64_t X = lo;
-  while (X < hi && !holds(X)) ++X;
-  return X;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    const double u = a + b * static_cast<double>(mid);
+    if (Up ? u >= bound : u < bound) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
 }  // namespace
