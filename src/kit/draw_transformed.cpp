@@ -265,6 +265,8 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   const int64_t du = StepFixed(dux), dv = StepFixed(dvx);
   uint32_t* bb = BackBufferForDrawing();
 
+  // Every pixel whose centre maps inside is drawn, a centre landing exactly on the image's edge too
+  // (row ends taken from divisions alone could fall a pixel short there).
   // Along a row u(X) = ur + dux * X is monotone in X, and so is v(X), so the pixels whose centres
   // map inside form one interval: from where the last of u >= 0, u < W, v >= 0, v < H to start
   // holding does, up to where the first to stop holding does. A zero step leaves its two bounds
