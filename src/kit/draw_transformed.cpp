@@ -27,20 +27,16 @@ constexpr int64_t kHalf = int64_t{1} << 31;
 
 // llround of the clamped value, inline (it runs twice per span): below 2^53 the truncation and
 // the fraction left by it are exact, and halves go away from zero.
-int64_t ToFixed(double v, double limit) {
+[[gnu::always_inline]] inline int64_t ToFixed(double v, double limit) {
   v = std::max(-limit, std::min(limit, v)) * kOne;
-  int64_t i = static_cast<int64_t>(v);
+  const int64_t i = static_cast<int64_t>(v);
   const double frac = v - static_cast<double>(i);
-  if (frac >= 0.5) {
-    ++i;
-  } else if (frac <= -0.5) {
-    --i;
-  }
-  return i;
+  // Without branches: the fraction's side is random from span to span.
+  return i + static_cast<int64_t>(frac >= 0.5) - static_cast<int64_t>(frac <= -0.5);
 }
 // Positions are kept within +-2^14 texels past any image; steps within +-2^8 texels per pixel
 // (a step that large leaves the image after one pixel anyway).
-int64_t PositionFixed(double v) { return ToFixed(v, 16384.0 * 4); }
+[[gnu::always_inline]] inline int64_t PositionFixed(double v) { return ToFixed(v, 16384.0 * 4); }
 int64_t StepFixed(double v) { return ToFixed(v, 256.0); }
 
 template <bool Trans>
@@ -161,21 +157,41 @@ SpanFn PickSpan(const BlendSetup& bs, bool bilinear, bool trans) {
   return fn;
 }
 
-// Narrows [lo, hi) to the X with 0 <= a + b * X < limit.
-void Constrain(double a, double b, double limit, int64_t& lo, int64_t& hi) {
-  if (b == 0.0) {
-    if (!(a >= 0.0 && a < limit)) hi = lo;
-    return;
+// Where along a row a + b * X passes a bound: the test a + b * X >= bound (Up, for b > 0) or
+// a + b * X < bound (!Up, for b < 0) is false then true along X, as each rounding is monotone.
+// The first X in [lo, hi] where it holds, held inside [lo, hi], is most often the rounded
+// (bound - a) * rb (rb = 1 / b) or one more, which three evaluations of the test itself confirm:
+// QuickCrossing gives that answer and clears `ok` when they do not; Crossing searches for it.
+constexpr double kRoundToInteger = 6755399441055744.0;  // 1.5 * 2^52
+template <bool Up>
+[[gnu::always_inline]] inline double QuickCrossing(double a, double b, double rb, double bound,
+                                                   double lo, double hi, bool& ok) {
+  auto holds = [&](double X) __attribute__((always_inline)) {
+    const double u = a + b * X;
+    return Up ? u >= bound : u < bound;
+  };
+  // The guess is held inside [lo - 1, hi + 1] (a NaN goes to hi + 1) and rounded to an integer.
+  const double t = std::max(lo - 1.0, std::min(hi + 1.0, (bound - a) * rb));
+  const double guess = (t + kRoundToInteger) - kRoundToInteger;
+  const bool at = holds(guess);
+  // Without branches: the tests go either way from row to row.
+  ok &= (guess <= lo) | !holds(guess - 1.0);
+  ok &= (guess >= hi) | holds(guess + 1.0);
+  return std::max(lo, std::min(hi, at ? guess : guess + 1.0));
+}
+
+template <bool Up>
+inline int64_t Crossing(double a, double b, double bound, int64_t lo, int64_t hi) {
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    const double u = a + b * static_cast<double>(mid);
+    if (Up ? u >= bound : u < bound) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
   }
-  auto clampT = [](double t) { return std::max(-1e9, std::min(1e9, t)); };
-  double t0 = clampT(-a / b), t1 = clampT((limit - a) / b);
-  if (b > 0) {
-    lo = std::max(lo, static_cast<int64_t>(std::ceil(t0)));
-    hi = std::min(hi, static_cast<int64_t>(std::ceil(t1)));
-  } else {
-    hi = std::min(hi, static_cast<int64_t>(std::floor(t0)) + 1);
-    lo = std::max(lo, static_cast<int64_t>(std::floor(t1)) + 1);
-  }
+  return lo;
 }
 
 }  // namespace
@@ -219,10 +235,18 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
   // Bounds are held inside the clip before they become integers: a huge scale lands far outside
   // the range of any integer type.
   const double cx1 = st.clipX1, cx2 = st.clipX2, cy1 = st.clipY1, cy2 = st.clipY2;
-  const int64_t bx1 = static_cast<int64_t>(std::max(cx1, std::min(cx2, std::floor(minX))));
-  const int64_t bx2 = static_cast<int64_t>(std::min(cx2, std::max(cx1, std::ceil(maxX))));
-  const int64_t by1 = static_cast<int64_t>(std::max(cy1, std::min(cy2, std::floor(minY))));
-  const int64_t by2 = static_cast<int64_t>(std::min(cy2, std::max(cy1, std::ceil(maxY))));
+  // The clip's ends are whole and not negative, so holding a bound inside first and then taking
+  // its floor (the truncation) or ceiling gives the same integer.
+  auto floorIn = [](double v, double lo, double hi) {
+    return static_cast<int64_t>(std::max(lo, std::min(hi, v)));
+  };
+  auto ceilIn = [](double v, double lo, double hi) {
+    v = std::max(lo, std::min(hi, v));
+    const int64_t i = static_cast<int64_t>(v);
+    return i + static_cast<int64_t>(static_cast<double>(i) < v);
+  };
+  const int64_t bx1 = floorIn(minX, cx1, cx2), bx2 = ceilIn(maxX, cx1, cx2);
+  const int64_t by1 = floorIn(minY, cy1, cy2), by2 = ceilIn(maxY, cy1, cy2);
   if (bx1 >= bx2 || by1 >= by2) return;
 
   // Inverse map of a pixel centre to image coordinates (mirrored draws read u as W - u).
@@ -235,27 +259,84 @@ void DrawTransformed(const ImageView& img, double x, double y, int pivotX, int p
     duy = -duy;
     u0 = W - px;
   }
+  // Neither coordinate of any pixel centre is finite: nothing maps inside.
+  if (!std::isfinite(dux) || !std::isfinite(dvx)) return;
   const SpanFn span = PickSpan(bs, st.textureFilter == 1, trans);
   const int64_t du = StepFixed(dux), dv = StepFixed(dvx);
   uint32_t* bb = BackBufferForDrawing();
-  for (int64_t Y = by1; Y < by2; ++Y) {
-    const double ry = static_cast<double>(Y) + 0.5 - y;
-    // u(X) = ur + dux * X, v(X) = vr + dvx * X at the centre of pixel X.
-    const double ur = u0 + duy * ry + dux * (0.5 - x);
-    const double vr = py + dvy * ry + dvx * (0.5 - x);
-    int64_t lo = bx1, hi = bx2;
-    Constrain(ur, dux, W, lo, hi);
-    Constrain(vr, dvx, H, lo, hi);
-    auto inside = [&](int64_t X) {
-      double u = ur + dux * static_cast<double>(X), v = vr + dvx * static_cast<double>(X);
-      return u >= 0.0 && u < W && v >= 0.0 && v < H;
-    };
-    while (lo < hi && !inside(lo)) ++lo;
-    while (lo < hi && !inside(hi - 1)) --hi;
-    if (lo >= hi) continue;
-    const double ul = ur + dux * static_cast<double>(lo), vl = vr + dvx * static_cast<double>(lo);
-    span(bb + Y * kScreenWidth + lo, static_cast<int>(hi - lo), PositionFixed(ul),
-         PositionFixed(vl), du, dv, img, bs);
+
+  // Every pixel whose centre maps inside is drawn, a centre landing exactly on the image's edge too
+  // (row ends taken from divisions alone could fall a pixel short there).
+  // Along a row u(X) = ur + dux * X is monotone in X, and so is v(X), so the pixels whose centres
+  // map inside form one interval: from where the last of u >= 0, u < W, v >= 0, v < H to start
+  // holding does, up to where the first to stop holding does. A zero step leaves its two bounds
+  // to the row's own test of the constant coordinate.
+  const double ru = 1.0 / dux, rv = 1.0 / dvx;
+  const double ux0 = dux * (0.5 - x), vx0 = dvx * (0.5 - x);
+  const double lox = static_cast<double>(bx1), hix = static_cast<double>(bx2);
+  // Rows are worked out a batch at a time before their spans are drawn, so that the work of one
+  // row does not wait for the span before it.
+  constexpr int kBatch = 32;
+  struct Row {
+    int64_t start, u, v;
+    int n;
+  };
+  Row rows[kBatch];
+  for (int64_t top = by1; top < by2; top += kBatch) {
+    int count = 0;
+    const int64_t bottom = std::min(by2, top + kBatch);
+    for (int64_t Y = top; Y < bottom; ++Y) {
+      const double ry = static_cast<double>(Y) + 0.5 - y;
+      // u(X) = ur + dux * X, v(X) = vr + dvx * X at the centre of pixel X.
+      const double ur = u0 + duy * ry + ux0;
+      const double vr = py + dvy * ry + vx0;
+      if (!std::isfinite(ur) || !std::isfinite(vr)) continue;
+      if ((dux == 0.0 && !(ur >= 0.0 && ur < W)) || (dvx == 0.0 && !(vr >= 0.0 && vr < H)))
+        continue;
+      // The four ends, each on its own (they do not wait on one another).
+      bool ok = true;
+      double l = lox, h = hix;
+      if (dux > 0.0) {
+        l = QuickCrossing<true>(ur, dux, ru, 0.0, lox, hix, ok);
+        h = QuickCrossing<true>(ur, dux, ru, W, lox, hix, ok);
+      } else if (dux < 0.0) {
+        l = QuickCrossing<false>(ur, dux, ru, W, lox, hix, ok);
+        h = QuickCrossing<false>(ur, dux, ru, 0.0, lox, hix, ok);
+      }
+      if (dvx > 0.0) {
+        l = std::max(l, QuickCrossing<true>(vr, dvx, rv, 0.0, lox, hix, ok));
+        h = std::min(h, QuickCrossing<true>(vr, dvx, rv, H, lox, hix, ok));
+      } else if (dvx < 0.0) {
+        l = std::max(l, QuickCrossing<false>(vr, dvx, rv, H, lox, hix, ok));
+        h = std::min(h, QuickCrossing<false>(vr, dvx, rv, 0.0, lox, hix, ok));
+      }
+      int64_t lo = static_cast<int64_t>(l), hi = static_cast<int64_t>(h);
+      if (!ok) {
+        // A guess too far off: the bounds one after another, each searched inside the last.
+        lo = bx1;
+        hi = bx2;
+        if (dux > 0.0) {
+          lo = Crossing<true>(ur, dux, 0.0, lo, hi);
+          hi = Crossing<true>(ur, dux, W, lo, hi);
+        } else if (dux < 0.0) {
+          lo = Crossing<false>(ur, dux, W, lo, hi);
+          hi = Crossing<false>(ur, dux, 0.0, lo, hi);
+        }
+        if (dvx > 0.0) {
+          lo = Crossing<true>(vr, dvx, 0.0, lo, hi);
+          hi = Crossing<true>(vr, dvx, H, lo, hi);
+        } else if (dvx < 0.0) {
+          lo = Crossing<false>(vr, dvx, H, lo, hi);
+          hi = Crossing<false>(vr, dvx, 0.0, lo, hi);
+        }
+      }
+      if (lo >= hi) continue;
+      const double ul = ur + dux * static_cast<double>(lo), vl = vr + dvx * static_cast<double>(lo);
+      rows[count++] = {Y * kScreenWidth + lo, PositionFixed(ul), PositionFixed(vl),
+                       static_cast<int>(hi - lo)};
+    }
+    for (int k = 0; k < count; ++k)
+      span(bb + rows[k].start, rows[k].n, rows[k].u, rows[k].v, du, dv, img, bs);
   }
 }
 

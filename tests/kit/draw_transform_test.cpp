@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "image_test_support.h"
@@ -34,6 +35,42 @@ class DrawTransform : public ::testing::Test {
     return kit::CreateImageFromPixels(px.data(), w, h);
   }
   static uint32_t Texel(int u, int v) { return Rgb(10 + u, 20 + v, 30); }
+  // Draws with nearest sampling, opaque and unblended, then checks that the pixels drawn are
+  // exactly those inside the clip whose centres map back inside the image, by the inverse map
+  // worked out for each pixel on its own. The image's texels are all non-black.
+  static void ExpectDrawnSetIsTheInsideSet(int image, int w, int h, double x, double y, int px,
+                                           int py, double scale, double angle, bool mirror,
+                                           int clipX1, int clipY1, int clipX2, int clipY2) {
+    imagetest::ResetDrawing();
+    kit::SetClipRect(clipX1, clipY1, clipX2, clipY2);
+    kit::DrawImageRotatedPivot(x, y, px, py, scale, angle, image, 0, mirror ? 1 : 0);
+    const double W = w, H = h, c = std::cos(angle), s = std::sin(angle), inv = 1.0 / scale;
+    double dux = c * inv, duy = s * inv, u0 = px;
+    const double dvx = -s * inv, dvy = c * inv;
+    if (mirror) {
+      dux = -dux;
+      duy = -duy;
+      u0 = W - px;
+    }
+    int wrong = 0;
+    for (int Y = 0; Y < kit::kScreenHeight; ++Y) {
+      const double ry = Y + 0.5 - y;
+      const double ur = u0 + duy * ry + dux * (0.5 - x), vr = py + dvy * ry + dvx * (0.5 - x);
+      for (int X = 0; X < kit::kScreenWidth; ++X) {
+        const double u = ur + dux * X, v = vr + dvx * X;
+        const bool inClip = X >= clipX1 && X < clipX2 && Y >= clipY1 && Y < clipY2;
+        const bool inside = inClip && u >= 0.0 && u < W && v >= 0.0 && v < H;
+        if (inside != (Pixel(X, Y) != 0) && ++wrong <= 3) {
+          ADD_FAILURE() << "pixel " << X << "," << Y
+                        << (inside ? " maps inside but is not drawn" : " is drawn but maps outside")
+                        << " (u " << u << ", v " << v << ") drawing " << w << "x" << h << " at "
+                        << x << "," << y << " pivot " << px << "," << py << " scale " << scale
+                        << " angle " << angle << " mirror " << mirror << " clip " << clipX1 << ","
+                        << clipY1 << "-" << clipX2 << "," << clipY2;
+        }
+      }
+    }
+  }
   static int CountDrawn() {
     int n = 0;
     for (int i = 0; i < kit::kScreenWidth * kit::kScreenHeight; ++i) n += kit::BackBuffer()[i] != 0;
@@ -133,6 +170,80 @@ TEST_F(DrawTransform, HugeScaleCoversTheScreenWithTheTexelUnderEachCentre) {
           v = static_cast<int>(std::floor(100 + (y + 0.5 - 300) / 30));
       ASSERT_EQ(Pixel(x, y), Rgb(u & 0xff, v, 1 + (u >> 8))) << x << "," << y;
     }
+  }
+}
+
+// Every pixel whose centre maps inside is drawn and no other, including centres landing exactly on
+// the image's edge (a rounded 0 is inside, a rounded W is not): at eighth turns such centres line
+// up along whole rows.
+TEST_F(DrawTransform, DrawnPixelsAreExactlyThoseWhoseCentresMapInside) {
+  struct Case {
+    int w, h;
+    double x, y;
+    int px, py;
+    double scale, angle;
+    bool mirror;
+  };
+  const double eighth = 3.14159265358979323846 / 4;
+  const Case cases[] = {
+      // Centres on the image's edges along eighth-turn rows, where a row's end computed apart
+      // from the test itself has come out one pixel short.
+      {6, 6, 445, 182, 73, 6, 1.6054983821079545, 5 * eighth, false},
+      {24, 6, 232, 426, 12, 0, -0.47813092648678096, 7 * eighth, true},
+      {19, 24, 669, 372, 6, 0, 26.849584992997222, 3 * eighth, true},
+      {213, 8, 134, 484, 29, 8, -2.2952594164964606, 7 * eighth, false},
+      // Tiny and huge scales, far pivots, far positions.
+      {20, 20, 400.3, 300.7, 10, 10, 1e-300, 0.5, false},
+      {20, 20, 400.3, 300.7, 10, 10, 0.02, 1.0, true},
+      {3, 2, 400.5, 300.5, 1, 1, 1e6, 0.3, false},
+      {300, 200, 400, 300, 150, 100, 30.0, 0.1, false},
+      {7, 4, 100, 100, -3000, 5000, 0.1, 2.0, true},
+      {7, 4, -2000.25, 700.5, 0, 0, 3.0, -1.0, false},
+      {1, 1, 10.5, 10.5, 0, 0, 1.0, eighth, false},
+      // Scales so large that a pixel's step is below the rounding of a coordinate near the far
+      // edge: the coordinate moves in stairs and the row ends far from where the division says.
+      {20, 20, 400.3, 300.7, 20, 20, 1e15, 0.3, false},
+      {20, 20, 400.3, 300.7, 20, 20, 1e15, 0.3, true},
+      {20, 20, 400.3, 300.7, 0, 0, 3e16, -0.3, true},
+  };
+  for (const Case& k : cases) {
+    int image = Numbered(k.w, k.h);
+    ExpectDrawnSetIsTheInsideSet(image, k.w, k.h, k.x, k.y, k.px, k.py, k.scale, k.angle, k.mirror,
+                                 0, 0, kit::kScreenWidth, kit::kScreenHeight);
+  }
+  // The drawn sprite of the first case has the pixel the short row end left out.
+  imagetest::ResetDrawing();
+  kit::DrawImageRotatedPivot(445, 182, 73, 6, 1.6054983821079545, 5 * eighth, Numbered(6, 6), 0, 0);
+  EXPECT_NE(Pixel(527, 264), 0u);
+
+  // Random draws: sizes, pivots inside and out, tiny to huge and negative scales, any angle or an
+  // eighth turn, mirrored or not, clips cutting through the sprite.
+  std::mt19937 rng(20261214);
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<>(a, b)(rng); };
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int i = 0; i < 300; ++i) {
+    const int w = 1 + below(i % 10 == 0 ? 200 : 24), h = 1 + below(i % 10 == 0 ? 150 : 24);
+    kit::DeleteAllImages();
+    const int image = Numbered(w, h);
+    const double x = below(4) == 0 ? below(800) : uniform(-60, 860);
+    const double y = below(4) == 0 ? below(600) : uniform(-60, 660);
+    const int px = below(3) == 0 ? below(400) - 200 : below(w + 1);
+    const int py = below(3) == 0 ? below(400) - 200 : below(h + 1);
+    double scale = 0;
+    switch (below(6)) {
+      case 0: scale = uniform(0.001, 0.3); break;
+      case 1: scale = uniform(5, 80); break;
+      case 2: scale = 1 + below(3); break;
+      case 3: scale = -uniform(0.2, 3); break;
+      default: scale = uniform(0.3, 3); break;
+    }
+    const double angle = below(2) == 0 ? below(16) * eighth : uniform(-7, 7);
+    const int cx1 = below(3) == 0 ? below(400) : 0, cy1 = below(3) == 0 ? below(300) : 0;
+    const int cx2 = below(3) == 0 ? 400 + below(401) : 800;
+    const int cy2 = below(3) == 0 ? 300 + below(301) : 600;
+    ExpectDrawnSetIsTheInsideSet(image, w, h, x, y, px, py, scale, angle, below(2) == 1, cx1, cy1,
+                                 cx2, cy2);
+    if (HasFailure()) break;
   }
 }
 
