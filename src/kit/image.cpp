@@ -207,9 +207,9 @@ int GetImageSize(int image, int* w, int* h) {
 }
 
 int DeleteImage(int image) {
-  FlushDraws();  // recorded draws may read the image
   std::unique_ptr<ImageView> view = images.Take(image);
-  if (!view) return -1;
+  if (!view) return -1;  // nothing is freed: the recorded draws can wait
+  FlushDraws();          // recorded draws may read the image
   RecycleView(std::move(view));
   return 0;
 }

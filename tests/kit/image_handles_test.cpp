@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_test_support.h"
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/handles.h"
 #include "kit/image.h"
@@ -57,6 +58,24 @@ TEST_F(ImageHandles, BadHandlesDoNothingAndReturnMinusOne) {
   EXPECT_EQ(CountDrawn(), 0);
   EXPECT_EQ(kit::DrawImage(0, 0, live, 0), 0);  // the live image is untouched by all that
   EXPECT_EQ(Pixel(0, 0), Rgb(9, 9, 9));
+}
+
+// Recorded draws replay before an image they may read is freed, and only then: deleting a handle
+// that names no image leaves them recorded.
+TEST_F(ImageHandles, DeletingReplaysRecordedDrawsOnlyWhenAnImageIsFreed) {
+  kit::SetDrawThreads(4);
+  uint32_t px = Argb(255, 40, 50, 60);
+  int image = kit::CreateImageFromPixels(&px, 1, 1);
+  ASSERT_GT(image, 0);
+  EXPECT_EQ(kit::DrawImage(3, 4, image, 0), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
+  EXPECT_EQ(kit::DeleteImage(image + 1000), -1);
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
+  EXPECT_EQ(kit::DeleteImage(image), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 0u);
+  EXPECT_EQ(kit::DeleteImage(image), -1);
+  kit::SetDrawThreads(1);
+  EXPECT_EQ(Pixel(3, 4), Rgb(40, 50, 60)) << "drawn from the image before it was freed";
 }
 
 TEST_F(ImageHandles, SubImagesShareThePixelsAndOutliveTheirParent) {
