@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -226,6 +227,9 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
   glShadeModel(GL_SMOOTH);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glViewport(0, 0, w, h);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   *out = dev;
@@ -433,10 +437,13 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   toGl.m[3][3] = 1.0f;
   D3DXMatrixMultiply(&viewProj, &view_, &projection_);
   D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(&glProj.m[0][0]);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  // The model-view matrix stays the identity set at creation (loading it again would make GL
+  // validate its state anew at every draw); the projection is loaded only when it changes.
+  if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
+    glLoadMatrixf(&glProj.m[0][0]);
+    loadedProjection_ = glProj;
+    projectionLoaded_ = true;
+  }
 
   if (zEnable_)
     glEnable(GL_DEPTH_TEST);
