@@ -198,6 +198,20 @@ TEST_F(ImageHandles, ImagesFromMemoryIgnoreTheFourthByteAndReuseFreedStores) {
             Rgb(10, 20, 199));  // bottom row first in the file: pixel 199 of row 239
   EXPECT_EQ(Pixel(0, 0), Rgb(10, 20, 30));
 
+  // A knock deletes the whole ring and the current picture at once: the pictures of the frames
+  // after it reuse their stores.
+  ring.push_back(
+      kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0));
+  before = kit::PixelStoresAllocatedSoFar();
+  ASSERT_EQ(ring.size(), 11u);
+  for (int h : ring) ASSERT_EQ(kit::DeleteImage(h), 0);
+  ring.clear();
+  for (int f = 0; f < 11; ++f)
+    ring.push_back(
+        kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0));
+  EXPECT_EQ(kit::PixelStoresAllocatedSoFar(), before);
+  for (int h : ring) kit::DeleteImage(h);
+
   // Bad buffers fail.
   EXPECT_EQ(kit::CreateImageFromMemory(nullptr, 100, nullptr, 0, 1, 0), -1);
   EXPECT_EQ(kit::CreateImageFromMemory(frame.data(), 40, nullptr, 0, 1, 0), -1);
