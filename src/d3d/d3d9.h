@@ -221,6 +221,9 @@ class IDirect3DDevice9 : public Unknown {
   D3DXMATRIX view_, projection_;
   D3DMATERIAL9 material_;
   IDirect3DTexture9* texture_ = nullptr;
+  // The projection GL holds (Direct3D's view x projection, adjusted to GL's clip space).
+  D3DXMATRIX loadedProjection_;
+  bool projectionLoaded_ = false;
   // Scratch of DrawMeshSubset, kept to avoid allocating per draw.
   std::vector<float> positions_, colours_, uvs_;
   std::vector<D3DXVECTOR3> blendedPos_, blendedNormal_;

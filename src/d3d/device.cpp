@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
@@ -158,6 +160,26 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
 
 // ---- the device ---------------------------------------------------------------------------
 
+namespace {
+
+// A BGRA context whose rasteriser draws on the calling thread: for a picture this small, handing
+// its tiles to Mesa's worker threads and waiting for them costs more than it saves (measured).
+// The setting is ours whatever the environment says, and the environment is given back as it was
+// once the context exists (Mesa reads it when it makes its first context).
+OSMesaContext CreateContextDrawingOnCallingThread(int depthBits) {
+  const char* user = std::getenv("LP_NUM_THREADS");
+  const std::string saved = user != nullptr ? user : "";
+  setenv("LP_NUM_THREADS", "0", 1);
+  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
+  if (user != nullptr)
+    setenv("LP_NUM_THREADS", saved.c_str(), 1);
+  else
+    unsetenv("LP_NUM_THREADS");
+  return ctx;
+}
+
+}  // namespace
+
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
   return new (std::nothrow) IDirect3D9();
@@ -174,10 +196,8 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
   const int w = static_cast<int>(params.BackBufferWidth),
             h = static_cast<int>(params.BackBufferHeight);
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
-  // Mesa's rasteriser runs on the calling thread unless told otherwise.
-  setenv("LP_NUM_THREADS", "0", 0);
   const int depthBits = params.EnableAutoDepthStencil ? 16 : 0;
-  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
+  OSMesaContext ctx = CreateContextDrawingOnCallingThread(depthBits);
   if (ctx == nullptr) return D3DERR_NOTAVAILABLE;
   IDirect3DDevice9* dev = new (std::nothrow) IDirect3DDevice9();
   if (dev == nullptr) {
@@ -207,6 +227,9 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
   glShadeModel(GL_SMOOTH);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glViewport(0, 0, w, h);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   *out = dev;
@@ -329,15 +352,19 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   blendedPos_.resize(nv);
   blendedNormal_.resize(nv);
   vertexUsed_.assign(nv, 0);
-  positions_.clear();
-  colours_.clear();
-  uvs_.clear();
+  // Room for every face's corners (kept between draws), filled in place: `corners` counts them.
+  const size_t faceCount = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
+  if (positions_.size() < faceCount * 9) {
+    positions_.resize(faceCount * 9);
+    colours_.resize(faceCount * 12);
+    uvs_.resize(faceCount * 6);
+  }
+  size_t corners = 0;
 
   const float ambient[3] = {((ambient_ >> 16) & 0xff) / 255.0f, ((ambient_ >> 8) & 0xff) / 255.0f,
                             (ambient_ & 0xff) / 255.0f};
   const D3DMATERIAL9& m = material_;
-  const size_t faces = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
-  for (size_t f = 0; f < faces; ++f) {
+  for (size_t f = 0; f < faceCount; ++f) {
     if (mesh.attributes[f] != attribute) continue;
     for (int c = 0; c < 3; ++c) {
       uint32_t i = mesh.indices[f * 3 + c];
@@ -372,7 +399,10 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         vertexUsed_[i] = 1;
       }
       const D3DXVECTOR3& p = blendedPos_[i];
-      positions_.insert(positions_.end(), {p.x, p.y, p.z});
+      float* position = positions_.data() + corners * 3;
+      position[0] = p.x;
+      position[1] = p.y;
+      position[2] = p.z;
       float r = 1, g = 1, b = 1, a = 1;
       if (lighting_) {
         // Emissive + ambient x material ambient + white light x max(0, N.L) x diffuse, with the
@@ -383,12 +413,18 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         b = m.Emissive.b + ambient[2] * m.Ambient.b + ndotl * m.Diffuse.b;
         a = m.Diffuse.a;
       }
-      colours_.insert(colours_.end(), {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f),
-                                       std::clamp(b, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f)});
-      uvs_.insert(uvs_.end(), {mesh.vertices[i].u, mesh.vertices[i].v});
+      float* colour = colours_.data() + corners * 4;
+      colour[0] = std::clamp(r, 0.0f, 1.0f);
+      colour[1] = std::clamp(g, 0.0f, 1.0f);
+      colour[2] = std::clamp(b, 0.0f, 1.0f);
+      colour[3] = std::clamp(a, 0.0f, 1.0f);
+      float* uv = uvs_.data() + corners * 2;
+      uv[0] = mesh.vertices[i].u;
+      uv[1] = mesh.vertices[i].v;
+      ++corners;
     }
   }
-  if (positions_.empty()) return S_OK;
+  if (corners == 0) return S_OK;
 
   // Direct3D's clip z runs 0..w, GL's -w..w (z' = 2z - w), and y is flipped so that the top
   // row comes first in memory. A row-vector matrix stored row by row is GL's column-major
@@ -401,10 +437,13 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   toGl.m[3][3] = 1.0f;
   D3DXMatrixMultiply(&viewProj, &view_, &projection_);
   D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(&glProj.m[0][0]);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  // The model-view matrix stays the identity set at creation (loading it again would make GL
+  // validate its state anew at every draw); the projection is loaded only when it changes.
+  if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
+    glLoadMatrixf(&glProj.m[0][0]);
+    loadedProjection_ = glProj;
+    projectionLoaded_ = true;
+  }
 
   if (zEnable_)
     glEnable(GL_DEPTH_TEST);
@@ -421,7 +460,7 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   }
   glVertexPointer(3, GL_FLOAT, 0, positions_.data());
   glColorPointer(4, GL_FLOAT, 0, colours_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions_.size() / 3));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners));
   return S_OK;
 }
 

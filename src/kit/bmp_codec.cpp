@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/image.h"
 #include "kit/raster.h"
 
@@ -142,6 +146,42 @@ struct MaskChannel {
   }
 };
 
+// A row of plain 32-bit pixels (B, G, R, unused) keyed: the 4th byte dropped, black the key.
+void KeyRow32(const uint8_t* src, uint32_t* row, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i rgb = _mm_set1_epi32(0x00ffffff),
+                opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 4 <= width; x += 4) {
+    __m128i px = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x)), rgb);
+    __m128i black = _mm_cmpeq_epi32(px, zero);
+    px = _mm_or_si128(px, _mm_andnot_si128(black, opaque));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), px);
+  }
+#endif
+  for (; x < width; ++x) {
+    uint32_t px;
+    std::memcpy(&px, src + 4 * x, 4);
+    row[x] = KeyedPixel(px);
+  }
+}
+
+// A row of 24-bit pixels (B, G, R) keyed. Four bytes are read at a time while a whole pixel
+// follows inside the row; the row's last pixel is read byte by byte.
+void KeyRow24(const uint8_t* src, uint32_t* row, int width) {
+  int x = 0;
+  for (; x + 1 < width; ++x) {
+    uint32_t px;
+    std::memcpy(&px, src + 3 * x, 4);
+    row[x] = KeyedPixel(px);  // the 4th byte (the next pixel's blue) is dropped
+  }
+  for (; x < width; ++x) {
+    const uint8_t* p = src + 3 * x;
+    row[x] = KeyedPixel(PackRgb(p[2], p[1], p[0]));
+  }
+}
+
 void DecodeUncompressed(const uint8_t* data, const BmpHeader& h, uint32_t* out) {
   size_t stride = ((static_cast<size_t>(h.width) * h.bpp + 31) / 32) * 4;
   MaskChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
@@ -169,19 +209,10 @@ void DecodeUncompressed(const uint8_t* data, const BmpHeader& h, uint32_t* out) 
           row[x] = KeyedPixel(PackRgb(red.Get(px), green.Get(px), blue.Get(px)));
         }
         break;
-      case 24:
-        for (int x = 0; x < h.width; ++x) {
-          const uint8_t* p = src + 3 * x;
-          row[x] = KeyedPixel(PackRgb(p[2], p[1], p[0]));
-        }
-        break;
+      case 24: KeyRow24(src, row, h.width); break;
       default:  // 32: the 4th byte is never alpha
         if (plain32) {
-          for (int x = 0; x < h.width; ++x) {
-            uint32_t px;
-            std::memcpy(&px, src + 4 * x, 4);
-            row[x] = KeyedPixel(px);
-          }
+          KeyRow32(src, row, h.width);
         } else {
           for (int x = 0; x < h.width; ++x) {
             uint32_t px = Rd32(src + 4 * x);

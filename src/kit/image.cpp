@@ -18,13 +18,19 @@ namespace {
 
 // Stores and view objects freed by deletes, kept so that the image made from memory every play
 // frame reuses them instead of allocating. Defined before the table so that they outlive it when
-// the program ends (the table's views hand their stores back here).
-constexpr size_t kMaxSpareStores = 4;
+// the program ends (the table's views hand their stores back here). Enough stores are kept for a
+// whole ring of shield pictures deleted at once (ten afterimages and the current picture), within
+// a budget of bytes.
+constexpr size_t kMaxSpareStores = 12;
+constexpr size_t kMaxSpareBytes = size_t{32} << 20;
 constexpr size_t kMaxSpareViews = 64;
 std::vector<std::unique_ptr<PixelStore>> spareStores;
 std::vector<std::unique_ptr<ImageView>> spareViews;
+size_t spareBytes = 0;
 size_t liveStores = 0;
 size_t storesAllocated = 0;
+
+size_t StoreBytes(const PixelStore& store) { return store.pixels.capacity() * sizeof(uint32_t); }
 
 HandleTable<ImageView> images;
 
@@ -44,6 +50,7 @@ PixelStore* TakeStore(size_t pixels) {
   PixelStore* store;
   if (best < spareStores.size()) {
     store = spareStores[best].release();
+    spareBytes -= StoreBytes(*store);
     spareStores.erase(spareStores.begin() + static_cast<std::ptrdiff_t>(best));
   } else {
     store = new PixelStore;
@@ -60,15 +67,22 @@ void DropStore(PixelStore* store) {
   --liveStores;
   if (spareStores.capacity() < kMaxSpareStores) spareStores.reserve(kMaxSpareStores);
   std::unique_ptr<PixelStore> owned(store);
-  if (spareStores.size() < kMaxSpareStores) {
+  const size_t bytes = StoreBytes(*owned);
+  if (spareStores.size() < kMaxSpareStores && spareBytes + bytes <= kMaxSpareBytes) {
     spareStores.push_back(std::move(owned));
+    spareBytes += bytes;
     return;
   }
+  if (spareStores.empty()) return;
   // Full: keep the larger stores, which are the costly ones to make again.
   auto smallest = std::min_element(
       spareStores.begin(), spareStores.end(),
       [](const auto& a, const auto& b) { return a->pixels.capacity() < b->pixels.capacity(); });
-  if ((*smallest)->pixels.capacity() < owned->pixels.capacity()) std::swap(*smallest, owned);
+  const size_t smallestBytes = StoreBytes(**smallest);
+  if (smallestBytes < bytes && spareBytes - smallestBytes + bytes <= kMaxSpareBytes) {
+    std::swap(*smallest, owned);
+    spareBytes += bytes - smallestBytes;
+  }
 }
 
 void ReleaseStore(PixelStore* store) {
@@ -207,9 +221,9 @@ int GetImageSize(int image, int* w, int* h) {
 }
 
 int DeleteImage(int image) {
-  FlushDraws();  // recorded draws may read the image
   std::unique_ptr<ImageView> view = images.Take(image);
-  if (!view) return -1;
+  if (!view) return -1;  // nothing is freed: the recorded draws can wait
+  FlushDraws();          // recorded draws may read the image
   RecycleView(std::move(view));
   return 0;
 }

@@ -202,9 +202,16 @@ bool MakeLayerCurrent() {
 
 bool OpenLayer() {
   if (layer.context != nullptr) return true;
-  // Mesa's rasteriser runs on the calling thread unless told otherwise.
-  setenv("LP_NUM_THREADS", "0", 0);
+  // Mesa's rasteriser draws on the calling thread, whatever the environment says (Mesa reads it
+  // when it makes its first context, which may be this one); the environment is given back.
+  const char* user = std::getenv("LP_NUM_THREADS");
+  const std::string saved = user != nullptr ? user : "";
+  setenv("LP_NUM_THREADS", "0", 1);
   layer.context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
+  if (user != nullptr)
+    setenv("LP_NUM_THREADS", saved.c_str(), 1);
+  else
+    unsetenv("LP_NUM_THREADS");
   if (layer.context == nullptr) return false;
   layer.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
   if (!MakeLayerCurrent()) {

@@ -2,6 +2,7 @@
 // headers, bottom-up and top-down; both our decoder and the SDL2 route; damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,6 +225,90 @@ TEST(BmpDecoder, RleSkippedPixelsStayBlack) {
   ASSERT_TRUE(kit::DecodeBmp(file.data(), file.size(), px, w, h));
   EXPECT_EQ(px, (std::vector<uint32_t>{0xff110000, 0xff002200, 0xff000033, 0, 0, 0, 0xff777777,
                                        0xff777777}));
+}
+
+// An uncompressed 24- or 32-bit file of w x h whose pixel bytes come from `seed`, about a third
+// of them black or black but for the unused 4th byte; `masks` writes BI_BITFIELDS with the plain
+// masks. The buffer ends exactly where the last row does.
+std::vector<uint8_t> RandomTrueColour(int w, int h, int bpp, bool topDown, bool masks,
+                                      uint32_t seed) {
+  const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+  const size_t off = masks ? 66 : 54;
+  std::vector<uint8_t> b(off + stride * h, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Wr32(b, 2, static_cast<uint32_t>(b.size()));
+  Wr32(b, 10, static_cast<uint32_t>(off));
+  Wr32(b, 14, 40);
+  Wr32(b, 18, static_cast<uint32_t>(w));
+  Wr32(b, 22, static_cast<uint32_t>(topDown ? -h : h));
+  b[26] = 1;
+  b[28] = static_cast<uint8_t>(bpp);
+  Wr32(b, 30, masks ? 3 : 0);
+  if (masks) {
+    Wr32(b, 54, 0xff0000);
+    Wr32(b, 58, 0x00ff00);
+    Wr32(b, 62, 0x0000ff);
+  }
+  for (size_t i = off; i < b.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    b[i] = static_cast<uint8_t>(seed >> 24);
+  }
+  const int bytes = bpp / 8;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      uint8_t* p = &b[off + stride * y + static_cast<size_t>(x) * bytes];
+      if ((seed >> 28) < 5) std::memset(p, 0, 3);  // the key, whatever the 4th byte holds
+    }
+  return b;
+}
+
+TEST(BmpDecoder, TrueColourRowsOfEveryWidthKeyEachPixel) {
+  // Widths around the four pixels the row loops take at a time, both row orders, both ways of
+  // naming the plain 32-bit layout.
+  struct Case {
+    int bpp;
+    bool topDown, masks;
+  } cases[] = {{24, false, false}, {24, true, false}, {32, false, false},
+               {32, true, false},  {32, false, true}, {32, true, true}};
+  for (const Case& c : cases)
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 33, 240}) {
+      SCOPED_TRACE(testing::Message() << c.bpp << "-bit, top-down " << c.topDown << ", masks "
+                                      << c.masks << ", width " << w);
+      const int h = 3;
+      std::vector<uint8_t> file =
+          RandomTrueColour(w, h, c.bpp, c.topDown, c.masks, static_cast<uint32_t>(w * 131 + c.bpp));
+      std::vector<uint32_t> px;
+      int gotW = 0, gotH = 0;
+      ASSERT_TRUE(kit::DecodeBmpOwn(file.data(), file.size(), px, gotW, gotH));
+      ASSERT_EQ(gotW, w);
+      ASSERT_EQ(gotH, h);
+      const size_t stride = ((static_cast<size_t>(w) * c.bpp + 31) / 32) * 4;
+      const size_t off = Rd32(file, 10);
+      int mismatches = 0;
+      for (int y = 0; y < h && mismatches < 5; ++y)
+        for (int x = 0; x < w && mismatches < 5; ++x) {
+          const int fileRow = c.topDown ? y : h - 1 - y;
+          const uint8_t* p = &file[off + stride * fileRow + static_cast<size_t>(x) * (c.bpp / 8)];
+          const uint32_t rgb = imagetest::Rgb(p[2], p[1], p[0]);
+          const uint32_t want = rgb | (rgb != 0 ? 0xff000000u : 0u);
+          if (px[static_cast<size_t>(y) * w + x] != want) {
+            ++mismatches;
+            ADD_FAILURE() << "pixel " << x << "," << y << ": got " << std::hex
+                          << px[static_cast<size_t>(y) * w + x] << " expected " << want;
+          }
+        }
+      // The image made from the same bytes holds the same pixels.
+      int image =
+          kit::CreateImageFromMemory(file.data(), static_cast<int>(file.size()), nullptr, 0, 1, 0);
+      ASSERT_GT(image, 0);
+      const kit::ImageView* view = kit::FindImage(image);
+      ASSERT_NE(view, nullptr);
+      ASSERT_EQ(view->store->pixels.size(), px.size());
+      EXPECT_TRUE(std::equal(px.begin(), px.end(), view->store->pixels.begin()));
+      kit::DeleteImage(image);
+    }
 }
 
 TEST(BmpDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {

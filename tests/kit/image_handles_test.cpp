@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_test_support.h"
+#include "kit/draw_queue.h"
 #include "kit/graphics.h"
 #include "kit/handles.h"
 #include "kit/image.h"
@@ -57,6 +58,24 @@ TEST_F(ImageHandles, BadHandlesDoNothingAndReturnMinusOne) {
   EXPECT_EQ(CountDrawn(), 0);
   EXPECT_EQ(kit::DrawImage(0, 0, live, 0), 0);  // the live image is untouched by all that
   EXPECT_EQ(Pixel(0, 0), Rgb(9, 9, 9));
+}
+
+// Recorded draws replay before an image they may read is freed, and only then: deleting a handle
+// that names no image leaves them recorded.
+TEST_F(ImageHandles, DeletingReplaysRecordedDrawsOnlyWhenAnImageIsFreed) {
+  kit::SetDrawThreads(4);
+  uint32_t px = Argb(255, 40, 50, 60);
+  int image = kit::CreateImageFromPixels(&px, 1, 1);
+  ASSERT_GT(image, 0);
+  EXPECT_EQ(kit::DrawImage(3, 4, image, 0), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
+  EXPECT_EQ(kit::DeleteImage(image + 1000), -1);
+  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
+  EXPECT_EQ(kit::DeleteImage(image), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 0u);
+  EXPECT_EQ(kit::DeleteImage(image), -1);
+  kit::SetDrawThreads(1);
+  EXPECT_EQ(Pixel(3, 4), Rgb(40, 50, 60)) << "drawn from the image before it was freed";
 }
 
 TEST_F(ImageHandles, SubImagesShareThePixelsAndOutliveTheirParent) {
@@ -178,6 +197,20 @@ TEST_F(ImageHandles, ImagesFromMemoryIgnoreTheFourthByteAndReuseFreedStores) {
   EXPECT_EQ(Pixel(199, 239),
             Rgb(10, 20, 199));  // bottom row first in the file: pixel 199 of row 239
   EXPECT_EQ(Pixel(0, 0), Rgb(10, 20, 30));
+
+  // A knock deletes the whole ring and the current picture at once: the pictures of the frames
+  // after it reuse their stores.
+  ring.push_back(
+      kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0));
+  before = kit::PixelStoresAllocatedSoFar();
+  ASSERT_EQ(ring.size(), 11u);
+  for (int h : ring) ASSERT_EQ(kit::DeleteImage(h), 0);
+  ring.clear();
+  for (int f = 0; f < 11; ++f)
+    ring.push_back(
+        kit::CreateImageFromMemory(frame.data(), static_cast<int>(frame.size()), nullptr, 0, 1, 0));
+  EXPECT_EQ(kit::PixelStoresAllocatedSoFar(), before);
+  for (int h : ring) kit::DeleteImage(h);
 
   // Bad buffers fail.
   EXPECT_EQ(kit::CreateImageFromMemory(nullptr, 100, nullptr, 0, 1, 0), -1);
