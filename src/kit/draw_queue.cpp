@@ -184,6 +184,14 @@ int DrawThreadsForCores(unsigned cores) {
 
 size_t RecordedDrawCount() { return queued; }
 
+bool RecordedDrawsRead(const ImageView* image) {
+  if (image == nullptr || bandState != nullptr) return false;
+  for (size_t k = 0; k < queued; ++k) {
+    if (queue[k].image == image) return true;
+  }
+  return false;
+}
+
 DrawState& CurrentDrawState() { return bandState != nullptr ? *bandState : drawState; }
 
 uint32_t* BackBufferForDrawing() { return backBuffer.data(); }

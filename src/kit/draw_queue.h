@@ -66,6 +66,9 @@ int DrawThreads();
 int DrawThreadsForCores(unsigned cores);
 // Draws recorded and not yet replayed.
 size_t RecordedDrawCount();
+// True when a recorded draw reads the image (through that very view: a draw through another view
+// of the same pixels keeps them alive by itself).
+bool RecordedDrawsRead(const ImageView* image);
 
 // The rows [top, bottom) of the screen and the work, in pixels per row, of a draw under the
 // state: every pixel it can touch lies in those rows (the rows may be more than it touches). For

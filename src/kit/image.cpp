@@ -223,7 +223,9 @@ int GetImageSize(int image, int* w, int* h) {
 int DeleteImage(int image) {
   std::unique_ptr<ImageView> view = images.Take(image);
   if (!view) return -1;  // nothing is freed: the recorded draws can wait
-  FlushDraws();          // recorded draws may read the image
+  // Recorded draws that read this view are drawn before it goes; a draw through another view of
+  // the same pixels holds the pixels itself.
+  if (RecordedDrawsRead(view.get())) FlushDraws();
   RecycleView(std::move(view));
   return 0;
 }

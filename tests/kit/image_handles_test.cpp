@@ -60,16 +60,36 @@ TEST_F(ImageHandles, BadHandlesDoNothingAndReturnMinusOne) {
   EXPECT_EQ(Pixel(0, 0), Rgb(9, 9, 9));
 }
 
-// Recorded draws replay before an image they may read is freed, and only then: deleting a handle
-// that names no image leaves them recorded.
+// Recorded draws replay before an image they read is freed, and only then: deleting a handle
+// that names no image, or an image no recorded draw reads, leaves them recorded. A draw through a
+// sub-image keeps the pixels it reads when its parent goes.
 TEST_F(ImageHandles, DeletingReplaysRecordedDrawsOnlyWhenAnImageIsFreed) {
   kit::SetDrawThreads(4);
   uint32_t px = Argb(255, 40, 50, 60);
   int image = kit::CreateImageFromPixels(&px, 1, 1);
   ASSERT_GT(image, 0);
+  uint32_t other = Argb(255, 1, 2, 3);
+  int unread = kit::CreateImageFromPixels(&other, 1, 1);
+  ASSERT_GT(unread, 0);
+  uint32_t pair[2] = {Argb(255, 7, 8, 9), Argb(255, 70, 80, 90)};
+  int parent = kit::CreateImageFromPixels(pair, 2, 1);
+  int part = kit::CreateSubImage(1, 0, 1, 1, parent);
+  ASSERT_GT(part, 0);
   EXPECT_EQ(kit::DrawImage(3, 4, image, 0), 0);
-  EXPECT_EQ(kit::RecordedDrawCount(), 1u);
+  EXPECT_EQ(kit::DrawImage(5, 6, part, 0), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 2u);
   EXPECT_EQ(kit::DeleteImage(image + 1000), -1);
+  EXPECT_EQ(kit::DeleteImage(unread), 0);
+  EXPECT_EQ(kit::DeleteImage(parent), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 2u);
+  // A new image takes the freed stores; the recorded draws still read their own pixels.
+  uint32_t fresh[2] = {Argb(255, 200, 200, 200), Argb(255, 201, 201, 201)};
+  int reuse = kit::CreateImageFromPixels(fresh, 2, 1);
+  ASSERT_GT(reuse, 0);
+  EXPECT_EQ(kit::DeleteImage(part), 0);
+  EXPECT_EQ(kit::RecordedDrawCount(), 0u) << "the sub-image was read";
+  EXPECT_EQ(Pixel(5, 6), Rgb(70, 80, 90));
+  EXPECT_EQ(kit::DrawImage(3, 4, image, 0), 0);
   EXPECT_EQ(kit::RecordedDrawCount(), 1u);
   EXPECT_EQ(kit::DeleteImage(image), 0);
   EXPECT_EQ(kit::RecordedDrawCount(), 0u);
