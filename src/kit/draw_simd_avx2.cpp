@@ -304,6 +304,13 @@ struct Sample {
   V r, g, b, a;
 };
 
+// The four texels around eight positions (c00 at texel (i0, j0), c10 at (i0 + 1, j0), c01 at
+// (i0, j0 + 1), c11 at (i0 + 1, j0 + 1)) and their alphas; texels outside the image are 0 at
+// alpha 0.
+struct Texels {
+  V c00, c10, c01, c11, a00, a10, a01, a11;
+};
+
 KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift,
                                  __m256 inv) {
   const V sum =
@@ -320,83 +327,242 @@ KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V
   return _mm256_srli_epi32(Add(sum, Set1(32768)), 16);
 }
 
-KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
+// Each of the two weighings is worked out only when some lane takes it.
+KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
-  const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)),
-                     _mm256_cmpeq_epi32(a00, a11));
-  Sample s;
-  s.r = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 16);
-  s.g = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 8);
-  s.b = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 0);
-  s.a = a00;
-  if (_mm256_movemask_epi8(even) != -1) {
-    // Colour weighed by alpha, one single-precision reciprocal for the three channels.
-    const V k00 = Mul(w00, a00), k10 = Mul(w10, a10), k01 = Mul(w01, a01), k11 = Mul(w11, a11);
-    const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
-    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
-    const V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
-    const V r = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 16, inv);
-    const V g = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 8, inv);
-    const V b = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 0, inv);
-    s.r = _mm256_blendv_epi8(r, s.r, even);
-    s.g = _mm256_blendv_epi8(g, s.g, even);
-    s.b = _mm256_blendv_epi8(b, s.b, even);
-    s.a = _mm256_blendv_epi8(a, s.a, even);
+  const V even = And(And(_mm256_cmpeq_epi32(t.a00, t.a10), _mm256_cmpeq_epi32(t.a00, t.a01)),
+                     _mm256_cmpeq_epi32(t.a00, t.a11));
+  const int evenLanes = _mm256_movemask_epi8(even);
+  Sample s{};
+  if (evenLanes != 0) {
+    s.r = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 16);
+    s.g = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 8);
+    s.b = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 0);
+    s.a = t.a00;
+    if (evenLanes == -1) return s;
   }
+  // Colour weighed by alpha, one single-precision reciprocal for the three channels.
+  const V k00 = Mul(w00, t.a00), k10 = Mul(w10, t.a10), k01 = Mul(w01, t.a01),
+          k11 = Mul(w11, t.a11);
+  const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
+  const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
+  const V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
+  const V r = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 16, inv);
+  const V g = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 8, inv);
+  const V b = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 0, inv);
+  if (evenLanes == 0) return Sample{r, g, b, a};
+  s.r = _mm256_blendv_epi8(r, s.r, even);
+  s.g = _mm256_blendv_epi8(g, s.g, even);
+  s.b = _mm256_blendv_epi8(b, s.b, even);
+  s.a = _mm256_blendv_epi8(a, s.a, even);
   return s;
+}
+
+// The texel pairs (ic, ic + 1) of a row read for lanes that want texels i0 and i0 + 1, with ic =
+// i0 held inside [0, w - 2]: where i0 = ic the two are (lo, hi); where i0 = -1 only texel i0 + 1
+// = 0 is in the image, in lo; where i0 = w - 1 only texel i0, in hi. The same holds for the rows
+// of a pair read at jc = j0 held inside [0, h - 2]. Lanes of texels outside the image (m clear)
+// are cleared afterwards.
+template <bool Trans>
+KIT_AVX2_INLINE Texels PickTexels(V lo0, V hi0, V lo1, V hi1, V xsel, V m00, V m10, V m01, V m11) {
+  Texels t;
+  t.c00 = And(_mm256_blendv_epi8(hi0, lo0, xsel), m00);
+  t.c10 = And(_mm256_blendv_epi8(lo0, hi0, xsel), m10);
+  t.c01 = And(_mm256_blendv_epi8(hi1, lo1, xsel), m01);
+  t.c11 = And(_mm256_blendv_epi8(lo1, hi1, xsel), m11);
+  t.a00 = AlphaOf<Trans>(t.c00, m00);
+  t.a10 = AlphaOf<Trans>(t.c10, m10);
+  t.a01 = AlphaOf<Trans>(t.c01, m01);
+  t.a11 = AlphaOf<Trans>(t.c11, m11);
+  return t;
+}
+
+// Lanes with 0 <= i < n and with 0 <= i + 1 < n.
+KIT_AVX2_INLINE V Within(V i, V n) {
+  return And(_mm256_cmpgt_epi32(i, Set1(-1)), _mm256_cmpgt_epi32(n, i));
+}
+KIT_AVX2_INLINE V NextWithin(V i, V n) {
+  return And(_mm256_cmpgt_epi32(i, Set1(-2)), _mm256_cmpgt_epi32(Sub(n, Set1(1)), i));
+}
+
+// The low and the high 32 bits of eight 64-bit lanes, a holding those of lanes 0, 1, 4, 5 and b
+// those of lanes 2, 3, 6, 7.
+KIT_AVX2_INLINE V LowHalves(V a, V b) {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+KIT_AVX2_INLINE V HighHalves(V a, V b) {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The image as the bilinear spans read it (at least 2 x 2 texels).
+struct Source {
+  const int* base;
+  int strideInt;
+  V stride, w, h;
+};
+
+// The texels around eight positions by gathers of texel pairs: each lane reads the 2 x 2 block at
+// (ic, jc), always inside the image, so lanes past the span need no mask.
+template <bool Trans>
+KIT_AVX2_INLINE Texels GatherTexels(const Source& src, V i0, V j0, V active) {
+  const V zero = _mm256_setzero_si256(), two = Set1(2);
+  const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), Sub(src.w, two));
+  const V jc = _mm256_min_epi32(_mm256_max_epi32(j0, zero), Sub(src.h, two));
+  const V off = _mm256_permutevar8x32_epi32(Add(Mul(jc, src.stride), ic),
+                                            _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  const __m128i offA = _mm256_castsi256_si128(off), offB = _mm256_extracti128_si256(off, 1);
+  const auto* row0 = reinterpret_cast<const long long*>(src.base);
+  const auto* row1 = reinterpret_cast<const long long*>(src.base + src.strideInt);
+  const V p0a = _mm256_i32gather_epi64(row0, offA, 4), p0b = _mm256_i32gather_epi64(row0, offB, 4);
+  const V p1a = _mm256_i32gather_epi64(row1, offA, 4), p1b = _mm256_i32gather_epi64(row1, offB, 4);
+  V lo0 = LowHalves(p0a, p0b), hi0 = HighHalves(p0a, p0b);
+  V lo1 = LowHalves(p1a, p1b), hi1 = HighHalves(p1a, p1b);
+  const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+  const V yin0 = Within(j0, src.h), yin1 = NextWithin(j0, src.h);
+  const V all = And(And(xin0, xin1), And(yin0, yin1));
+  if (_mm256_movemask_epi8(_mm256_or_si256(all, _mm256_xor_si256(active, Set1(-1)))) == -1) {
+    // every block of the span inside: the pairs as read
+    Texels t{lo0, hi0, lo1, hi1, {}, {}, {}, {}};
+    t.a00 = AlphaOf<Trans>(lo0, all);
+    t.a10 = AlphaOf<Trans>(hi0, all);
+    t.a01 = AlphaOf<Trans>(lo1, all);
+    t.a11 = AlphaOf<Trans>(hi1, all);
+    return t;
+  }
+  // Rows: where j0 = -1 the upper texels lie outside and the lower ones are the pair's upper row;
+  // where j0 = h - 1 the upper texels are the pair's lower row.
+  const V ysel = _mm256_cmpeq_epi32(j0, jc);
+  const V tlo = _mm256_blendv_epi8(lo1, lo0, ysel), thi = _mm256_blendv_epi8(hi1, hi0, ysel);
+  lo1 = _mm256_blendv_epi8(lo0, lo1, ysel);
+  hi1 = _mm256_blendv_epi8(hi0, hi1, ysel);
+  return PickTexels<Trans>(tlo, thi, lo1, hi1, _mm256_cmpeq_epi32(i0, ic), And(xin0, yin0),
+                           And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+}
+
+// The texels around eight positions without the pair reads, for images one texel wide or high.
+template <bool Trans>
+KIT_AVX2_INLINE Texels GatherTexelsNarrow(const Source& src, V i0, V j0, V active) {
+  const V zero = _mm256_setzero_si256();
+  const V off = Add(Mul(j0, src.stride), i0);
+  const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+  const V yin0 = And(Within(j0, src.h), active), yin1 = And(NextWithin(j0, src.h), active);
+  const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1),
+          m11 = And(xin1, yin1);
+  Texels t;
+  t.c00 = _mm256_mask_i32gather_epi32(zero, src.base, off, m00, 4);
+  t.c10 = _mm256_mask_i32gather_epi32(zero, src.base + 1, off, m10, 4);
+  t.c01 = _mm256_mask_i32gather_epi32(zero, src.base + src.strideInt, off, m01, 4);
+  t.c11 = _mm256_mask_i32gather_epi32(zero, src.base + src.strideInt + 1, off, m11, 4);
+  t.a00 = AlphaOf<Trans>(t.c00, m00);
+  t.a10 = AlphaOf<Trans>(t.c10, m10);
+  t.a01 = AlphaOf<Trans>(t.c01, m01);
+  t.a11 = AlphaOf<Trans>(t.c11, m11);
+  return t;
+}
+
+// True when every texel of the group is clear (a group of them draws nothing).
+template <bool Trans>
+KIT_AVX2_INLINE bool AllClear(const Texels& t) {
+  if constexpr (Trans) {
+    const V any = _mm256_or_si256(_mm256_or_si256(t.c00, t.c10), _mm256_or_si256(t.c01, t.c11));
+    return _mm256_testz_si256(any, Set1(static_cast<int>(0xff000000u)));
+  } else {
+    (void)t;
+    return false;
+  }
+}
+
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanBilinearGathered(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
+                                   int64_t dv, const ImageView& img, const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const Source src{reinterpret_cast<const int*>(img.Row(0)), static_cast<int>(img.Stride()),
+                   Set1(static_cast<int>(img.Stride())), Set1(img.width), Set1(img.height)};
+  const bool narrow = img.width < 2 || img.height < 2;
+  const V m255 = Set1(255);
+  Positions pu = StartPositions(u - kHalf, du),
+            pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
+  for (int i = 0; i < n; i += 8) {
+    const bool full = n - i >= 8;
+    const V active = full ? Set1(-1) : LaneMask(n - i);
+    const V U = TakeIndex24(pu), Vv = TakeIndex24(pv);
+    const V i0 = _mm256_srai_epi32(U, 8), j0 = _mm256_srai_epi32(Vv, 8);
+    const Texels t = narrow ? GatherTexelsNarrow<Trans>(src, i0, j0, active)
+                            : GatherTexels<Trans>(src, i0, j0, active);
+    if (AllClear<Trans>(t)) continue;
+    const Sample s = Weigh(t, And(U, m255), And(Vv, m255));
+    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  }
+}
+
+// A span along an image row (dv = 0, the image at least eight texels wide): one pair of rows for
+// every pixel, and where a group's texels lie within eight of the row they are read with two
+// plain loads and placed in lanes by permutes; other groups take the gathers.
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanBilinearAlongRow(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
+                                   const ImageView& img, const BlendSetup& setup) {
+  const int w = img.width, h = img.height;
+  v -= kHalf;
+  const int j0 = static_cast<int>(v >> 32);
+  const bool in0 = j0 >= 0 && j0 < h, in1 = j0 >= -1 && j0 < h - 1;
+  if (!in0 && !in1) return;  // all four texels of every pixel outside: nothing drawn
+  const Blender bl = MakeBlender(setup);
+  const int strideInt = static_cast<int>(img.Stride());
+  const int* row0 = in0 ? reinterpret_cast<const int*>(img.Row(j0)) : nullptr;
+  const int* row1 = in1 ? reinterpret_cast<const int*>(img.Row(j0 + 1)) : nullptr;
+  const Source src{reinterpret_cast<const int*>(img.Row(0)), strideInt, Set1(strideInt), Set1(w),
+                   Set1(h)};
+  const bool narrow = h < 2;
+  const V zero = _mm256_setzero_si256(), m255 = Set1(255), wLast = Set1(w - 2);
+  const V yin0 = in0 ? Set1(-1) : zero, yin1 = in1 ? Set1(-1) : zero;
+  const V jv = Set1(j0), fy = Set1(static_cast<int>((v >> 24) & 0xff));
+  u -= kHalf;
+  Positions pu = StartPositions(u, du);
+  for (int i = 0; i < n; i += 8, u += 8 * du) {
+    const int count = n - i < 8 ? n - i : 8;
+    const bool full = count == 8;
+    const V active = full ? Set1(-1) : LaneMask(count);
+    const V U = TakeIndex24(pu);
+    const V i0 = _mm256_srai_epi32(U, 8);
+    // The pairs (ic, ic + 1) of the group's first and last pixels bound those of the others.
+    const int first = static_cast<int>(u >> 32),
+              last = static_cast<int>((u + (count - 1) * du) >> 32);
+    const int icFirst = first < 0 ? 0 : first > w - 2 ? w - 2 : first;
+    const int icLast = last < 0 ? 0 : last > w - 2 ? w - 2 : last;
+    const int lo = icFirst < icLast ? icFirst : icLast, hi = icFirst < icLast ? icLast : icFirst;
+    const int start = lo < w - 8 ? lo : w - 8;
+    Texels t;
+    if (hi - start <= 6) {
+      const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), wLast);
+      const V k0 = Sub(ic, Set1(start)), k1 = Add(k0, Set1(1));
+      const V line0 = in0 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row0 + start)) : zero;
+      const V line1 = in1 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row1 + start)) : zero;
+      const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+      t = PickTexels<Trans>(_mm256_permutevar8x32_epi32(line0, k0),
+                            _mm256_permutevar8x32_epi32(line0, k1),
+                            _mm256_permutevar8x32_epi32(line1, k0),
+                            _mm256_permutevar8x32_epi32(line1, k1), _mm256_cmpeq_epi32(i0, ic),
+                            And(xin0, yin0), And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+    } else {
+      t = narrow ? GatherTexelsNarrow<Trans>(src, i0, jv, active)
+                 : GatherTexels<Trans>(src, i0, jv, active);
+    }
+    if (AllClear<Trans>(t)) continue;
+    const Sample s = Weigh(t, And(U, m255), fy);
+    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  }
 }
 
 template <int M, bool B, bool Trans>
 KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                            const ImageView& img, const BlendSetup& setup) {
-  const Blender bl = MakeBlender(setup);
-  const int* base = reinterpret_cast<const int*>(img.Row(0));
-  const int strideInt = static_cast<int>(img.Stride());
-  const V stride = Set1(strideInt);
-  const V w = Set1(img.width), h = Set1(img.height), w1 = Set1(img.width - 1),
-          h1 = Set1(img.height - 1);
-  const V minus1 = Set1(-1), zero = _mm256_setzero_si256(), m255 = Set1(255);
-  Positions pu = StartPositions(u - kHalf, du),
-            pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
-  for (int i = 0; i < n; i += 8) {
-    const bool full = n - i >= 8;
-    const V active = full ? minus1 : LaneMask(n - i);
-    const V U = TakeIndex24(pu), Vv = TakeIndex24(pv);
-    const V i0 = _mm256_srai_epi32(U, 8), j0 = _mm256_srai_epi32(Vv, 8);
-    const V fx = And(U, m255), fy = And(Vv, m255);
-    const V off = Add(Mul(j0, stride), i0);
-    V c00, c10, c01, c11, a00, a10, a01, a11;
-    const V x0 = _mm256_cmpgt_epi32(i0, minus1), y0 = _mm256_cmpgt_epi32(j0, minus1);
-    const V inside = And(And(x0, _mm256_cmpgt_epi32(w1, i0)), And(y0, _mm256_cmpgt_epi32(h1, j0)));
-    if (full && _mm256_movemask_epi8(inside) == -1) {
-      c00 = _mm256_i32gather_epi32(base, off, 4);
-      c10 = _mm256_i32gather_epi32(base + 1, off, 4);
-      c01 = _mm256_i32gather_epi32(base + strideInt, off, 4);
-      c11 = _mm256_i32gather_epi32(base + strideInt + 1, off, 4);
-      a00 = AlphaOf<Trans>(c00, minus1);
-      a10 = AlphaOf<Trans>(c10, minus1);
-      a01 = AlphaOf<Trans>(c01, minus1);
-      a11 = AlphaOf<Trans>(c11, minus1);
-    } else {
-      // Texels outside the image read as 0 at alpha 0; lanes past the span read nothing.
-      const V xin0 = And(x0, _mm256_cmpgt_epi32(w, i0));
-      const V xin1 = And(_mm256_cmpgt_epi32(i0, Set1(-2)), _mm256_cmpgt_epi32(w1, i0));
-      const V yin0 = And(And(y0, _mm256_cmpgt_epi32(h, j0)), active);
-      const V yin1 = And(And(_mm256_cmpgt_epi32(j0, Set1(-2)), _mm256_cmpgt_epi32(h1, j0)), active);
-      const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1),
-              m11 = And(xin1, yin1);
-      c00 = _mm256_mask_i32gather_epi32(zero, base, off, m00, 4);
-      c10 = _mm256_mask_i32gather_epi32(zero, base + 1, off, m10, 4);
-      c01 = _mm256_mask_i32gather_epi32(zero, base + strideInt, off, m01, 4);
-      c11 = _mm256_mask_i32gather_epi32(zero, base + strideInt + 1, off, m11, 4);
-      a00 = AlphaOf<Trans>(c00, m00);
-      a10 = AlphaOf<Trans>(c10, m10);
-      a01 = AlphaOf<Trans>(c01, m01);
-      a11 = AlphaOf<Trans>(c11, m11);
-    }
-    const Sample s = Weigh(c00, c10, c01, c11, a00, a10, a01, a11, fx, fy);
-    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  if (dv == 0 && img.width >= 8) {
+    SpanBilinearAlongRow<M, B, Trans>(dst, n, u, v, du, img, setup);
+  } else {
+    SpanBilinearGathered<M, B, Trans>(dst, n, u, v, du, dv, img, setup);
   }
 }
 
