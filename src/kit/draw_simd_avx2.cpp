@@ -97,11 +97,11 @@ KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
 constexpr int kMultiplyDivisor = 255 * 65025;
 
 // x / (255 * 65025) rounded to the nearest integer for unsigned x <= 255^4 (the multiply blend's
-// numerator): the float estimate is off by well under one, the remainder (exact in 32-bit
-// wrap-around arithmetic, as it is small) corrects it.
+// numerator): the float estimate, from x / 2 (a signed conversion), is off by well under one, the
+// remainder (exact in 32-bit wrap-around arithmetic, as it is small) corrects it.
 KIT_AVX2_INLINE V RoundDivMultiply(V x) {
-  const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(kMultiplyDivisor));
-  V q = _mm256_cvtps_epi32(_mm256_mul_ps(UnsignedToFloat(x), inv));
+  const __m256 inv = _mm256_set1_ps(2.0f / static_cast<float>(kMultiplyDivisor));
+  V q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 1)), inv));
   const V r = Sub(x, Mul(q, Set1(kMultiplyDivisor)));
   q = Sub(q, _mm256_cmpgt_epi32(r, Set1(kMultiplyDivisor / 2)));
   return Add(q, _mm256_cmpgt_epi32(Set1(-(kMultiplyDivisor / 2)), r));
@@ -311,51 +311,57 @@ struct Texels {
   V c00, c10, c01, c11, a00, a10, a01, a11;
 };
 
-KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift,
-                                 __m256 inv) {
-  const V sum =
-      Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
-          Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
+// The sum of the weighed texel channels at `shift` (below 2^32).
+KIT_AVX2_INLINE V ChannelSum(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift) {
+  return Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
+             Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));
+}
+
+// The colour of a sum weighed by alpha: sum / total, as sum * (1 / total) + 0.5 truncated.
+KIT_AVX2_INLINE V WeighedAverage(V sum, __m256 inv) {
   const __m256 f = UnsignedToFloat(sum);
   const V q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, inv), _mm256_set1_ps(0.5f)));
   return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
 }
 
-KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V c11, int shift) {
-  const V sum = Add(Add(Mul(w00, Channel(c00, shift)), Mul(w10, Channel(c10, shift))),
-                    Add(Mul(w01, Channel(c01, shift)), Mul(w11, Channel(c11, shift))));
-  return _mm256_srli_epi32(Add(sum, Set1(32768)), 16);
-}
+// The colour of a sum weighed by area alone.
+KIT_AVX2_INLINE V EvenAverage(V sum) { return _mm256_srli_epi32(Add(sum, Set1(32768)), 16); }
 
-// Each of the two weighings is worked out only when some lane takes it.
+// Lanes whose four texels have one alpha are weighed by area (w), the others by area times alpha
+// (k = w * a); both take the same channel sums, with each lane's own weights.
 KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
   const V even = And(And(_mm256_cmpeq_epi32(t.a00, t.a10), _mm256_cmpeq_epi32(t.a00, t.a01)),
                      _mm256_cmpeq_epi32(t.a00, t.a11));
   const int evenLanes = _mm256_movemask_epi8(even);
-  Sample s{};
-  if (evenLanes != 0) {
-    s.r = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 16);
-    s.g = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 8);
-    s.b = EvenAverage(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 0);
-    s.a = t.a00;
-    if (evenLanes == -1) return s;
+  if (evenLanes == -1) {
+    return Sample{EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 16)),
+                  EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 8)),
+                  EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 0)),
+                  t.a00};
   }
   // Colour weighed by alpha, one single-precision reciprocal for the three channels.
-  const V k00 = Mul(w00, t.a00), k10 = Mul(w10, t.a10), k01 = Mul(w01, t.a01),
-          k11 = Mul(w11, t.a11);
+  V k00 = Mul(w00, t.a00), k10 = Mul(w10, t.a10), k01 = Mul(w01, t.a01), k11 = Mul(w11, t.a11);
   const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
   const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
-  const V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
-  const V r = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 16, inv);
-  const V g = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 8, inv);
-  const V b = WeighedAverage(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 0, inv);
-  if (evenLanes == 0) return Sample{r, g, b, a};
-  s.r = _mm256_blendv_epi8(r, s.r, even);
-  s.g = _mm256_blendv_epi8(g, s.g, even);
-  s.b = _mm256_blendv_epi8(b, s.b, even);
-  s.a = _mm256_blendv_epi8(a, s.a, even);
+  V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
+  if (evenLanes != 0) {
+    k00 = _mm256_blendv_epi8(k00, w00, even);
+    k10 = _mm256_blendv_epi8(k10, w10, even);
+    k01 = _mm256_blendv_epi8(k01, w01, even);
+    k11 = _mm256_blendv_epi8(k11, w11, even);
+    a = _mm256_blendv_epi8(a, t.a00, even);
+  }
+  const V sr = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 16);
+  const V sg = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 8);
+  const V sb = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 0);
+  Sample s{WeighedAverage(sr, inv), WeighedAverage(sg, inv), WeighedAverage(sb, inv), a};
+  if (evenLanes != 0) {
+    s.r = _mm256_blendv_epi8(s.r, EvenAverage(sr), even);
+    s.g = _mm256_blendv_epi8(s.g, EvenAverage(sg), even);
+    s.b = _mm256_blendv_epi8(s.b, EvenAverage(sb), even);
+  }
   return s;
 }
 
@@ -407,7 +413,30 @@ struct Source {
 // The texels around eight positions by gathers of texel pairs: each lane reads the 2 x 2 block at
 // (ic, jc), always inside the image, so lanes past the span need no mask.
 template <bool Trans>
+KIT_AVX2_INLINE Texels GatherTexelsNarrow(const Source& src, V i0, V j0, V active);
+template <bool Trans>
 KIT_AVX2_INLINE Texels GatherTexels(const Source& src, V i0, V j0, V active) {
+#ifdef SPAN_OLD
+  {
+    const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+    const V yin0 = Within(j0, src.h), yin1 = NextWithin(j0, src.h);
+    const V all = And(And(xin0, xin1), And(yin0, yin1));
+    if (_mm256_movemask_epi8(_mm256_or_si256(all, _mm256_xor_si256(active, Set1(-1)))) == -1) {
+      const V off = Add(Mul(j0, src.stride), i0);
+      Texels t;
+      t.c00 = _mm256_i32gather_epi32(src.base, off, 4);
+      t.c10 = _mm256_i32gather_epi32(src.base + 1, off, 4);
+      t.c01 = _mm256_i32gather_epi32(src.base + src.strideInt, off, 4);
+      t.c11 = _mm256_i32gather_epi32(src.base + src.strideInt + 1, off, 4);
+      t.a00 = AlphaOf<Trans>(t.c00, all);
+      t.a10 = AlphaOf<Trans>(t.c10, all);
+      t.a01 = AlphaOf<Trans>(t.c01, all);
+      t.a11 = AlphaOf<Trans>(t.c11, all);
+      return t;
+    }
+    return GatherTexelsNarrow<Trans>(src, i0, j0, active);
+  }
+#endif
   const V zero = _mm256_setzero_si256(), two = Set1(2);
   const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), Sub(src.w, two));
   const V jc = _mm256_min_epi32(_mm256_max_epi32(j0, zero), Sub(src.h, two));
