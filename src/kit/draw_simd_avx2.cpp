@@ -317,11 +317,14 @@ KIT_AVX2_INLINE V ChannelSum(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V 
              Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));
 }
 
-// The colour of a sum weighed by alpha: sum / total, as sum * (1 / total) + 0.5 truncated.
+// The colour of a sum weighed by alpha: sum / total, as sum * (1 / total) + 0.5 truncated, from
+// the sum converted to float (Signed: every sum below 2^31). Lanes of total 0 give any value:
+// their alpha is 0 and the pixel is left as it is.
+template <bool Signed>
 KIT_AVX2_INLINE V WeighedAverage(V sum, __m256 inv) {
-  const __m256 f = UnsignedToFloat(sum);
+  const __m256 f = Signed ? _mm256_cvtepi32_ps(sum) : UnsignedToFloat(sum);
   const V q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, inv), _mm256_set1_ps(0.5f)));
-  return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
+  return _mm256_min_epi32(Set1(255), q);
 }
 
 // The colour of a sum weighed by area alone.
@@ -356,7 +359,17 @@ KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V sr = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 16);
   const V sg = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 8);
   const V sb = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 0);
-  Sample s{WeighedAverage(sr, inv), WeighedAverage(sg, inv), WeighedAverage(sb, inv), a};
+  Sample s;
+  s.a = a;
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(sr, sg), sb))) == 0) {
+    s.r = WeighedAverage<true>(sr, inv);
+    s.g = WeighedAverage<true>(sg, inv);
+    s.b = WeighedAverage<true>(sb, inv);
+  } else {
+    s.r = WeighedAverage<false>(sr, inv);
+    s.g = WeighedAverage<false>(sg, inv);
+    s.b = WeighedAverage<false>(sb, inv);
+  }
   if (evenLanes != 0) {
     s.r = _mm256_blendv_epi8(s.r, EvenAverage(sr), even);
     s.g = _mm256_blendv_epi8(s.g, EvenAverage(sg), even);
