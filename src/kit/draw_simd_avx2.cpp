@@ -231,6 +231,20 @@ template <int M, bool B>
 KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active,
                          bool full) {
   if (full) {
+    if constexpr (M == kBlendNone) {
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, Set1(255))) == -1) {
+        // Eight opaque pixels replace the destination, which is not read.
+        if constexpr (!B) {
+          r = MulDiv255(r, bl.brightR);
+          g = MulDiv255(g, bl.brightG);
+          b = MulDiv255(b, bl.brightB);
+        }
+        _mm256_storeu_si256(
+            reinterpret_cast<V*>(dst),
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b));
+        return;
+      }
+    }
     const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
     _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
   } else {
