@@ -573,6 +573,7 @@ KIT_AVX2 void SpanBilinearAlongRow(uint32_t* dst, int n, int64_t u, int64_t v, i
                    Set1(h)};
   const bool narrow = h < 2;
   const V zero = _mm256_setzero_si256(), m255 = Set1(255), wLast = Set1(w - 2);
+  const bool both = in0 && in1;
   const V yin0 = in0 ? Set1(-1) : zero, yin1 = in1 ? Set1(-1) : zero;
   const V jv = Set1(j0), fy = Set1(static_cast<int>((v >> 24) & 0xff));
   u -= kHalf;
@@ -592,16 +593,30 @@ KIT_AVX2 void SpanBilinearAlongRow(uint32_t* dst, int n, int64_t u, int64_t v, i
     const int start = lo < w - 8 ? lo : w - 8;
     Texels t;
     if (hi - start <= 6) {
-      const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), wLast);
-      const V k0 = Sub(ic, Set1(start)), k1 = Add(k0, Set1(1));
       const V line0 = in0 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row0 + start)) : zero;
       const V line1 = in1 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row1 + start)) : zero;
-      const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
-      t = PickTexels<Trans>(_mm256_permutevar8x32_epi32(line0, k0),
-                            _mm256_permutevar8x32_epi32(line0, k1),
-                            _mm256_permutevar8x32_epi32(line1, k0),
-                            _mm256_permutevar8x32_epi32(line1, k1), _mm256_cmpeq_epi32(i0, ic),
-                            And(xin0, yin0), And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+      if (both && (first < last ? first : last) >= 0 && (first < last ? last : first) <= w - 2) {
+        // Every pixel's four texels inside the image: the pairs as read.
+        const V k0 = Sub(i0, Set1(start)), k1 = Add(k0, Set1(1));
+        const V all = Set1(-1);
+        t.c00 = _mm256_permutevar8x32_epi32(line0, k0);
+        t.c10 = _mm256_permutevar8x32_epi32(line0, k1);
+        t.c01 = _mm256_permutevar8x32_epi32(line1, k0);
+        t.c11 = _mm256_permutevar8x32_epi32(line1, k1);
+        t.a00 = AlphaOf<Trans>(t.c00, all);
+        t.a10 = AlphaOf<Trans>(t.c10, all);
+        t.a01 = AlphaOf<Trans>(t.c01, all);
+        t.a11 = AlphaOf<Trans>(t.c11, all);
+      } else {
+        const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), wLast);
+        const V k0 = Sub(ic, Set1(start)), k1 = Add(k0, Set1(1));
+        const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+        t = PickTexels<Trans>(_mm256_permutevar8x32_epi32(line0, k0),
+                              _mm256_permutevar8x32_epi32(line0, k1),
+                              _mm256_permutevar8x32_epi32(line1, k0),
+                              _mm256_permutevar8x32_epi32(line1, k1), _mm256_cmpeq_epi32(i0, ic),
+                              And(xin0, yin0), And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+      }
     } else {
       t = narrow ? GatherTexelsNarrow<Trans>(src, i0, jv, active)
                  : GatherTexels<Trans>(src, i0, jv, active);
