@@ -180,6 +180,16 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
     g = MulDiv255(g, bl.brightG);
     b = MulDiv255(b, bl.brightB);
   }
+  if constexpr (M == kBlendAdd || M == kBlendSub) {
+    // The amounts are bytes: the clamps at 255 and at 0 are saturating byte sums.
+    const V m = ComputedMultipliers(a, bl.param);
+    const V q = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ScaleChannel(r, m), 16),
+                                                _mm256_slli_epi32(ScaleChannel(g, m), 8)),
+                                ScaleChannel(b, m));
+    const V out =
+        And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff));
+    return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
+  }
   const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
   const V m255 = Set1(255);
   V nr, ng, nb;
