@@ -156,6 +156,11 @@ KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, V param) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
 }
 
+// The amount of |x| (x in -255..255) under multipliers m, with the sign of x.
+KIT_AVX2_INLINE V SignedAmount(V x, V m) {
+  return _mm256_sign_epi32(ScaleChannel(_mm256_abs_epi32(x), m), x);
+}
+
 // round((s * a + d * ia) / 255) for s * a + d * ia in 0..65025 (MulDiv255's steps).
 KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
   const V t = Add(Add(Mul(s, a), Mul(d, ia)), Set1(128));
@@ -203,9 +208,11 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
   } else {
     const V t = Mul(a, bl.param);
     if constexpr (M == kBlendAlpha) {
-      nr = Add(dr, RoundDiv<65025>(Mul(Sub(r, dr), t)));
-      ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
-      nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
+      // round((s - d) * a * p / 65025), halves away from zero: the amount of |s - d|, signed.
+      const V m = ComputedMultipliers(a, bl.param);
+      nr = Add(dr, SignedAmount(Sub(r, dr), m));
+      ng = Add(dg, SignedAmount(Sub(g, dg), m));
+      nb = Add(db, SignedAmount(Sub(b, db), m));
     } else if constexpr (M == kBlendAdd) {
       const V m = ComputedMultipliers(a, bl.param);
       nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
@@ -224,9 +231,10 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
       nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
     } else {
       static_assert(M == kBlendInvertedAlpha);
-      nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
-      ng = Add(dg, RoundDiv<65025>(Mul(Sub(Sub(m255, g), dg), t)));
-      nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
+      const V m = ComputedMultipliers(a, bl.param);
+      nr = Add(dr, SignedAmount(Sub(Sub(m255, r), dr), m));
+      ng = Add(dg, SignedAmount(Sub(Sub(m255, g), dg), m));
+      nb = Add(db, SignedAmount(Sub(Sub(m255, b), db), m));
     }
   }
   const V out =
