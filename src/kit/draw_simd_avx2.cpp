@@ -362,6 +362,38 @@ KIT_AVX2_INLINE V WeighedAverage(V sum, __m256 inv) {
 // The colour of a sum weighed by area alone.
 KIT_AVX2_INLINE V EvenAverage(V sum) { return _mm256_srli_epi32(Add(sum, Set1(32768)), 16); }
 
+// Two texels of a row weighed in 16-bit lanes: c0 * w0 + c1 * w1.
+KIT_AVX2_INLINE V RowMix16(V c0, V c1, V w0, V w1) {
+  return _mm256_add_epi16(_mm256_mullo_epi16(c0, w0), _mm256_mullo_epi16(c1, w1));
+}
+// (h0 * wy0 + h1 * wy1 + 32768) >> 16 for the pairs (h0, h1) of 16-bit lanes.
+KIT_AVX2_INLINE V PairAverage(V wy, V bias, V pair) {
+  const V sum = _mm256_madd_epi16(_mm256_xor_si256(pair, bias), wy);
+  return _mm256_srli_epi32(Add(sum, Set1(32768 * 256 + 32768)), 16);
+}
+
+// Eight pixels whose four texels have one alpha each: the colour weighed by area, in its separable
+// form. The sum of the four products w_ij * c_ij is (256 - fy) * h0 + fy * h1 with
+// h = (256 - fx) * c_i0 + fx * c_i1 per texel row, at most 255 * 256: red and blue (and green) of
+// a row are worked out in the two 16-bit halves of one lane. The pairs (h0, h1) less 32768 then
+// fit signed 16-bit lanes, and one multiply-add of 16-bit pairs gives the sum less 32768 * 256.
+KIT_AVX2_INLINE Sample EvenSample(const Texels& t, V fx, V fy) {
+  const V lowBytes = Set1(0x00ff00ff), bias = Set1(static_cast<int>(0x80008000u));
+  const V fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+  const V ifx2 = Sub(Set1(0x01000100), fx2);
+  const V rb0 = RowMix16(And(t.c00, lowBytes), And(t.c10, lowBytes), ifx2, fx2);
+  const V rb1 = RowMix16(And(t.c01, lowBytes), And(t.c11, lowBytes), ifx2, fx2);
+  const V g0 = RowMix16(And(_mm256_srli_epi32(t.c00, 8), lowBytes),
+                        And(_mm256_srli_epi32(t.c10, 8), lowBytes), ifx2, fx2);
+  const V g1 = RowMix16(And(_mm256_srli_epi32(t.c01, 8), lowBytes),
+                        And(_mm256_srli_epi32(t.c11, 8), lowBytes), ifx2, fx2);
+  const V wy = _mm256_or_si256(Sub(Set1(256), fy), _mm256_slli_epi32(fy, 16));
+  return Sample{PairAverage(wy, bias, _mm256_blend_epi16(_mm256_srli_epi32(rb0, 16), rb1, 0xaa)),
+                PairAverage(wy, bias, _mm256_blend_epi16(g0, _mm256_slli_epi32(g1, 16), 0xaa)),
+                PairAverage(wy, bias, _mm256_blend_epi16(rb0, _mm256_slli_epi32(rb1, 16), 0xaa)),
+                t.a00};
+}
+
 // Lanes whose four texels have one alpha are weighed by area (w), the others by area times alpha
 // (k = w * a); both take the same channel sums, with each lane's own weights.
 KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
@@ -370,12 +402,7 @@ KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V even = And(And(_mm256_cmpeq_epi32(t.a00, t.a10), _mm256_cmpeq_epi32(t.a00, t.a01)),
                      _mm256_cmpeq_epi32(t.a00, t.a11));
   const int evenLanes = _mm256_movemask_epi8(even);
-  if (evenLanes == -1) {
-    return Sample{EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 16)),
-                  EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 8)),
-                  EvenAverage(ChannelSum(w00, w10, w01, w11, t.c00, t.c10, t.c01, t.c11, 0)),
-                  t.a00};
-  }
+  if (evenLanes == -1) return EvenSample(t, fx, fy);
   // Colour weighed by alpha, one single-precision reciprocal for the three channels.
   V k00 = Mul(w00, t.a00), k10 = Mul(w10, t.a10), k01 = Mul(w01, t.a01), k11 = Mul(w11, t.a11);
   const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
