@@ -1,14 +1,16 @@
-// The AVX2 inner loops of image drawing, eight pixels at a time, one 32-bit lane per pixel and one
-// vector per channel. Every step repeats the scalar loops' arithmetic (draw_transformed.cpp,
-// draw_image.cpp, image_blit.h) exactly:
+// The AVX2 inner loops of image drawing, eight pixels at a time, mostly one 32-bit lane per pixel
+// and one vector per channel (some steps work two channels in the 16-bit halves of a lane). Every
+// step repeats the scalar loops' arithmetic (draw_transformed.cpp, draw_image.cpp, image_blit.h)
+// exactly:
 // - texture positions are the same 32.32 sums, taken eight at a time;
-// - bilinear weights and sums are the same integers; where the scalar loop divides in single
-//   precision (texels of unequal alpha) the vector loop does the same IEEE operations in the same
-//   order (a float division, a product, a sum, truncation), and the unsigned sum is converted to
-//   float with one rounding, as the scalar conversion does;
+// - bilinear weights and sums are the same integers (some regrouped, as in the separable form of
+//   the area weighing); where the scalar loop divides in single precision (texels of unequal
+//   alpha) the vector loop does the same IEEE operations in the same order (a float division, a
+//   product, a sum, truncation), and the unsigned sum is converted to float with one rounding, as
+//   the scalar conversion does;
 // - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient,
-// then the
-//   remainder in integers moves it by one where the estimate fell on the wrong side of a half.
+//   then the remainder in integers moves it by one where the estimate fell on the wrong side of a
+//   half (or a multiplier that rounds the same way, see ComputedMultipliers).
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
@@ -194,53 +196,43 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
     const V out =
         And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff));
     return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
-  }
-  const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
-  const V m255 = Set1(255);
-  V nr, ng, nb;
-  if constexpr (M == kBlendNone) {
-    // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
-    // divided as MulDiv255 does.
-    const V ia = Sub(m255, a);
-    nr = Mix255(r, dr, a, ia);
-    ng = Mix255(g, dg, a, ia);
-    nb = Mix255(b, db, a, ia);
   } else {
-    const V t = Mul(a, bl.param);
-    if constexpr (M == kBlendAlpha) {
-      // round((s - d) * a * p / 65025), halves away from zero: the amount of |s - d|, signed.
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = Add(dr, SignedAmount(Sub(r, dr), m));
-      ng = Add(dg, SignedAmount(Sub(g, dg), m));
-      nb = Add(db, SignedAmount(Sub(b, db), m));
-    } else if constexpr (M == kBlendAdd) {
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
-      ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
-      nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
-    } else if constexpr (M == kBlendSub) {
-      const V zero = _mm256_setzero_si256();
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
-      ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
-      nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
-    } else if constexpr (M == kBlendMultiplyAlpha) {
-      // d - d * (255 - s) * a * p / (255 * 65025)
-      nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
-      ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
-      nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
+    const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
+    const V m255 = Set1(255);
+    V nr, ng, nb;
+    if constexpr (M == kBlendNone) {
+      // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
+      // divided as MulDiv255 does.
+      const V ia = Sub(m255, a);
+      nr = Mix255(r, dr, a, ia);
+      ng = Mix255(g, dg, a, ia);
+      nb = Mix255(b, db, a, ia);
     } else {
-      static_assert(M == kBlendInvertedAlpha);
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = Add(dr, SignedAmount(Sub(Sub(m255, r), dr), m));
-      ng = Add(dg, SignedAmount(Sub(Sub(m255, g), dg), m));
-      nb = Add(db, SignedAmount(Sub(Sub(m255, b), db), m));
+      if constexpr (M == kBlendAlpha) {
+        // round((s - d) * a * p / 65025), halves away from zero: the amount of |s - d|, signed.
+        const V m = ComputedMultipliers(a, bl.param);
+        nr = Add(dr, SignedAmount(Sub(r, dr), m));
+        ng = Add(dg, SignedAmount(Sub(g, dg), m));
+        nb = Add(db, SignedAmount(Sub(b, db), m));
+      } else if constexpr (M == kBlendMultiplyAlpha) {
+        // d - d * (255 - s) * a * p / (255 * 65025)
+        const V t = Mul(a, bl.param);
+        nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
+        ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
+        nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
+      } else {
+        static_assert(M == kBlendInvertedAlpha);
+        const V m = ComputedMultipliers(a, bl.param);
+        nr = Add(dr, SignedAmount(Sub(Sub(m255, r), dr), m));
+        ng = Add(dg, SignedAmount(Sub(Sub(m255, g), dg), m));
+        nb = Add(db, SignedAmount(Sub(Sub(m255, b), db), m));
+      }
     }
+    const V out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
+    return _mm256_blendv_epi8(d, out,
+                              _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
   }
-  const V out =
-      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
-  return _mm256_blendv_epi8(d, out,
-                            _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
 }
 
 // PutPixel for eight consecutive pixels from dst. Only lanes set in `active` are read or
@@ -395,7 +387,8 @@ KIT_AVX2_INLINE Sample EvenSample(const Texels& t, V fx, V fy) {
 }
 
 // Lanes whose four texels have one alpha are weighed by area (w), the others by area times alpha
-// (k = w * a); both take the same channel sums, with each lane's own weights.
+// (k = w * a). A group of the first kind alone takes the 16-bit form; in a mixed group both kinds
+// take the same channel sums, each lane with its own weights.
 KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
@@ -485,30 +478,7 @@ struct Source {
 // The texels around eight positions by gathers of texel pairs: each lane reads the 2 x 2 block at
 // (ic, jc), always inside the image, so lanes past the span need no mask.
 template <bool Trans>
-KIT_AVX2_INLINE Texels GatherTexelsNarrow(const Source& src, V i0, V j0, V active);
-template <bool Trans>
 KIT_AVX2_INLINE Texels GatherTexels(const Source& src, V i0, V j0, V active) {
-#ifdef SPAN_OLD
-  {
-    const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
-    const V yin0 = Within(j0, src.h), yin1 = NextWithin(j0, src.h);
-    const V all = And(And(xin0, xin1), And(yin0, yin1));
-    if (_mm256_movemask_epi8(_mm256_or_si256(all, _mm256_xor_si256(active, Set1(-1)))) == -1) {
-      const V off = Add(Mul(j0, src.stride), i0);
-      Texels t;
-      t.c00 = _mm256_i32gather_epi32(src.base, off, 4);
-      t.c10 = _mm256_i32gather_epi32(src.base + 1, off, 4);
-      t.c01 = _mm256_i32gather_epi32(src.base + src.strideInt, off, 4);
-      t.c11 = _mm256_i32gather_epi32(src.base + src.strideInt + 1, off, 4);
-      t.a00 = AlphaOf<Trans>(t.c00, all);
-      t.a10 = AlphaOf<Trans>(t.c10, all);
-      t.a01 = AlphaOf<Trans>(t.c01, all);
-      t.a11 = AlphaOf<Trans>(t.c11, all);
-      return t;
-    }
-    return GatherTexelsNarrow<Trans>(src, i0, j0, active);
-  }
-#endif
   const V zero = _mm256_setzero_si256(), two = Set1(2);
   const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), Sub(src.w, two));
   const V jc = _mm256_min_epi32(_mm256_max_epi32(j0, zero), Sub(src.h, two));
@@ -525,7 +495,7 @@ KIT_AVX2_INLINE Texels GatherTexels(const Source& src, V i0, V j0, V active) {
   const V yin0 = Within(j0, src.h), yin1 = NextWithin(j0, src.h);
   const V all = And(And(xin0, xin1), And(yin0, yin1));
   if (_mm256_movemask_epi8(_mm256_or_si256(all, _mm256_xor_si256(active, Set1(-1)))) == -1) {
-    // every block of the span inside: the pairs as read
+    // Every block of the span inside: the pairs as read.
     Texels t{lo0, hi0, lo1, hi1, {}, {}, {}, {}};
     t.a00 = AlphaOf<Trans>(lo0, all);
     t.a10 = AlphaOf<Trans>(hi0, all);
