@@ -1,14 +1,16 @@
-// The AVX2 inner loops of image drawing, eight pixels at a time, one 32-bit lane per pixel and one
-// vector per channel. Every step repeats the scalar loops' arithmetic (draw_transformed.cpp,
-// draw_image.cpp, image_blit.h) exactly:
+// The AVX2 inner loops of image drawing, eight pixels at a time, mostly one 32-bit lane per pixel
+// and one vector per channel (some steps work two channels in the 16-bit halves of a lane). Every
+// step repeats the scalar loops' arithmetic (draw_transformed.cpp, draw_image.cpp, image_blit.h)
+// exactly:
 // - texture positions are the same 32.32 sums, taken eight at a time;
-// - bilinear weights and sums are the same integers; where the scalar loop divides in single
-//   precision (texels of unequal alpha) the vector loop does the same IEEE operations in the same
-//   order (a float division, a product, a sum, truncation), and the unsigned sum is converted to
-//   float with one rounding, as the scalar conversion does;
+// - bilinear weights and sums are the same integers (some regrouped, as in the separable form of
+//   the area weighing); where the scalar loop divides in single precision (texels of unequal
+//   alpha) the vector loop does the same IEEE operations in the same order (a float division, a
+//   product, a sum, truncation), and the unsigned sum is converted to float with one rounding, as
+//   the scalar conversion does;
 // - the blend divisions by 255, 65025 and 255 * 65025 are exact: a float estimate of the quotient,
-// then the
-//   remainder in integers moves it by one where the estimate fell on the wrong side of a half.
+//   then the remainder in integers moves it by one where the estimate fell on the wrong side of a
+//   half (or a multiplier that rounds the same way, see ComputedMultipliers).
 // Only these functions carry the AVX2 target; they are chosen at run time.
 #include "kit/draw_simd.h"
 
@@ -97,11 +99,11 @@ KIT_AVX2_INLINE __m256 UnsignedToFloat(V x) {
 constexpr int kMultiplyDivisor = 255 * 65025;
 
 // x / (255 * 65025) rounded to the nearest integer for unsigned x <= 255^4 (the multiply blend's
-// numerator): the float estimate is off by well under one, the remainder (exact in 32-bit
-// wrap-around arithmetic, as it is small) corrects it.
+// numerator): the float estimate, from x / 2 (a signed conversion), is off by well under one, the
+// remainder (exact in 32-bit wrap-around arithmetic, as it is small) corrects it.
 KIT_AVX2_INLINE V RoundDivMultiply(V x) {
-  const __m256 inv = _mm256_set1_ps(1.0f / static_cast<float>(kMultiplyDivisor));
-  V q = _mm256_cvtps_epi32(_mm256_mul_ps(UnsignedToFloat(x), inv));
+  const __m256 inv = _mm256_set1_ps(2.0f / static_cast<float>(kMultiplyDivisor));
+  V q = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(x, 1)), inv));
   const V r = Sub(x, Mul(q, Set1(kMultiplyDivisor)));
   q = Sub(q, _mm256_cmpgt_epi32(r, Set1(kMultiplyDivisor / 2)));
   return Add(q, _mm256_cmpgt_epi32(Set1(-(kMultiplyDivisor / 2)), r));
@@ -156,6 +158,11 @@ KIT_AVX2_INLINE V ScaledAmounts(V c, V cb, V param) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
 }
 
+// The amount of |x| (x in -255..255) under multipliers m, with the sign of x.
+KIT_AVX2_INLINE V SignedAmount(V x, V m) {
+  return _mm256_sign_epi32(ScaleChannel(_mm256_abs_epi32(x), m), x);
+}
+
 // round((s * a + d * ia) / 255) for s * a + d * ia in 0..65025 (MulDiv255's steps).
 KIT_AVX2_INLINE V Mix255(V s, V d, V a, V ia) {
   const V t = Add(Add(Mul(s, a), Mul(d, ia)), Set1(128));
@@ -180,49 +187,52 @@ KIT_AVX2_INLINE V Blend(const Blender& bl, V d, V r, V g, V b, V a) {
     g = MulDiv255(g, bl.brightG);
     b = MulDiv255(b, bl.brightB);
   }
-  const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
-  const V m255 = Set1(255);
-  V nr, ng, nb;
-  if constexpr (M == kBlendNone) {
-    // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
-    // divided as MulDiv255 does.
-    const V ia = Sub(m255, a);
-    nr = Mix255(r, dr, a, ia);
-    ng = Mix255(g, dg, a, ia);
-    nb = Mix255(b, db, a, ia);
+  if constexpr (M == kBlendAdd || M == kBlendSub) {
+    // The amounts are bytes: the clamps at 255 and at 0 are saturating byte sums.
+    const V m = ComputedMultipliers(a, bl.param);
+    const V q = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ScaleChannel(r, m), 16),
+                                                _mm256_slli_epi32(ScaleChannel(g, m), 8)),
+                                ScaleChannel(b, m));
+    const V out =
+        And(M == kBlendAdd ? _mm256_adds_epu8(d, q) : _mm256_subs_epu8(d, q), Set1(0x00ffffff));
+    return _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
   } else {
-    const V t = Mul(a, bl.param);
-    if constexpr (M == kBlendAlpha) {
-      nr = Add(dr, RoundDiv<65025>(Mul(Sub(r, dr), t)));
-      ng = Add(dg, RoundDiv<65025>(Mul(Sub(g, dg), t)));
-      nb = Add(db, RoundDiv<65025>(Mul(Sub(b, db), t)));
-    } else if constexpr (M == kBlendAdd) {
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = _mm256_min_epi32(m255, Add(dr, ScaleChannel(r, m)));
-      ng = _mm256_min_epi32(m255, Add(dg, ScaleChannel(g, m)));
-      nb = _mm256_min_epi32(m255, Add(db, ScaleChannel(b, m)));
-    } else if constexpr (M == kBlendSub) {
-      const V zero = _mm256_setzero_si256();
-      const V m = ComputedMultipliers(a, bl.param);
-      nr = _mm256_max_epi32(zero, Sub(dr, ScaleChannel(r, m)));
-      ng = _mm256_max_epi32(zero, Sub(dg, ScaleChannel(g, m)));
-      nb = _mm256_max_epi32(zero, Sub(db, ScaleChannel(b, m)));
-    } else if constexpr (M == kBlendMultiplyAlpha) {
-      // d - d * (255 - s) * a * p / (255 * 65025)
-      nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
-      ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
-      nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
+    const V dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
+    const V m255 = Set1(255);
+    V nr, ng, nb;
+    if constexpr (M == kBlendNone) {
+      // d + round((s - d) * a / 255) = round((s * a + d * (255 - a)) / 255): a sum in 0..65025,
+      // divided as MulDiv255 does.
+      const V ia = Sub(m255, a);
+      nr = Mix255(r, dr, a, ia);
+      ng = Mix255(g, dg, a, ia);
+      nb = Mix255(b, db, a, ia);
     } else {
-      static_assert(M == kBlendInvertedAlpha);
-      nr = Add(dr, RoundDiv<65025>(Mul(Sub(Sub(m255, r), dr), t)));
-      ng = Add(dg, RoundDiv<65025>(Mul(Sub(Sub(m255, g), dg), t)));
-      nb = Add(db, RoundDiv<65025>(Mul(Sub(Sub(m255, b), db), t)));
+      if constexpr (M == kBlendAlpha) {
+        // round((s - d) * a * p / 65025), halves away from zero: the amount of |s - d|, signed.
+        const V m = ComputedMultipliers(a, bl.param);
+        nr = Add(dr, SignedAmount(Sub(r, dr), m));
+        ng = Add(dg, SignedAmount(Sub(g, dg), m));
+        nb = Add(db, SignedAmount(Sub(b, db), m));
+      } else if constexpr (M == kBlendMultiplyAlpha) {
+        // d - d * (255 - s) * a * p / (255 * 65025)
+        const V t = Mul(a, bl.param);
+        nr = Sub(dr, RoundDivMultiply(Mul(Mul(dr, Sub(m255, r)), t)));
+        ng = Sub(dg, RoundDivMultiply(Mul(Mul(dg, Sub(m255, g)), t)));
+        nb = Sub(db, RoundDivMultiply(Mul(Mul(db, Sub(m255, b)), t)));
+      } else {
+        static_assert(M == kBlendInvertedAlpha);
+        const V m = ComputedMultipliers(a, bl.param);
+        nr = Add(dr, SignedAmount(Sub(Sub(m255, r), dr), m));
+        ng = Add(dg, SignedAmount(Sub(Sub(m255, g), dg), m));
+        nb = Add(db, SignedAmount(Sub(Sub(m255, b), db), m));
+      }
     }
+    const V out =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
+    return _mm256_blendv_epi8(d, out,
+                              _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
   }
-  const V out =
-      _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(nr, 16), _mm256_slli_epi32(ng, 8)), nb);
-  return _mm256_blendv_epi8(d, out,
-                            _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));  // a = 0: untouched
 }
 
 // PutPixel for eight consecutive pixels from dst. Only lanes set in `active` are read or
@@ -231,6 +241,20 @@ template <int M, bool B>
 KIT_AVX2_INLINE void Put(const Blender& bl, uint32_t* dst, V r, V g, V b, V a, V active,
                          bool full) {
   if (full) {
+    if constexpr (M == kBlendNone) {
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, Set1(255))) == -1) {
+        // Eight opaque pixels replace the destination, which is not read.
+        if constexpr (!B) {
+          r = MulDiv255(r, bl.brightR);
+          g = MulDiv255(g, bl.brightG);
+          b = MulDiv255(b, bl.brightB);
+        }
+        _mm256_storeu_si256(
+            reinterpret_cast<V*>(dst),
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b));
+        return;
+      }
+    }
     const V d = _mm256_loadu_si256(reinterpret_cast<const V*>(dst));
     _mm256_storeu_si256(reinterpret_cast<V*>(dst), Blend<M, B>(bl, d, r, g, b, a));
   } else {
@@ -304,99 +328,327 @@ struct Sample {
   V r, g, b, a;
 };
 
-KIT_AVX2_INLINE V WeighedAverage(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift,
-                                 __m256 inv) {
-  const V sum =
-      Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
-          Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));  // below 2^32
-  const __m256 f = UnsignedToFloat(sum);
+// The four texels around eight positions (c00 at texel (i0, j0), c10 at (i0 + 1, j0), c01 at
+// (i0, j0 + 1), c11 at (i0 + 1, j0 + 1)) and their alphas; texels outside the image are 0 at
+// alpha 0.
+struct Texels {
+  V c00, c10, c01, c11, a00, a10, a01, a11;
+};
+
+// The sum of the weighed texel channels at `shift` (below 2^32).
+KIT_AVX2_INLINE V ChannelSum(V k00, V k10, V k01, V k11, V c00, V c10, V c01, V c11, int shift) {
+  return Add(Add(Mul(k00, Channel(c00, shift)), Mul(k10, Channel(c10, shift))),
+             Add(Mul(k01, Channel(c01, shift)), Mul(k11, Channel(c11, shift))));
+}
+
+// The colour of a sum weighed by alpha: sum / total, as sum * (1 / total) + 0.5 truncated, from
+// the sum converted to float (Signed: every sum below 2^31). Lanes of total 0 give any value:
+// their alpha is 0 and the pixel is left as it is.
+template <bool Signed>
+KIT_AVX2_INLINE V WeighedAverage(V sum, __m256 inv) {
+  const __m256 f = Signed ? _mm256_cvtepi32_ps(sum) : UnsignedToFloat(sum);
   const V q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(f, inv), _mm256_set1_ps(0.5f)));
-  return _mm256_max_epi32(_mm256_setzero_si256(), _mm256_min_epi32(Set1(255), q));
+  return _mm256_min_epi32(Set1(255), q);
 }
 
-KIT_AVX2_INLINE V EvenAverage(V w00, V w10, V w01, V w11, V c00, V c10, V c01, V c11, int shift) {
-  const V sum = Add(Add(Mul(w00, Channel(c00, shift)), Mul(w10, Channel(c10, shift))),
-                    Add(Mul(w01, Channel(c01, shift)), Mul(w11, Channel(c11, shift))));
-  return _mm256_srli_epi32(Add(sum, Set1(32768)), 16);
+// The colour of a sum weighed by area alone.
+KIT_AVX2_INLINE V EvenAverage(V sum) { return _mm256_srli_epi32(Add(sum, Set1(32768)), 16); }
+
+// Two texels of a row weighed in 16-bit lanes: c0 * w0 + c1 * w1.
+KIT_AVX2_INLINE V RowMix16(V c0, V c1, V w0, V w1) {
+  return _mm256_add_epi16(_mm256_mullo_epi16(c0, w0), _mm256_mullo_epi16(c1, w1));
+}
+// (h0 * wy0 + h1 * wy1 + 32768) >> 16 for the pairs (h0, h1) of 16-bit lanes.
+KIT_AVX2_INLINE V PairAverage(V wy, V bias, V pair) {
+  const V sum = _mm256_madd_epi16(_mm256_xor_si256(pair, bias), wy);
+  return _mm256_srli_epi32(Add(sum, Set1(32768 * 256 + 32768)), 16);
 }
 
-KIT_AVX2_INLINE Sample Weigh(V c00, V c10, V c01, V c11, V a00, V a10, V a01, V a11, V fx, V fy) {
+// Eight pixels whose four texels have one alpha each: the colour weighed by area, in its separable
+// form. The sum of the four products w_ij * c_ij is (256 - fy) * h0 + fy * h1 with
+// h = (256 - fx) * c_i0 + fx * c_i1 per texel row, at most 255 * 256: red and blue (and green) of
+// a row are worked out in the two 16-bit halves of one lane. The pairs (h0, h1) less 32768 then
+// fit signed 16-bit lanes, and one multiply-add of 16-bit pairs gives the sum less 32768 * 256.
+KIT_AVX2_INLINE Sample EvenSample(const Texels& t, V fx, V fy) {
+  const V lowBytes = Set1(0x00ff00ff), bias = Set1(static_cast<int>(0x80008000u));
+  const V fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+  const V ifx2 = Sub(Set1(0x01000100), fx2);
+  const V rb0 = RowMix16(And(t.c00, lowBytes), And(t.c10, lowBytes), ifx2, fx2);
+  const V rb1 = RowMix16(And(t.c01, lowBytes), And(t.c11, lowBytes), ifx2, fx2);
+  const V g0 = RowMix16(And(_mm256_srli_epi32(t.c00, 8), lowBytes),
+                        And(_mm256_srli_epi32(t.c10, 8), lowBytes), ifx2, fx2);
+  const V g1 = RowMix16(And(_mm256_srli_epi32(t.c01, 8), lowBytes),
+                        And(_mm256_srli_epi32(t.c11, 8), lowBytes), ifx2, fx2);
+  const V wy = _mm256_or_si256(Sub(Set1(256), fy), _mm256_slli_epi32(fy, 16));
+  return Sample{PairAverage(wy, bias, _mm256_blend_epi16(_mm256_srli_epi32(rb0, 16), rb1, 0xaa)),
+                PairAverage(wy, bias, _mm256_blend_epi16(g0, _mm256_slli_epi32(g1, 16), 0xaa)),
+                PairAverage(wy, bias, _mm256_blend_epi16(rb0, _mm256_slli_epi32(rb1, 16), 0xaa)),
+                t.a00};
+}
+
+// Lanes whose four texels have one alpha are weighed by area (w), the others by area times alpha
+// (k = w * a). A group of the first kind alone takes the 16-bit form; in a mixed group both kinds
+// take the same channel sums, each lane with its own weights.
+KIT_AVX2_INLINE Sample Weigh(const Texels& t, V fx, V fy) {
   const V ifx = Sub(Set1(256), fx), ify = Sub(Set1(256), fy);
   const V w00 = Mul(ifx, ify), w10 = Mul(fx, ify), w01 = Mul(ifx, fy), w11 = Mul(fx, fy);
-  const V even = And(And(_mm256_cmpeq_epi32(a00, a10), _mm256_cmpeq_epi32(a00, a01)),
-                     _mm256_cmpeq_epi32(a00, a11));
+  const V even = And(And(_mm256_cmpeq_epi32(t.a00, t.a10), _mm256_cmpeq_epi32(t.a00, t.a01)),
+                     _mm256_cmpeq_epi32(t.a00, t.a11));
+  const int evenLanes = _mm256_movemask_epi8(even);
+  if (evenLanes == -1) return EvenSample(t, fx, fy);
+  // Colour weighed by alpha, one single-precision reciprocal for the three channels.
+  V k00 = Mul(w00, t.a00), k10 = Mul(w10, t.a10), k01 = Mul(w01, t.a01), k11 = Mul(w11, t.a11);
+  const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
+  const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
+  V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
+  if (evenLanes != 0) {
+    k00 = _mm256_blendv_epi8(k00, w00, even);
+    k10 = _mm256_blendv_epi8(k10, w10, even);
+    k01 = _mm256_blendv_epi8(k01, w01, even);
+    k11 = _mm256_blendv_epi8(k11, w11, even);
+    a = _mm256_blendv_epi8(a, t.a00, even);
+  }
+  const V sr = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 16);
+  const V sg = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 8);
+  const V sb = ChannelSum(k00, k10, k01, k11, t.c00, t.c10, t.c01, t.c11, 0);
   Sample s;
-  s.r = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 16);
-  s.g = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 8);
-  s.b = EvenAverage(w00, w10, w01, w11, c00, c10, c01, c11, 0);
-  s.a = a00;
-  if (_mm256_movemask_epi8(even) != -1) {
-    // Colour weighed by alpha, one single-precision reciprocal for the three channels.
-    const V k00 = Mul(w00, a00), k10 = Mul(w10, a10), k01 = Mul(w01, a01), k11 = Mul(w11, a11);
-    const V total = Add(Add(k00, k10), Add(k01, k11));  // below 2^24: exact in float
-    const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(total));
-    const V a = _mm256_srli_epi32(Add(total, Set1(32768)), 16);
-    const V r = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 16, inv);
-    const V g = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 8, inv);
-    const V b = WeighedAverage(k00, k10, k01, k11, c00, c10, c01, c11, 0, inv);
-    s.r = _mm256_blendv_epi8(r, s.r, even);
-    s.g = _mm256_blendv_epi8(g, s.g, even);
-    s.b = _mm256_blendv_epi8(b, s.b, even);
-    s.a = _mm256_blendv_epi8(a, s.a, even);
+  s.a = a;
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(sr, sg), sb))) == 0) {
+    s.r = WeighedAverage<true>(sr, inv);
+    s.g = WeighedAverage<true>(sg, inv);
+    s.b = WeighedAverage<true>(sb, inv);
+  } else {
+    s.r = WeighedAverage<false>(sr, inv);
+    s.g = WeighedAverage<false>(sg, inv);
+    s.b = WeighedAverage<false>(sb, inv);
+  }
+  if (evenLanes != 0) {
+    s.r = _mm256_blendv_epi8(s.r, EvenAverage(sr), even);
+    s.g = _mm256_blendv_epi8(s.g, EvenAverage(sg), even);
+    s.b = _mm256_blendv_epi8(s.b, EvenAverage(sb), even);
   }
   return s;
+}
+
+// The texel pairs (ic, ic + 1) of a row read for lanes that want texels i0 and i0 + 1, with ic =
+// i0 held inside [0, w - 2]: where i0 = ic the two are (lo, hi); where i0 = -1 only texel i0 + 1
+// = 0 is in the image, in lo; where i0 = w - 1 only texel i0, in hi. The same holds for the rows
+// of a pair read at jc = j0 held inside [0, h - 2]. Lanes of texels outside the image (m clear)
+// are cleared afterwards.
+template <bool Trans>
+KIT_AVX2_INLINE Texels PickTexels(V lo0, V hi0, V lo1, V hi1, V xsel, V m00, V m10, V m01, V m11) {
+  Texels t;
+  t.c00 = And(_mm256_blendv_epi8(hi0, lo0, xsel), m00);
+  t.c10 = And(_mm256_blendv_epi8(lo0, hi0, xsel), m10);
+  t.c01 = And(_mm256_blendv_epi8(hi1, lo1, xsel), m01);
+  t.c11 = And(_mm256_blendv_epi8(lo1, hi1, xsel), m11);
+  t.a00 = AlphaOf<Trans>(t.c00, m00);
+  t.a10 = AlphaOf<Trans>(t.c10, m10);
+  t.a01 = AlphaOf<Trans>(t.c01, m01);
+  t.a11 = AlphaOf<Trans>(t.c11, m11);
+  return t;
+}
+
+// Lanes with 0 <= i < n and with 0 <= i + 1 < n.
+KIT_AVX2_INLINE V Within(V i, V n) {
+  return And(_mm256_cmpgt_epi32(i, Set1(-1)), _mm256_cmpgt_epi32(n, i));
+}
+KIT_AVX2_INLINE V NextWithin(V i, V n) {
+  return And(_mm256_cmpgt_epi32(i, Set1(-2)), _mm256_cmpgt_epi32(Sub(n, Set1(1)), i));
+}
+
+// The low and the high 32 bits of eight 64-bit lanes, a holding those of lanes 0, 1, 4, 5 and b
+// those of lanes 2, 3, 6, 7.
+KIT_AVX2_INLINE V LowHalves(V a, V b) {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+KIT_AVX2_INLINE V HighHalves(V a, V b) {
+  return _mm256_castps_si256(
+      _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The image as the bilinear spans read it (at least 2 x 2 texels).
+struct Source {
+  const int* base;
+  int strideInt;
+  V stride, w, h;
+};
+
+// The texels around eight positions by gathers of texel pairs: each lane reads the 2 x 2 block at
+// (ic, jc), always inside the image, so lanes past the span need no mask.
+template <bool Trans>
+KIT_AVX2_INLINE Texels GatherTexels(const Source& src, V i0, V j0, V active) {
+  const V zero = _mm256_setzero_si256(), two = Set1(2);
+  const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), Sub(src.w, two));
+  const V jc = _mm256_min_epi32(_mm256_max_epi32(j0, zero), Sub(src.h, two));
+  const V off = _mm256_permutevar8x32_epi32(Add(Mul(jc, src.stride), ic),
+                                            _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  const __m128i offA = _mm256_castsi256_si128(off), offB = _mm256_extracti128_si256(off, 1);
+  const auto* row0 = reinterpret_cast<const long long*>(src.base);
+  const auto* row1 = reinterpret_cast<const long long*>(src.base + src.strideInt);
+  const V p0a = _mm256_i32gather_epi64(row0, offA, 4), p0b = _mm256_i32gather_epi64(row0, offB, 4);
+  const V p1a = _mm256_i32gather_epi64(row1, offA, 4), p1b = _mm256_i32gather_epi64(row1, offB, 4);
+  V lo0 = LowHalves(p0a, p0b), hi0 = HighHalves(p0a, p0b);
+  V lo1 = LowHalves(p1a, p1b), hi1 = HighHalves(p1a, p1b);
+  const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+  const V yin0 = Within(j0, src.h), yin1 = NextWithin(j0, src.h);
+  const V all = And(And(xin0, xin1), And(yin0, yin1));
+  if (_mm256_movemask_epi8(_mm256_or_si256(all, _mm256_xor_si256(active, Set1(-1)))) == -1) {
+    // Every block of the span inside: the pairs as read.
+    Texels t{lo0, hi0, lo1, hi1, {}, {}, {}, {}};
+    t.a00 = AlphaOf<Trans>(lo0, all);
+    t.a10 = AlphaOf<Trans>(hi0, all);
+    t.a01 = AlphaOf<Trans>(lo1, all);
+    t.a11 = AlphaOf<Trans>(hi1, all);
+    return t;
+  }
+  // Rows: where j0 = -1 the upper texels lie outside and the lower ones are the pair's upper row;
+  // where j0 = h - 1 the upper texels are the pair's lower row.
+  const V ysel = _mm256_cmpeq_epi32(j0, jc);
+  const V tlo = _mm256_blendv_epi8(lo1, lo0, ysel), thi = _mm256_blendv_epi8(hi1, hi0, ysel);
+  lo1 = _mm256_blendv_epi8(lo0, lo1, ysel);
+  hi1 = _mm256_blendv_epi8(hi0, hi1, ysel);
+  return PickTexels<Trans>(tlo, thi, lo1, hi1, _mm256_cmpeq_epi32(i0, ic), And(xin0, yin0),
+                           And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+}
+
+// The texels around eight positions without the pair reads, for images one texel wide or high.
+template <bool Trans>
+KIT_AVX2_INLINE Texels GatherTexelsNarrow(const Source& src, V i0, V j0, V active) {
+  const V zero = _mm256_setzero_si256();
+  const V off = Add(Mul(j0, src.stride), i0);
+  const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+  const V yin0 = And(Within(j0, src.h), active), yin1 = And(NextWithin(j0, src.h), active);
+  const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1),
+          m11 = And(xin1, yin1);
+  Texels t;
+  t.c00 = _mm256_mask_i32gather_epi32(zero, src.base, off, m00, 4);
+  t.c10 = _mm256_mask_i32gather_epi32(zero, src.base + 1, off, m10, 4);
+  t.c01 = _mm256_mask_i32gather_epi32(zero, src.base + src.strideInt, off, m01, 4);
+  t.c11 = _mm256_mask_i32gather_epi32(zero, src.base + src.strideInt + 1, off, m11, 4);
+  t.a00 = AlphaOf<Trans>(t.c00, m00);
+  t.a10 = AlphaOf<Trans>(t.c10, m10);
+  t.a01 = AlphaOf<Trans>(t.c01, m01);
+  t.a11 = AlphaOf<Trans>(t.c11, m11);
+  return t;
+}
+
+// True when every texel of the group is clear (a group of them draws nothing).
+template <bool Trans>
+KIT_AVX2_INLINE bool AllClear(const Texels& t) {
+  if constexpr (Trans) {
+    const V any = _mm256_or_si256(_mm256_or_si256(t.c00, t.c10), _mm256_or_si256(t.c01, t.c11));
+    return _mm256_testz_si256(any, Set1(static_cast<int>(0xff000000u)));
+  } else {
+    (void)t;
+    return false;
+  }
+}
+
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanBilinearGathered(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
+                                   int64_t dv, const ImageView& img, const BlendSetup& setup) {
+  const Blender bl = MakeBlender(setup);
+  const Source src{reinterpret_cast<const int*>(img.Row(0)), static_cast<int>(img.Stride()),
+                   Set1(static_cast<int>(img.Stride())), Set1(img.width), Set1(img.height)};
+  const bool narrow = img.width < 2 || img.height < 2;
+  const V m255 = Set1(255);
+  Positions pu = StartPositions(u - kHalf, du),
+            pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
+  for (int i = 0; i < n; i += 8) {
+    const bool full = n - i >= 8;
+    const V active = full ? Set1(-1) : LaneMask(n - i);
+    const V U = TakeIndex24(pu), Vv = TakeIndex24(pv);
+    const V i0 = _mm256_srai_epi32(U, 8), j0 = _mm256_srai_epi32(Vv, 8);
+    const Texels t = narrow ? GatherTexelsNarrow<Trans>(src, i0, j0, active)
+                            : GatherTexels<Trans>(src, i0, j0, active);
+    if (AllClear<Trans>(t)) continue;
+    const Sample s = Weigh(t, And(U, m255), And(Vv, m255));
+    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  }
+}
+
+// A span along an image row (dv = 0, the image at least eight texels wide): one pair of rows for
+// every pixel, and where a group's texels lie within eight of the row they are read with two
+// plain loads and placed in lanes by permutes; other groups take the gathers.
+template <int M, bool B, bool Trans>
+KIT_AVX2 void SpanBilinearAlongRow(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du,
+                                   const ImageView& img, const BlendSetup& setup) {
+  const int w = img.width, h = img.height;
+  v -= kHalf;
+  const int j0 = static_cast<int>(v >> 32);
+  const bool in0 = j0 >= 0 && j0 < h, in1 = j0 >= -1 && j0 < h - 1;
+  if (!in0 && !in1) return;  // all four texels of every pixel outside: nothing drawn
+  const Blender bl = MakeBlender(setup);
+  const int strideInt = static_cast<int>(img.Stride());
+  const int* row0 = in0 ? reinterpret_cast<const int*>(img.Row(j0)) : nullptr;
+  const int* row1 = in1 ? reinterpret_cast<const int*>(img.Row(j0 + 1)) : nullptr;
+  const Source src{reinterpret_cast<const int*>(img.Row(0)), strideInt, Set1(strideInt), Set1(w),
+                   Set1(h)};
+  const bool narrow = h < 2;
+  const V zero = _mm256_setzero_si256(), m255 = Set1(255), wLast = Set1(w - 2);
+  const bool both = in0 && in1;
+  const V yin0 = in0 ? Set1(-1) : zero, yin1 = in1 ? Set1(-1) : zero;
+  const V jv = Set1(j0), fy = Set1(static_cast<int>((v >> 24) & 0xff));
+  u -= kHalf;
+  Positions pu = StartPositions(u, du);
+  for (int i = 0; i < n; i += 8, u += 8 * du) {
+    const int count = n - i < 8 ? n - i : 8;
+    const bool full = count == 8;
+    const V active = full ? Set1(-1) : LaneMask(count);
+    const V U = TakeIndex24(pu);
+    const V i0 = _mm256_srai_epi32(U, 8);
+    // The pairs (ic, ic + 1) of the group's first and last pixels bound those of the others.
+    const int first = static_cast<int>(u >> 32),
+              last = static_cast<int>((u + (count - 1) * du) >> 32);
+    const int icFirst = first < 0 ? 0 : first > w - 2 ? w - 2 : first;
+    const int icLast = last < 0 ? 0 : last > w - 2 ? w - 2 : last;
+    const int lo = icFirst < icLast ? icFirst : icLast, hi = icFirst < icLast ? icLast : icFirst;
+    const int start = lo < w - 8 ? lo : w - 8;
+    Texels t;
+    if (hi - start <= 6) {
+      const V line0 = in0 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row0 + start)) : zero;
+      const V line1 = in1 ? _mm256_loadu_si256(reinterpret_cast<const V*>(row1 + start)) : zero;
+      if (both && (first < last ? first : last) >= 0 && (first < last ? last : first) <= w - 2) {
+        // Every pixel's four texels inside the image: the pairs as read.
+        const V k0 = Sub(i0, Set1(start)), k1 = Add(k0, Set1(1));
+        const V all = Set1(-1);
+        t.c00 = _mm256_permutevar8x32_epi32(line0, k0);
+        t.c10 = _mm256_permutevar8x32_epi32(line0, k1);
+        t.c01 = _mm256_permutevar8x32_epi32(line1, k0);
+        t.c11 = _mm256_permutevar8x32_epi32(line1, k1);
+        t.a00 = AlphaOf<Trans>(t.c00, all);
+        t.a10 = AlphaOf<Trans>(t.c10, all);
+        t.a01 = AlphaOf<Trans>(t.c01, all);
+        t.a11 = AlphaOf<Trans>(t.c11, all);
+      } else {
+        const V ic = _mm256_min_epi32(_mm256_max_epi32(i0, zero), wLast);
+        const V k0 = Sub(ic, Set1(start)), k1 = Add(k0, Set1(1));
+        const V xin0 = Within(i0, src.w), xin1 = NextWithin(i0, src.w);
+        t = PickTexels<Trans>(_mm256_permutevar8x32_epi32(line0, k0),
+                              _mm256_permutevar8x32_epi32(line0, k1),
+                              _mm256_permutevar8x32_epi32(line1, k0),
+                              _mm256_permutevar8x32_epi32(line1, k1), _mm256_cmpeq_epi32(i0, ic),
+                              And(xin0, yin0), And(xin1, yin0), And(xin0, yin1), And(xin1, yin1));
+      }
+    } else {
+      t = narrow ? GatherTexelsNarrow<Trans>(src, i0, jv, active)
+                 : GatherTexels<Trans>(src, i0, jv, active);
+    }
+    if (AllClear<Trans>(t)) continue;
+    const Sample s = Weigh(t, And(U, m255), fy);
+    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  }
 }
 
 template <int M, bool B, bool Trans>
 KIT_AVX2 void SpanBilinear(uint32_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv,
                            const ImageView& img, const BlendSetup& setup) {
-  const Blender bl = MakeBlender(setup);
-  const int* base = reinterpret_cast<const int*>(img.Row(0));
-  const int strideInt = static_cast<int>(img.Stride());
-  const V stride = Set1(strideInt);
-  const V w = Set1(img.width), h = Set1(img.height), w1 = Set1(img.width - 1),
-          h1 = Set1(img.height - 1);
-  const V minus1 = Set1(-1), zero = _mm256_setzero_si256(), m255 = Set1(255);
-  Positions pu = StartPositions(u - kHalf, du),
-            pv = StartPositions(v - kHalf, dv);  // texel centres at +0.5
-  for (int i = 0; i < n; i += 8) {
-    const bool full = n - i >= 8;
-    const V active = full ? minus1 : LaneMask(n - i);
-    const V U = TakeIndex24(pu), Vv = TakeIndex24(pv);
-    const V i0 = _mm256_srai_epi32(U, 8), j0 = _mm256_srai_epi32(Vv, 8);
-    const V fx = And(U, m255), fy = And(Vv, m255);
-    const V off = Add(Mul(j0, stride), i0);
-    V c00, c10, c01, c11, a00, a10, a01, a11;
-    const V x0 = _mm256_cmpgt_epi32(i0, minus1), y0 = _mm256_cmpgt_epi32(j0, minus1);
-    const V inside = And(And(x0, _mm256_cmpgt_epi32(w1, i0)), And(y0, _mm256_cmpgt_epi32(h1, j0)));
-    if (full && _mm256_movemask_epi8(inside) == -1) {
-      c00 = _mm256_i32gather_epi32(base, off, 4);
-      c10 = _mm256_i32gather_epi32(base + 1, off, 4);
-      c01 = _mm256_i32gather_epi32(base + strideInt, off, 4);
-      c11 = _mm256_i32gather_epi32(base + strideInt + 1, off, 4);
-      a00 = AlphaOf<Trans>(c00, minus1);
-      a10 = AlphaOf<Trans>(c10, minus1);
-      a01 = AlphaOf<Trans>(c01, minus1);
-      a11 = AlphaOf<Trans>(c11, minus1);
-    } else {
-      // Texels outside the image read as 0 at alpha 0; lanes past the span read nothing.
-      const V xin0 = And(x0, _mm256_cmpgt_epi32(w, i0));
-      const V xin1 = And(_mm256_cmpgt_epi32(i0, Set1(-2)), _mm256_cmpgt_epi32(w1, i0));
-      const V yin0 = And(And(y0, _mm256_cmpgt_epi32(h, j0)), active);
-      const V yin1 = And(And(_mm256_cmpgt_epi32(j0, Set1(-2)), _mm256_cmpgt_epi32(h1, j0)), active);
-      const V m00 = And(xin0, yin0), m10 = And(xin1, yin0), m01 = And(xin0, yin1),
-              m11 = And(xin1, yin1);
-      c00 = _mm256_mask_i32gather_epi32(zero, base, off, m00, 4);
-      c10 = _mm256_mask_i32gather_epi32(zero, base + 1, off, m10, 4);
-      c01 = _mm256_mask_i32gather_epi32(zero, base + strideInt, off, m01, 4);
-      c11 = _mm256_mask_i32gather_epi32(zero, base + strideInt + 1, off, m11, 4);
-      a00 = AlphaOf<Trans>(c00, m00);
-      a10 = AlphaOf<Trans>(c10, m10);
-      a01 = AlphaOf<Trans>(c01, m01);
-      a11 = AlphaOf<Trans>(c11, m11);
-    }
-    const Sample s = Weigh(c00, c10, c01, c11, a00, a10, a01, a11, fx, fy);
-    Put<M, B>(bl, dst + i, s.r, s.g, s.b, s.a, active, full);
+  if (dv == 0 && img.width >= 8) {
+    SpanBilinearAlongRow<M, B, Trans>(dst, n, u, v, du, img, setup);
+  } else {
+    SpanBilinearGathered<M, B, Trans>(dst, n, u, v, du, dv, img, setup);
   }
 }
 

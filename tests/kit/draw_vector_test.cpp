@@ -212,6 +212,100 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
   }
 }
 
+// Bilinear draws scaled up, near one and down, unrotated (read along one pair of image rows),
+// mirrored and flipped, and rotated, of whole images and of views at the edges of their stores
+// (the last texel of a view's last row is the end of the store), each also cut to a span of one to
+// nine pixels by the clip: every blend mode under full and partial brightness, with and without
+// the transparency flag, against the scalar loops.
+TEST_F(DrawVector, ScaledBilinearDrawsMatchTheScalarLoopsAtImageAndStoreEdges) {
+  uint32_t state = 11223344u;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
+  for (uint32_t& p : background) p = next() & 0xffffff;
+  std::vector<uint32_t> scalar(background.size());
+  uint32_t* bb = kit::BackBuffer();
+
+  struct Source {
+    int storeW, storeH, x, y, w, h;
+  };
+  const Source sources[] = {
+      {40, 12, 30, 2, 10, 10},  // the bottom-right corner of its store
+      {40, 12, 3, 0, 12, 1},    // one row
+      {9, 5, 0, 0, 9, 5},       // a whole image of one group and a texel
+      {64, 3, 0, 1, 64, 2},     // the store's last two rows
+      {7, 6, 0, 0, 7, 6},       // narrower than a group
+      {20, 9, 19, 0, 1, 9},     // one column at the store's right edge
+  };
+  struct Transform {
+    double scale, angle;
+  };
+  const Transform transforms[] = {{5.2, 0.0},  {3.4, 0.0},  {1.3, 0.0},    {1.07, 0.0}, {0.93, 0.0},
+                                  {0.45, 0.0}, {-2.1, 0.0}, {2.5, 0.0007}, {0.8, 0.6}};
+  const int modes[][2] = {{0, 0}, {1, 200}, {2, 160}, {3, 90}, {10, 255}, {11, 200}};
+  for (const Source& src : sources) {
+    std::vector<uint32_t> texels(static_cast<size_t>(src.storeW) * src.storeH);
+    for (int y = 0; y < src.storeH; ++y) {
+      for (int x = 0; x < src.storeW; ++x) {
+        // Soft round alpha (clear corners, an opaque middle) with every fourth texel at random.
+        const double d = std::hypot((x + 0.5) / src.storeW - 0.5, (y + 0.5) / src.storeH - 0.5) * 2;
+        uint32_t a = static_cast<uint32_t>(std::fmax(0.0, std::fmin(1.0, (1.0 - d) * 3)) * 255);
+        if ((x + y) % 4 == 0) a = next() & 0xff;
+        texels[static_cast<size_t>(y) * src.storeW + x] = (a << 24) | (next() & 0xffffff);
+      }
+    }
+    for (const auto& mode : modes) {
+      for (int flags = 0; flags < 8; ++flags) {
+        const int trans = flags & 1, mirror = (flags >> 1) & 1;
+        const bool fullBright = (flags >> 2) != 0;
+        auto drawAll = [&] {
+          std::copy(background.begin(), background.end(), bb);
+          kit::DeleteAllImages();
+          const int store = kit::CreateImageFromPixels(texels.data(), src.storeW, src.storeH);
+          ASSERT_GT(store, 0);
+          const int image = kit::CreateSubImage(src.x, src.y, src.w, src.h, store);
+          ASSERT_GT(image, 0);
+          kit::SetTextureFilter(1);
+          kit::SetBlendMode(mode[0], mode[1]);
+          if (fullBright) {
+            kit::SetDrawBrightness(255, 255, 255);
+          } else {
+            kit::SetDrawBrightness(200, 17, 254);
+          }
+          int t = 0;
+          for (const Transform& tf : transforms) {
+            const double y = 30.61 + t * 62;
+            kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);
+            kit::DrawImageRotated(200.37 + t * 0.13, y, tf.scale, tf.angle, image, trans, mirror);
+            const int clipX = 600 - 34 + t * 7, clipW = 1 + t % 9;
+            kit::SetClipRect(clipX, 0, clipX + clipW, kit::kScreenHeight);
+            kit::DrawImageRotated(600.81 - t * 0.29, y, tf.scale, tf.angle, image, trans, mirror);
+            ++t;
+          }
+          bb = kit::BackBuffer();  // reading the screen draws what was recorded
+        };
+        kit::simd::SetEnabled(false);
+        drawAll();
+        std::copy(bb, bb + scalar.size(), scalar.begin());
+        kit::simd::SetEnabled(true);
+        drawAll();
+        for (size_t i = 0; i < scalar.size(); ++i) {
+          ASSERT_EQ(bb[i], scalar[i])
+              << "image " << src.w << "x" << src.h << " at " << src.x << "," << src.y << " of "
+              << src.storeW << "x" << src.storeH << " mode " << mode[0] << " trans " << trans
+              << " mirror " << mirror << " full brightness " << fullBright << " at "
+              << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
+              << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
+        }
+        ASSERT_FALSE(std::equal(background.begin(), background.end(), bb))
+            << "nothing drawn: image " << src.w << "x" << src.h << " mode " << mode[0];
+      }
+    }
+  }
+}
+
 // Unscaled rows whose texels fall in groups of eight that are clear, opaque, mixed or opaque but
 // for one texel, at every width from one to past eight groups and with the groups shifted
 // against the clip: every blend mode, weights around 0 and 255, full and partial brightness,
