@@ -112,10 +112,6 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
   uint32_t* bb = kit::BackBuffer();
 
   for (int round = 0; round < 600; ++round) {
-    if (getenv("DBG_ROUND") && round != atoi(getenv("DBG_ROUND"))) {
-      for (int k = 0; k < 0; ++k) {
-      }
-    }
     const int w = 1 + static_cast<int>(next() % 70), h = 1 + static_cast<int>(next() % 50);
     std::vector<uint32_t> texels(static_cast<size_t>(w) * h);
     const int alphaKind = static_cast<int>(next() % 3);  // soft edges, runs of 0 and 255, or noise
