@@ -137,7 +137,9 @@ void BM_PlayFrameFullUnitTable(benchmark::State& state) {
 // median, 99th percentile and longest frame in milliseconds, by the wall clock and by the thread's
 // own processor time (the figure to read on a machine busy with other work), and by the
 // processor time of the whole process (the main thread and the drawing threads together), and the
-// wall time of the frame up to the replay of its recorded draws ("until_replay_"). The
+// wall time of the frame up to the replay of its recorded draws ("until_replay_"). Frames that
+// leave the stage are counted apart ("frames_leaving_stage"). The first time the duel rival's
+// model is drawn in a process, Mesa compiles its shaders for it (about 20 ms, once). The
 // second argument is the number of drawing threads (kit/draw_queue.h).
 uint32_t benchSeed = 12345u;
 double ThreadCpuMs() {
@@ -230,6 +232,7 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
   game::SetGameCursor(700, 120);
   FillPools(1250);
   std::vector<double> frameMs, cpuMs, processMs, updateMs, draws;
+  int leavingFrames = 0;
   draws.reserve(1 << 16);
   updateMs.reserve(1 << 16);
   frameMs.reserve(1 << 16);
@@ -247,13 +250,22 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
     kit::ClearScreen(nullptr);
     game::RunPlayScene();
     draws.push_back(static_cast<double>(kit::RecordedDrawCount()));
-    updateMs.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    const double untilReplay =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     kit::FlipScreen();
-    frameMs.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    cpuMs.push_back(ThreadCpuMs() - c0);
-    processMs.push_back(ProcessCpuMs() - p0);
+    const double frame =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = ThreadCpuMs() - c0, process = ProcessCpuMs() - p0;
+    // A frame that leaves the stage (the run ends and the next scene loads its pictures) is not a
+    // play frame: it is counted apart.
+    if (game::scene == 0) {
+      updateMs.push_back(untilReplay);
+      frameMs.push_back(frame);
+      cpuMs.push_back(cpu);
+      processMs.push_back(process);
+    } else {
+      ++leavingFrames;
+    }
     if (game::stageFrame > 20000 || game::scene != 0) {
       state.PauseTiming();
       StartStage(stage);
@@ -273,6 +285,7 @@ void RunBusyFrames(benchmark::State& state, int stage, BusyScene scene) {
   report(cpuMs, "cpu_");
   report(processMs, "proc_cpu_");
   report(updateMs, "until_replay_");
+  state.counters["frames_leaving_stage"] = leavingFrames;
   if (!draws.empty()) {
     std::sort(draws.begin(), draws.end());
     state.counters["draws_median"] = draws[draws.size() / 2];
