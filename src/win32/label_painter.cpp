@@ -41,6 +41,7 @@ void PaintLabelWithKitFont(const LabelCanvas& canvas, const LabelRequest& label)
   kit::DeleteFontHandle(font);
 
   kit::CurrentDrawState() = state;
+  bb = kit::BackBuffer();  // the text drawn (recorded draws are replayed at this read)
   for (int y = y1; y < y2; ++y) {
     std::copy(bb + y * kit::kScreenWidth + x1, bb + y * kit::kScreenWidth + x2,
               canvas.pixels + y * canvas.width + x1);

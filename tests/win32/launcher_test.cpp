@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/draw_queue.h"
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "win32/launcher_labels.h"
@@ -222,37 +224,52 @@ TEST_F(Launcher, ASettingsByteOfTwoMarksNothingAndOkKeepsNoChoice) {
   EXPECT_TRUE(rec.confirmed);
 }
 
+// The labels are drawn too, whether the kit draws at once or records its draws for the drawing
+// threads.
 TEST_F(Launcher, ControlsAreDrawnWithTheBackgroundTheProcedureGives) {
-  for (bool white : {true, false}) {
-    SCOPED_TRACE(white);
-    rec = LauncherRecord{};
-    rec.settingsByte = 1;
-    rec.whiteLabels = white;
-    HWND w = Create();
-    ShowWindow(w, SW_SHOWNORMAL);
-    UpdateWindow(w);
-    std::vector<uint32_t> px;
-    int width = 0, height = 0;
-    ASSERT_TRUE(win32::GetWindowPixels(w, &px, &width, &height));
-    ASSERT_GT(width, 100);
-    ASSERT_GT(height, 110);
-    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * width + x]; };
-    // Both radios asked their parent for the label background.
-    EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
-                        reinterpret_cast<LPARAM>(GetDlgItem(w, 0))),
-              rec.ctlColorControls.end());
-    EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
-                        reinterpret_cast<LPARAM>(GetDlgItem(w, 1))),
-              rec.ctlColorControls.end());
-    EXPECT_EQ(at(100, 12), white ? 0xFFFFFFu : 0xF0F0F0u);  // beside the first radio's circle
-    EXPECT_EQ(at(5, 5), 0xFFFFFFu);                         // the class's white background
-    EXPECT_EQ(at(26, 24), 0xFFFFFFu);                       // radio 0: an empty circle
-    EXPECT_LT(at(26, 52) & 0xFF, 0x40u);                    // radio 1: its dot
-    EXPECT_NE(at(74, 102), at(5, 5));                       // the OK button's face
-    DestroyWindow(w);
-    MSG msg;
-    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
-  }
+  for (int threads : {1, 4})
+    for (bool white : {true, false}) {
+      SCOPED_TRACE(white);
+      SCOPED_TRACE(threads);
+      kit::SetDrawThreads(threads);
+      rec = LauncherRecord{};
+      rec.settingsByte = 1;
+      rec.whiteLabels = white;
+      HWND w = Create();
+      ShowWindow(w, SW_SHOWNORMAL);
+      UpdateWindow(w);
+      std::vector<uint32_t> px;
+      int width = 0, height = 0;
+      ASSERT_TRUE(win32::GetWindowPixels(w, &px, &width, &height));
+      ASSERT_GT(width, 100);
+      ASSERT_GT(height, 110);
+      auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * width + x]; };
+      // Both radios asked their parent for the label background.
+      EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
+                          reinterpret_cast<LPARAM>(GetDlgItem(w, 0))),
+                rec.ctlColorControls.end());
+      EXPECT_NE(std::find(rec.ctlColorControls.begin(), rec.ctlColorControls.end(),
+                          reinterpret_cast<LPARAM>(GetDlgItem(w, 1))),
+                rec.ctlColorControls.end());
+      EXPECT_EQ(at(100, 12), white ? 0xFFFFFFu : 0xF0F0F0u);  // beside the first radio's circle
+      EXPECT_EQ(at(5, 5), 0xFFFFFFu);                         // the class's white background
+      EXPECT_EQ(at(26, 24), 0xFFFFFFu);                       // radio 0: an empty circle
+      EXPECT_LT(at(26, 52) & 0xFF, 0x40u);                    // radio 1: its dot
+      EXPECT_NE(at(74, 102), at(5, 5));                       // the OK button's face
+      // Dark text pixels in the first radio's label and in the OK button's.
+      auto darkIn = [&](int x1, int y1, int x2, int y2) {
+        int n = 0;
+        for (int y = y1; y < y2; ++y)
+          for (int x = x1; x < x2; ++x) n += (at(x, y) & 0xFF) < 0x60;
+        return n;
+      };
+      EXPECT_GT(darkIn(44, 14, 150, 34), 10) << "the first radio's label";
+      EXPECT_GT(darkIn(40, 92, 110, 112), 5) << "the OK button's label";
+      DestroyWindow(w);
+      MSG msg;
+      EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+    }
+  kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));
 }
 
 TEST_F(Launcher, TheGameLoopStartsAfterTheLauncherAndEndsOnALaterQuit) {
