@@ -696,6 +696,10 @@ int SetCameraLookAt(ModelVector eye, ModelVector target, ModelVector up) {
   return 0;
 }
 
+namespace {
+void DrawOnceIntoLayer(Model& m);
+}  // namespace
+
 int LoadModel(const char* path) {
   if (path == nullptr) return -1;
   std::vector<uint8_t> bytes;
@@ -716,6 +720,7 @@ int LoadModel(const char* path) {
     if (!hadModels) CloseLayer();
     return -1;
   }
+  DrawOnceIntoLayer(*model);
   return Models().Add(std::move(model));
 }
 
@@ -792,6 +797,39 @@ int SetModelAnimationTime(int handle, int attachIndex, double time) {
   return 0;
 }
 
+namespace {
+
+// The model posed and seen from the camera.
+Mat PoseForDrawing(Model& m, const Camera& cam) {
+  Pose(m);
+  for (size_t n = 0; n < m.nodes.size(); ++n) {
+    const int parent = m.nodes[n].parent;
+    m.globals[n] =
+        parent < 0 ? m.locals[n] : Mul(m.locals[n], m.globals[static_cast<size_t>(parent)]);
+  }
+  return Mul(WorldMatrix(m), cam.view);
+}
+
+// Mesa makes the code for a drawing state the first time something is drawn under it (tens of
+// milliseconds): a new model's meshes are drawn once into the layer as it is loaded, under the
+// state its draws use, so that the first frame that shows it does not wait for that. Nothing of
+// it reaches the screen: each draw clears the part of the layer it composes, and the depth.
+void DrawOnceIntoLayer(Model& m) {
+  if (!MakeLayerCurrent()) return;
+  const Camera& cam = TheCamera();
+  const Mat worldView = PoseForDrawing(m, cam);
+  LoadProjection(cam);
+  Bounds bounds;
+  for (Mesh& mesh : m.meshes) PrepareMesh(m, mesh, worldView, cam, bounds);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, kScreenWidth, kScreenHeight);
+  for (const Mesh& mesh : m.meshes) DrawMeshArrays(m, mesh);
+  glFinish();
+  layer.depthStale = true;
+}
+
+}  // namespace
+
 int DrawModel(int handle) {
   Model* m = Models().Get(handle);
   if (m == nullptr) return -1;
@@ -800,13 +838,7 @@ int DrawModel(int handle) {
   if (!MakeLayerCurrent()) return -1;
   const Camera& cam = TheCamera();
 
-  Pose(*m);
-  for (size_t n = 0; n < m->nodes.size(); ++n) {
-    const int parent = m->nodes[n].parent;
-    m->globals[n] =
-        parent < 0 ? m->locals[n] : Mul(m->locals[n], m->globals[static_cast<size_t>(parent)]);
-  }
-  const Mat worldView = Mul(WorldMatrix(*m), cam.view);
+  const Mat worldView = PoseForDrawing(*m, cam);
 
   if (layer.depthStale) {
     glDisable(GL_SCISSOR_TEST);
