@@ -16,6 +16,25 @@
 
 namespace {
 
+// The tests' random numbers.
+struct Lcg {
+  uint32_t state;
+  uint32_t operator()() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
+// A screen of random colours to draw over, and room for what the scalar loops draw on it.
+struct RandomScreen {
+  std::vector<uint32_t> background, scalar;
+  explicit RandomScreen(Lcg& next)
+      : background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight),
+        scalar(background.size()) {
+    for (uint32_t& p : background) p = next() & 0xffffff;
+  }
+};
+
 class DrawVector : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -97,18 +116,14 @@ TEST_F(DrawVector, MultiplyDivisionIsExactAroundEveryRoundingBoundary) {
 // Random images, draw states and transforms, drawn once by the scalar loops and once by the
 // vector loops over the same random background: the screens must match exactly.
 TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
-  uint32_t state = 987654321u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Lcg next{987654321u};
   auto uniform = [&](double lo, double hi) {
     return lo + (hi - lo) * (next() % 1000001) / 1000000.0;
   };
   const int modes[] = {0, 1, 2, 3, 10, 11};
-  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
-  for (uint32_t& p : background) p = next() & 0xffffff;
-  std::vector<uint32_t> scalar(background.size());
+  RandomScreen screen(next);
+  std::vector<uint32_t>& background = screen.background;
+  std::vector<uint32_t>& scalar = screen.scalar;
   uint32_t* bb = kit::BackBuffer();
 
   for (int round = 0; round < 600; ++round) {
@@ -214,14 +229,10 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
 // nine pixels by the clip: every blend mode under full and partial brightness, with and without
 // the transparency flag, against the scalar loops.
 TEST_F(DrawVector, ScaledBilinearDrawsMatchTheScalarLoopsAtImageAndStoreEdges) {
-  uint32_t state = 11223344u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
-  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
-  for (uint32_t& p : background) p = next() & 0xffffff;
-  std::vector<uint32_t> scalar(background.size());
+  Lcg next{11223344u};
+  RandomScreen screen(next);
+  std::vector<uint32_t>& background = screen.background;
+  std::vector<uint32_t>& scalar = screen.scalar;
   uint32_t* bb = kit::BackBuffer();
 
   struct Source {
@@ -308,11 +319,7 @@ TEST_F(DrawVector, ScaledBilinearDrawsMatchTheScalarLoopsAtImageAndStoreEdges) {
 // with and without the transparency flag, mirrored or not, over a background holding the
 // saturating values 0 and 255.
 TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
-  uint32_t state = 24681357u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Lcg next{24681357u};
   std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
   const uint32_t extremes[] = {0x000000, 0xffffff, 0xff00ff, 0x00ff00, 0x808080};
   for (uint32_t& p : background) p = next() % 3 == 0 ? extremes[next() % 5] : next() & 0xffffff;
@@ -391,14 +398,10 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
 // another so that sums reach the clamps: random rows of soft, clear, opaque and noisy alpha, any
 // width and clip, mirrored or not, against the scalar loops.
 TEST_F(DrawVector, AdditiveRowsUnderBrightnessMatchTheScalarLoopsOnRandomInputs) {
-  uint32_t state = 13572468u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
-  std::vector<uint32_t> background(static_cast<size_t>(kit::kScreenWidth) * kit::kScreenHeight);
-  for (uint32_t& p : background) p = next() & 0xffffff;
-  std::vector<uint32_t> scalar(background.size());
+  Lcg next{13572468u};
+  RandomScreen screen(next);
+  std::vector<uint32_t>& background = screen.background;
+  std::vector<uint32_t>& scalar = screen.scalar;
   uint32_t* bb = kit::BackBuffer();
   for (int round = 0; round < 300; ++round) {
     const int w = 1 + static_cast<int>(next() % 100), h = 1 + static_cast<int>(next() % 8);
