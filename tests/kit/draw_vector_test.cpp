@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "image_test_support.h"
@@ -34,6 +37,28 @@ struct RandomScreen {
     for (uint32_t& p : background) p = next() & 0xffffff;
   }
 };
+
+// Draws with the scalar loops, then with the vector loops (`draw` sets its own background), and
+// says where the vector screen first differs from the scalar one ("" when they match). The vector
+// screen is left on the screen.
+std::string VectorAgainstScalar(const std::function<void()>& draw, std::vector<uint32_t>& scalar) {
+  kit::simd::SetEnabled(false);
+  draw();
+  const uint32_t* bb = kit::BackBuffer();
+  std::copy(bb, bb + scalar.size(), scalar.begin());
+  kit::simd::SetEnabled(true);
+  draw();
+  bb = kit::BackBuffer();
+  for (size_t i = 0; i < scalar.size(); ++i) {
+    if (bb[i] != scalar[i]) {
+      std::ostringstream out;
+      out << "at " << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
+          << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
+      return out.str();
+    }
+  }
+  return "";
+}
 
 class DrawVector : public ::testing::Test {
  protected:
@@ -206,19 +231,9 @@ TEST_F(DrawVector, EveryDrawMatchesTheScalarLoopsOnRandomInputs) {
       }
       bb = kit::BackBuffer();  // reading the screen draws what was recorded
     };
-    kit::simd::SetEnabled(false);
-    draw();
-    std::copy(bb, bb + scalar.size(), scalar.begin());
-    kit::simd::SetEnabled(true);
-    draw();
-    for (size_t i = 0; i < scalar.size(); ++i) {
-      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " kind " << kind << " mode " << mode
-                                  << " param " << param << " filter " << filter << " trans "
-                                  << trans << " mirror " << mirror << " at "
-                                  << i % kit::kScreenWidth << "," << i / kit::kScreenWidth
-                                  << ": vector " << imagetest::Show(bb[i]) << ", scalar "
-                                  << imagetest::Show(scalar[i]);
-    }
+    ASSERT_EQ(VectorAgainstScalar(draw, scalar), "")
+        << "round " << round << " kind " << kind << " mode " << mode << " param " << param
+        << " filter " << filter << " trans " << trans << " mirror " << mirror;
     kit::DeleteAllImages();
   }
 }
@@ -293,19 +308,10 @@ TEST_F(DrawVector, ScaledBilinearDrawsMatchTheScalarLoopsAtImageAndStoreEdges) {
           }
           bb = kit::BackBuffer();  // reading the screen draws what was recorded
         };
-        kit::simd::SetEnabled(false);
-        drawAll();
-        std::copy(bb, bb + scalar.size(), scalar.begin());
-        kit::simd::SetEnabled(true);
-        drawAll();
-        for (size_t i = 0; i < scalar.size(); ++i) {
-          ASSERT_EQ(bb[i], scalar[i])
-              << "image " << src.w << "x" << src.h << " at " << src.x << "," << src.y << " of "
-              << src.storeW << "x" << src.storeH << " mode " << mode[0] << " trans " << trans
-              << " mirror " << mirror << " full brightness " << fullBright << " at "
-              << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
-              << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
-        }
+        ASSERT_EQ(VectorAgainstScalar(drawAll, scalar), "")
+            << "image " << src.w << "x" << src.h << " at " << src.x << "," << src.y << " of "
+            << src.storeW << "x" << src.storeH << " mode " << mode[0] << " trans " << trans
+            << " mirror " << mirror << " full brightness " << fullBright;
         ASSERT_FALSE(std::equal(background.begin(), background.end(), bb))
             << "nothing drawn: image " << src.w << "x" << src.h << " mode " << mode[0];
       }
@@ -373,18 +379,9 @@ TEST_F(DrawVector, RowBlitsMatchTheScalarLoopsForEveryGroupOfTexels) {
             }
             bb = kit::BackBuffer();  // reading the screen draws what was recorded
           };
-          kit::simd::SetEnabled(false);
-          drawAll();
-          std::copy(bb, bb + scalar.size(), scalar.begin());
-          kit::simd::SetEnabled(true);
-          drawAll();
-          for (size_t i = 0; i < scalar.size(); ++i) {
-            ASSERT_EQ(bb[i], scalar[i])
-                << "mode " << mode << " param " << param << " bright " << br[0] << "," << br[1]
-                << "," << br[2] << " trans " << trans << " mirror " << mirror << " at "
-                << i % kit::kScreenWidth << "," << i / kit::kScreenWidth << ": vector "
-                << imagetest::Show(bb[i]) << ", scalar " << imagetest::Show(scalar[i]);
-          }
+          ASSERT_EQ(VectorAgainstScalar(drawAll, scalar), "")
+              << "mode " << mode << " param " << param << " bright " << br[0] << "," << br[1] << ","
+              << br[2] << " trans " << trans << " mirror " << mirror;
           // Something was drawn: the screen is not the background.
           ASSERT_FALSE(std::equal(background.begin(), background.end(), bb))
               << "mode " << mode << " param " << param;
@@ -442,16 +439,7 @@ TEST_F(DrawVector, AdditiveRowsUnderBrightnessMatchTheScalarLoopsOnRandomInputs)
       }
       bb = kit::BackBuffer();
     };
-    kit::simd::SetEnabled(false);
-    drawAll();
-    std::copy(bb, bb + scalar.size(), scalar.begin());
-    kit::simd::SetEnabled(true);
-    drawAll();
-    for (size_t i = 0; i < scalar.size(); ++i) {
-      ASSERT_EQ(bb[i], scalar[i]) << "round " << round << " at " << i % kit::kScreenWidth << ","
-                                  << i / kit::kScreenWidth << ": vector " << imagetest::Show(bb[i])
-                                  << ", scalar " << imagetest::Show(scalar[i]);
-    }
+    ASSERT_EQ(VectorAgainstScalar(drawAll, scalar), "") << "round " << round;
     kit::DeleteAllImages();
   }
 }
