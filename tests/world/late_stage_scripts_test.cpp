@@ -25,24 +25,19 @@
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/stage_scripts.h"
+#include "world/stage_scripts_fixture.h"
 #include "world/terrain.h"
 #include "world/zones.h"
 
 namespace game {
 namespace {
 
-class LateStageScripts : public testutil::UnitTable {
+class LateStageScripts : public testutil::StageScriptTable {
  protected:
   void SetUp() override {
-    UnitTable::SetUp();
-    stagePhase1 = stagePhase2 = stagePhase3 = stagePhase4 = stagePhase5 = 0;
-    eventRequest = 0;
-    eventId = 0;
-    difficultyCode = 111;
-    playActive = 1;
+    StageScriptTable::SetUp();
     gameOverTimer = 0;
     timeLeft = 300;
-    ClearPatrolRoutes();
     for (int i = 0; i < kShieldStateCount; ++i) ResetShieldState(i);
     ClearObjectGrid();
     mapObjectCount = 0;
@@ -53,15 +48,8 @@ class LateStageScripts : public testutil::UnitTable {
     units[1].life = 11000;
   }
   void TearDown() override {
-    stageNumber = 0;
-    objectiveType = 0;
     gameOverTimer = 0;
-    UnitTable::TearDown();
-  }
-  static int Alive() {
-    int n = 0;
-    for (const Unit& u : units) n += u.alive != 0;
-    return n;
+    StageScriptTable::TearDown();
   }
   static std::vector<int> AliveSlots() {
     std::vector<int> slots;

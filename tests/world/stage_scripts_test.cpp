@@ -16,31 +16,16 @@
 #include "world/events.h"
 #include "world/stage.h"
 #include "world/stage_scripts.h"
+#include "world/stage_scripts_fixture.h"
 
 namespace game {
 namespace {
 
-class StageScripts : public testutil::UnitTable {
+class StageScripts : public testutil::StageScriptTable {
  protected:
   void SetUp() override {
-    UnitTable::SetUp();
-    stagePhase1 = stagePhase2 = stagePhase3 = stagePhase4 = stagePhase5 = 0;
-    eventRequest = 0;
-    eventId = 0;
-    difficultyCode = 111;
-    playActive = 1;
+    StageScriptTable::SetUp();
     stageFrame = 1000;
-    ClearPatrolRoutes();
-  }
-  void TearDown() override {
-    stageNumber = 0;
-    objectiveType = 0;
-    UnitTable::TearDown();
-  }
-  static int Alive() {
-    int n = 0;
-    for (const Unit& u : units) n += u.alive != 0;
-    return n;
   }
 };
 
