@@ -11,7 +11,6 @@
 namespace game {
 
 namespace {
-constexpr const char* kBonusTextName = "おまけ.txt";
 constexpr const char* kBonusTextSource = "UDT\\おまけ.txt";
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 namespace game {
 
+inline constexpr const char* kBonusTextName = "おまけ.txt";
+
 // 1 when "おまけ.txt" was written; 0 when it already existed or could not be made.
 int CopyBonusText();
 

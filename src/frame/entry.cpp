@@ -64,6 +64,7 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LP
       SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       launchConfirmed = 0;
       CreateLauncherControls(window);
+      RemoveStaleSaveFiles();
       PrepareSettingsFile();
       PrepareScoreFile();
       ReadDemoTiming();

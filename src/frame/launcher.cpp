@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "frame/bonus_text.h"
 #include "frontend/settings.h"
 #include "kit/file_replace.h"
 #include "kit/files.h"
@@ -20,6 +22,13 @@ namespace {
 
 bool FileAttributesFound(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void ReportShortFile(const char* name, size_t held, size_t size) {
+  std::fprintf(stderr, "%s: only %zu of its %zu bytes were found; the missing ones take their defaults\n",
+               name, held, size);
 }
 
 }  // namespace
@@ -66,14 +75,35 @@ int ParseDemoIdleSeconds(const char* line, size_t bufferSize) {
   return static_cast<int>(value);
 }
 
+void RemoveStaleSaveFiles() {
+  kit::RemoveStaleReplacements(".", [](std::string_view name) {
+    if (name == kSettingsFileName || name == kScoreFileName || name == kBonusTextName) return true;
+    // "ScreenShot%03d.bmp"
+    return name.size() == 17 && name.substr(0, 10) == "ScreenShot" && IsDigit(name[10]) &&
+           IsDigit(name[11]) && IsDigit(name[12]) && name.substr(13) == ".bmp";
+  });
+  kit::RemoveStaleReplacements("Replay", [](std::string_view name) {
+    // "Tre%02d.rpl" and the demo's copy.
+    return name == "demo" || (name.size() == 9 && name.substr(0, 3) == "Tre" && IsDigit(name[3]) &&
+                              IsDigit(name[4]) && name.substr(5) == ".rpl");
+  });
+}
+
 void PrepareSettingsFile() {
-  // A settings file shorter than its 30 bytes counts as missing: it is made again from the
-  // defaults, never appended to.
-  if (!FileAttributesFound(kSettingsFileName) ||
-      kit::StoredFileSize(kSettingsFileName) < kSettingsFileSize) {
-    auto defaults = DefaultSettingsBytes();
-    // Cannot be made: the game goes on with the defaults.
-    kit::ReplaceFileContents(kSettingsFileName, defaults.data(), defaults.size());
+  const long long size = kit::StoredFileSize(kSettingsFileName);
+  if (!FileAttributesFound(kSettingsFileName) || size < kSettingsFileSize) {
+    // A settings file cut short keeps every byte it holds; only the bytes it lacks take their
+    // defaults, and it is written whole again. A missing or empty one is all defaults.
+    std::array<uint8_t, kSettingsFileSize> record{};
+    const auto defaults = DefaultSettingsBytes();
+    const size_t held = kit::ReadRecordOverDefaults(kSettingsFileName, record.data(),
+                                                    defaults.data(), record.size());
+    if (held > 0) {
+      launcherWindowMode = record[0];
+      ReportShortFile(kSettingsFileName, held, kSettingsFileSize);
+    }
+    // Cannot be made: the game goes on with what could be read.
+    kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size());
     return;
   }
   FILE* file = std::fopen(kSettingsFileName, "rb");
@@ -83,11 +113,33 @@ void PrepareSettingsFile() {
   std::fclose(file);
 }
 
+std::array<uint8_t, kScoreFileSize> SalvageScoreFile(const uint8_t* stored, size_t held) {
+  std::array<uint8_t, kScoreFileSize> bytes = DefaultScoreFileBytes();
+  if (held > bytes.size()) held = bytes.size();
+  // Whole 32-bit words only: a word cut short is no score, and takes its default.
+  const size_t kept = held / 4 * 4;
+  std::memcpy(bytes.data(), stored, kept);
+  if (kept == 0 && held > 0) {
+    // Only the progress byte of the first word: the word is made again as the writers make it.
+    bytes[0] = stored[0];
+    bytes[1] = 0;
+    bytes[2] = stored[0];
+    bytes[3] = 0;
+  }
+  return bytes;
+}
+
 void PrepareScoreFile() {
-  // A score file shorter than its 364 bytes counts as missing and is made again from the defaults.
-  if (FileAttributesFound(kScoreFileName) && kit::StoredFileSize(kScoreFileName) >= kScoreFileSize)
-    return;
-  auto bytes = DefaultScoreFileBytes();
+  const long long size = kit::StoredFileSize(kScoreFileName);
+  if (FileAttributesFound(kScoreFileName) && size >= kScoreFileSize) return;
+  // A score file cut short keeps the progress and every whole word it holds; only the missing tail
+  // takes the defaults, and it is written whole again. A missing or empty one is all defaults.
+  std::array<uint8_t, kScoreFileSize> stored{};
+  const auto defaults = DefaultScoreFileBytes();
+  const size_t held =
+      kit::ReadRecordOverDefaults(kScoreFileName, stored.data(), defaults.data(), stored.size());
+  if (held > 0) ReportShortFile(kScoreFileName, held, kScoreFileSize);
+  auto bytes = SalvageScoreFile(stored.data(), held);
   // Cannot be made: the game goes on without it.
   kit::ReplaceFileContents(kScoreFileName, bytes.data(), bytes.size());
 }

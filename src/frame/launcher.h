@@ -29,8 +29,15 @@ std::array<uint8_t, kScoreFileSize> DefaultScoreFileBytes();
 // clamped to 10..300.
 int ParseDemoIdleSeconds(const char* line, size_t bufferSize);
 
-// The launcher's file steps of its creation: settings file (defaults or byte 0), score file
-// defaults, demo timing. A file that cannot be opened is skipped.
+// The score file made whole from the first held bytes of a short one: the progress byte and every
+// whole word kept, the defaults in the rest.
+std::array<uint8_t, kScoreFileSize> SalvageScoreFile(const uint8_t* stored, size_t held);
+
+// The launcher's file steps of its creation: the temporary files of saves cut short by a killed
+// program removed, settings file (defaults or byte 0), score file defaults, demo timing. A short
+// settings or score file keeps what it holds and takes the defaults in the rest. A file that
+// cannot be opened is skipped.
+void RemoveStaleSaveFiles();
 void PrepareSettingsFile();
 void PrepareScoreFile();
 void ReadDemoTiming();

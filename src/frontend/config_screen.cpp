@@ -26,6 +26,7 @@ uint8_t screenIntroCounter = 0;
 uint8_t configHoveredRow = 0;
 uint8_t configSelectedRow = 0;
 uint8_t configHoveredButton = 0;
+uint8_t configSaveFailed = 0;
 uint8_t bgmKnobHeld = 0;
 uint8_t seKnobHeld = 0;
 uint8_t densityKnobHeld = 0;
@@ -107,7 +108,13 @@ void FreeConfigImages() {
 }
 
 void LeaveConfigScreen() {
-  SaveSettings();
+  // Settings that could not be stored are told on the screen once, instead of leaving as if
+  // saved; the next try leaves whatever its save gives.
+  if (!SaveSettings() && configSaveFailed == 0) {
+    configSaveFailed = 1;
+    kit::PlaySoundHandle(seCancel, 1, 1);
+    return;
+  }
   kit::SetMusicVolume(bgmVolume * 255 / 144);
   GoToTitleMenu();
   FreeConfigImages();
@@ -199,6 +206,7 @@ void LoadConfigImages() {
   configHoveredRow = 0;
   configSelectedRow = 0;
   configHoveredButton = 0;
+  configSaveFailed = 0;
   bgmKnobHeld = 0;
   seKnobHeld = 0;
   densityKnobHeld = 0;
@@ -434,6 +442,11 @@ void DrawConfigScreen() {
     DrawTitleMenuDimmed(122 - 5 * n);
   }
   DrawHelpPanels();
+  if (configSaveFailed != 0) {
+    KitColor red = kit::MakeColor(255, 110, 110);
+    kit::DrawTextWithFont(70, 522, "設定を保存できませんでした", red, fontSmall);
+    kit::DrawTextWithFont(70, 540, "もう一度戻ると保存せずに戻ります", red, fontSmall);
+  }
 }
 
 }  // namespace game

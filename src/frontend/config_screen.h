@@ -20,6 +20,10 @@ extern uint8_t frameSkipTextHovered;
 extern int32_t mouseTextHovered;
 extern int32_t keyHelpTimer;
 extern int32_t optionHelpTimer;
+// 1 after leaving failed to save the settings (a full disk): the screen stays and tells it; leaving
+// again goes back to the title even when that save fails too (the settings then hold for this
+// run only).
+extern uint8_t configSaveFailed;
 
 extern int volumeBarImage;
 extern int volumeKnobImage;

@@ -71,7 +71,8 @@ void StoreBytesAt(size_t offset, const uint8_t* data, size_t size) {
   }
   if (offset > record.size() || size > record.size() - offset) return;
   std::memcpy(record.data() + offset, data, size);
-  kit::ReplaceFileContents(kScoreFileName, record.data(), record.size());
+  if (!kit::ReplaceFileContents(kScoreFileName, record.data(), record.size()))
+    std::fprintf(stderr, "%s: the scores could not be saved\n", kScoreFileName);
 }
 
 uint8_t ChoiceBit(uint8_t choice) { return choice != 0 ? 1 : 0; }

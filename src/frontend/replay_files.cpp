@@ -139,6 +139,9 @@ std::array<char, 32> ReplayFileName(int fileNumber) {
 int SaveReplay(int fileNumber) {
   // Only the twenty replay slots are saved into.
   if (fileNumber < 1 || fileNumber > kReplaySlotCount) return 0;
+  // A run whose stages could not all be written to the temporary file (a full disk during play)
+  // cannot be saved whole: no replay is made of it.
+  if (replayRecordingLost != 0) return 0;
   // The file is written beside the old one and put in place once whole: a save that fails (a full
   // disk) keeps whatever the slot held before.
   kit::FileReplacement file;
@@ -167,13 +170,23 @@ int SaveReplay(int fileNumber) {
     h.chips[n] = static_cast<int16_t>(replayStageChips[n]);
   }
   std::array<uint8_t, kReplayHeaderSize> bytes = EncodeReplayHeader(h);
-  file.Write(bytes.data(), bytes.size());
+  if (!file.Write(bytes.data(), bytes.size())) return 0;
 
-  FlushReplayFrames(replayLastStage + 1);
+  // The last stage goes into the temporary file once; a save tried again finds it there.
+  if (replayLastStageFlushed == 0) {
+    if (!FlushReplayFrames(replayLastStage + 1)) {
+      // Nothing is lost yet: the file was cut back and the frames wait in the buffer for
+      // another try.
+      replayRecordingLost = 0;
+      return 0;
+    }
+    replayLastStageFlushed = 1;
+  }
 
+  // A body that cannot be read whole would make a replay of its header alone: not saved.
   std::vector<uint8_t> body;
-  if (ReadWholeFile(kReplayTempFileName, body) && !body.empty())
-    file.Write(body.data(), body.size());
+  if (!ReadWholeFile(kReplayTempFileName, body) || body.empty()) return 0;
+  if (!file.Write(body.data(), body.size())) return 0;
   // A save that could not be completed reports failure and leaves the old slot file.
   return file.Commit() ? 1 : 0;
 }

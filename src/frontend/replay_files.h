@@ -76,7 +76,9 @@ std::array<char, 32> ReplayFileName(int fileNumber);
 
 // Saves the run into replay file k (1..20): the header, the last stage's frames appended to the
 // temporary file, then the temporary file's contents from offset 200.
-// 1 when the file was written, 0 when it could not be created (nothing is saved then).
+// 1 when the file was written whole, 0 when it was not (it could not be created or written, or a
+// stage of the run was lost on its way to the temporary file): nothing is saved then, the slot
+// keeps what it held, and the run's recording stays for another try.
 int SaveReplay(int fileNumber);
 
 void ClearReplayListEntry(int index);

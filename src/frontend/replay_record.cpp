@@ -1,5 +1,7 @@
 #include "frontend/replay_record.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "enemies/fighters.h"
@@ -24,6 +26,8 @@ std::array<int32_t, 10> replayStageFrames{};
 std::array<int32_t, 10> replayStageLife{};
 std::array<int32_t, 10> replayStageChips{};
 std::array<uint8_t, 10> replayStageMissiles{};
+uint8_t replayRecordingLost = 0;
+uint8_t replayLastStageFlushed = 0;
 
 namespace {
 
@@ -89,6 +93,8 @@ void BeginReplayRecording() {
   replayStageLife.fill(0);
   replayStageChips.fill(0);
   replayStageMissiles.fill(0);
+  replayRecordingLost = 0;
+  replayLastStageFlushed = 0;
   ClearReplayFrames();
   std::remove(kReplayTempFileName);
 }
@@ -124,7 +130,7 @@ void RecordStageResult(int32_t frames, int noHighScore, int stageOffset) {
     InsertHighScore(stageScores[0], scoreIndex);
 }
 
-void FlushReplayFrames(int nextStage) {
+bool FlushReplayFrames(int nextStage) {
   // The start values of the next stage are kept whether or not the file can be written (the
   // start tables hold stages 0..9).
   if (nextStage >= 0 && nextStage < 10) {
@@ -134,18 +140,33 @@ void FlushReplayFrames(int nextStage) {
     replayStageLife[n] = life;
   }
   FILE* file = std::fopen(kReplayTempFileName, "a+b");
-  if (file == nullptr) return;  // the frames stay in the buffer
-  for (const ReplayFrame& frame : replayFrames) {
-    if (frame.x < 0) break;
-    WriteFrame(file, frame);
+  if (file == nullptr) {
+    replayRecordingLost = 1;
+    return false;  // the frames stay in the buffer
   }
-  for (int32_t i = 0; i < eventRecordCount; ++i)
-    WriteFrame(file, eventRecords[static_cast<size_t>(i)]);
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long before = std::ftell(file);
+  ok = ok && before >= 0;
+  for (const ReplayFrame& frame : replayFrames) {
+    if (frame.x < 0 || !ok) break;
+    ok = WriteFrame(file, frame);
+  }
+  for (int32_t i = 0; i < eventRecordCount && ok; ++i)
+    ok = WriteFrame(file, eventRecords[static_cast<size_t>(i)]);
   // Every stage's frames end with the next stage's marker, also when they fill the buffer.
   auto m = static_cast<int16_t>(-nextStage);
-  WriteFrame(file, {m, m, -nextStage});
-  std::fclose(file);
+  ok = ok && WriteFrame(file, {m, m, -nextStage});
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) {
+    // A write that failed part-way (a full disk) would leave a stage cut off in the middle of a
+    // record: the file goes back to the stages it held whole, and the frames stay in the buffer.
+    if (before >= 0) (void)::truncate(kReplayTempFileName, before);
+    replayRecordingLost = 1;
+    return false;
+  }
   ClearReplayFrames();
+  return true;
 }
 
 }  // namespace game

@@ -26,6 +26,7 @@ int32_t savePromptCounter = 0;
 int32_t savePromptLeaving = 0;
 int32_t replayTitleEntryOpen = 0;
 int32_t replaySaveDone = 0;
+int32_t replaySaveFailed = 0;
 int replayTitleInput = -1;
 
 namespace {
@@ -86,6 +87,7 @@ void RunReplaySavePrompt() {
       ScanReplayFiles();
       kit::FlushTextInputBuffer();
       savePromptCounter = 1;
+      replaySaveFailed = 0;
     } else if (choice == 2) {
       leave = true;
     }
@@ -102,6 +104,10 @@ void RunReplaySaveMenu() {
   DrawGlowPanel(-50, 20, 850, 350, 0, 255);
   DrawGlowPanel(10, 390, 790, 580, 0, 255);
   DrawGradientText(30, 26, "リプレイ保存", Rgb(255, 255, 155), 255);
+  if (replaySaveFailed != 0) {
+    kit::DrawTextScaledWithFont(250, 30, 1.0, 0.8, "保存できませんでした（空き容量を確認してください）",
+                                Rgb(255, 110, 110), fontLarge);
+  }
   int picked = DrawReplaySlotList(replayTitleEntryOpen == 0 ? 1 : 0);
   if (picked >= 0 && replaySaveDone == 0) {
     kit::PlaySoundHandle(seSentak, 1, 1);
@@ -124,9 +130,17 @@ void RunReplaySaveMenu() {
     std::snprintf(replayTitle.data(), replayTitle.size(), "%s", typed);
     kit::DeleteTextInput(replayTitleInput);
     replayTitleInput = -1;
-    int saved = SaveReplay(replaySlot + 1);
-    // A slot file that could not be written is not confirmed as saved.
-    kit::PlaySoundHandle(saved ? seOk : seCancel, 1, 1);
+    replaySaveFailed = 0;
+    if (SaveReplay(replaySlot + 1) == 0) {
+      // A slot file that could not be written is told in the menu, which stays open with the
+      // run's recording: another slot or another try, or a right click back to the question.
+      replaySaveFailed = 1;
+      replaySaveDone = 0;
+      replayTitleEntryOpen = 0;
+      kit::PlaySoundHandle(seCancel, 1, 1);
+      return;
+    }
+    kit::PlaySoundHandle(seOk, 1, 1);
     LeaveToTitleMenu();
     BeginReplayRecording();
   } else if (actionKeys.rightClick == 1 && replaySaveDone == 0) {

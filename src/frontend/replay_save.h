@@ -15,6 +15,10 @@ extern int32_t savePromptLeaving;
 extern int32_t replayTitleEntryOpen;
 // 1 once the typed title was confirmed and the replay saved.
 extern int32_t replaySaveDone;
+// 1 after a save that could not be written (a full disk): the menu stays open, tells it, and the
+// run can be saved again or left unsaved. Cleared when the question is answered yes and at the
+// next try.
+extern int32_t replaySaveFailed;
 // The kit's text-input handle of the title entry.
 extern int replayTitleInput;
 

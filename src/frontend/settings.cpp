@@ -146,8 +146,10 @@ SettingsRecord StoredSettingsRecord() {
 
 // Stores the record whole. A settings file that has gone missing or was cut short is made whole
 // again, never patched past its end; a write that fails keeps the old file as it was.
-void StoreSettingsRecord(const SettingsRecord& record) {
-  kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size());
+bool StoreSettingsRecord(const SettingsRecord& record) {
+  if (kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size())) return true;
+  std::fprintf(stderr, "%s: the settings could not be saved\n", kSettingsFileName);
+  return false;
 }
 
 void RefreshKeyBindingNames() {
@@ -227,7 +229,7 @@ void LoadSettings() {
   RefreshKeyBindingNames();
 }
 
-void SaveSettings() {
+bool SaveSettings() {
   SettingsRecord record = StoredSettingsRecord();
   record[1] = bgmVolume;
   record[2] = seVolume;
@@ -237,16 +239,17 @@ void SaveSettings() {
   record[24] = frameSkipMode;
   record[25] = mouseConfine;
   SetFrameSkipMode(frameSkipMode);
-  StoreSettingsRecord(record);
+  return StoreSettingsRecord(record);
 }
 
-void SaveLoadoutSettings() {
+bool SaveLoadoutSettings() {
   loadoutBits = PackLoadoutBits();
   SettingsRecord record = StoredSettingsRecord();
   record[3] = character;
   record[4] = loadoutBits;
-  StoreSettingsRecord(record);
+  const bool stored = StoreSettingsRecord(record);
   UnpackLoadoutBits(loadoutBits);
+  return stored;
 }
 
 void LoadLoadoutSettings() {

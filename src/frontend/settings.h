@@ -34,8 +34,10 @@ extern std::array<uint8_t, 2> missileChoice;
 extern std::array<const char*, 11> keyBindingNames;
 
 void LoadSettings();
-void SaveSettings();
-void SaveLoadoutSettings();
+// Both false when the settings file could not be written whole (the old file then stays as it
+// was; the settings in memory hold for this run).
+bool SaveSettings();
+bool SaveLoadoutSettings();
 void LoadLoadoutSettings();
 void UnpackLoadoutBits(uint8_t bits);
 uint8_t PackLoadoutBits();

@@ -1,12 +1,15 @@
-// Replacing a stored file's contents whole: the bytes go to a temporary file beside it, which is
-// renamed over the old file only once every byte is on disk. A write that fails part-way (a full
-// disk, an I/O error, a file-size limit) leaves the old file exactly as it was and no temporary
-// file behind.
+// Replacing a stored file's contents whole: the bytes go to a temporary file beside it
+// ("<name>.tmp<pid>_<n>"), which is renamed over the old file only once every byte is on disk, and
+// the folder is synced after the rename. A write that fails part-way (a full disk, an I/O error, a
+// file-size limit) leaves the old file exactly as it was and no temporary file behind; one cut
+// short by the process being killed leaves its temporary file, which RemoveStaleReplacements
+// clears at the next start.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -26,7 +29,8 @@ class FileReplacement {
   // False once any write has failed; later writes then do nothing.
   bool Write(const uint8_t* data, size_t size);
   // Flushes the new contents to disk and puts them in place; false (target untouched) when any
-  // step failed.
+  // step failed. The folder is synced after the rename: when that fails the new contents are in
+  // place but may not survive a power cut, and Commit says false all the same.
   bool Commit();
 
  private:
@@ -52,5 +56,15 @@ size_t ReadRecordOverDefaults(const char* path, uint8_t* record, const uint8_t* 
 
 // The size of the file at path, -1 when there is none (or it cannot be examined).
 long long StoredFileSize(const char* path);
+
+// Removes from folder the temporary files that replacements left behind when their process was
+// killed part-way: names "<stored>.tmp<pid>_<n>" whose process no longer runs and whose <stored>
+// name isStored accepts. Temporary files of running processes (another copy of the program
+// saving at this moment) are left alone. Returns how many were removed.
+int RemoveStaleReplacements(const char* folder, bool (*isStored)(std::string_view name));
+
+// For tests: called with every descriptor a replacement syncs (the new file, then its folder).
+using SyncObserver = void (*)(int fd);
+void SetSyncObserverForTests(SyncObserver observer);
 
 }  // namespace kit

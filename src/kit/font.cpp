@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "kit/draw_queue.h"
+#include "kit/system.h"
 
 namespace kit {
 
@@ -58,6 +59,7 @@ bool libraryTried = false;
 FcConfig* fcConfig = nullptr;
 std::vector<FaceSlot> faces;
 int defaultFace = -1;  // index in faces once looked up
+bool noFontShown = false;  // the missing font was told in a box
 
 struct StrikeKey {
   int face, size, thickness;
@@ -157,6 +159,17 @@ FT_Face LoadFace(FaceSlot& slot) {
         "not "
         "drawn; install a Japanese font such as fonts-ipafont-gothic (scripts/setup.sh does)\n",
         slot.family.c_str());
+    // A player started from a desktop never sees stderr: the first face missing is told in a
+    // box, which SDL draws without fontconfig. The game goes on (its texts stay blank).
+    if (!noFontShown) {
+      noFontShown = true;
+      ShowMessageBox(
+          "No Japanese font was found, so the game's texts cannot be shown.\n"
+          "Install a Japanese font, for example the package fonts-ipafont-gothic:\n"
+          "    sudo apt-get install fonts-ipafont-gothic\n"
+          "then start the game again.",
+          "Font not found", 1);
+    }
   }
   return slot.face;
 }
@@ -443,6 +456,7 @@ void ShutdownFonts() {
   }
   faces.clear();
   defaultFace = -1;
+  noFontShown = false;
   if (library != nullptr) FT_Done_FreeType(library);
   library = nullptr;
   libraryTried = false;

@@ -60,6 +60,13 @@ int GetLocalDateTime(DateRecord* record);
 // when it does not. Always 0 on the headless backend.
 int CheckDisplay();
 
+// A modal box telling the user of a problem: SDL's own dialog, which draws without any font of
+// ours, with one OK button; the text goes to stderr too, where a terminal or a log keeps it and
+// which is all the user gets when no box can be shown. kind: 0 information, 1 warning, 2 error.
+// Usable before InitKit and without any window. Headless: recorded (headless::MessageBoxes) and
+// answered at once.
+void ShowMessageBox(const char* text, const char* caption, int kind);
+
 // Quit requests: PostQuit records one (code kept); the next ProcessWindowMessages and every one
 // after it return nonzero. A message loop that runs before the game (the launcher) takes its own
 // quit with TakePostedQuit, after which the request is gone.

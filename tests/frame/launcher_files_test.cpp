@@ -95,16 +95,67 @@ TEST(LauncherFiles, PrepareWritesMissingFilesOnly) {
   EXPECT_EQ(ReadBytes("setting.ini"), own);
   EXPECT_EQ(ReadBytes("TVscore.dat"), ownScores);
 
-  // Files shorter than their formats count as missing: made again from the defaults, and the
-  // settings' byte 0 is not read from them.
+  // Empty files are made again from the defaults, and the settings' byte 0 is not read from them.
   launcherWindowMode = 0;
-  WriteBytes("setting.ini", {1, 2, 3});
-  WriteBytes("TVscore.dat", {1, 2, 3});
+  WriteBytes("setting.ini", {});
+  WriteBytes("TVscore.dat", {});
   PrepareSettingsFile();
   PrepareScoreFile();
   EXPECT_EQ(launcherWindowMode, 0);
   EXPECT_EQ(ReadBytes("setting.ini"), std::vector<unsigned char>(settings.begin(), settings.end()));
   EXPECT_EQ(ReadBytes("TVscore.dat"), std::vector<unsigned char>(scores.begin(), scores.end()));
+}
+
+// A player's files cut short (a full disk, a copy broken off): the whole fields they hold are kept
+// and only the missing tail takes the defaults; the file is written whole again.
+TEST(LauncherFilesRobust, ShortFilesKeepWhatTheyHold) {
+  testutil::TempWorkDir dir;
+  const auto settingsDefaults = DefaultSettingsBytes();
+  const auto scoreDefaults = DefaultScoreFileBytes();
+  // A player's settings: full screen, volumes 20 and 30, pilot 0, loadout 5, own keys.
+  std::vector<unsigned char> ownSettings(settingsDefaults.begin(), settingsDefaults.end());
+  ownSettings[0] = 1;
+  ownSettings[1] = 20;
+  ownSettings[2] = 30;
+  ownSettings[3] = 0;
+  ownSettings[4] = 5;
+  for (int i = 5; i < 16; ++i) ownSettings[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
+  ownSettings[29] = 9;
+  // A player's score file: story progress 5 and scores of their own in every word.
+  std::vector<unsigned char> ownScores(364);
+  for (size_t w = 0; w < 91; ++w) {
+    uint32_t v = w == 0 ? 0x00050005u : 700000u + static_cast<uint32_t>(w);
+    for (int b = 0; b < 4; ++b) ownScores[4 * w + b] = static_cast<unsigned char>(v >> (8 * b));
+  }
+  for (size_t size : {1u, 2u, 16u, 29u, 100u, 363u}) {
+    SCOPED_TRACE(std::to_string(size) + " bytes");
+    launcherWindowMode = 0;
+    if (size < 30) {
+      WriteBytes("setting.ini", std::vector<unsigned char>(ownSettings.begin(),
+                                                           ownSettings.begin() + size));
+    }
+    WriteBytes("TVscore.dat",
+               std::vector<unsigned char>(ownScores.begin(), ownScores.begin() + size));
+    PrepareSettingsFile();
+    PrepareScoreFile();
+    if (size < 30) {
+      std::vector<unsigned char> expected(settingsDefaults.begin(), settingsDefaults.end());
+      std::copy(ownSettings.begin(), ownSettings.begin() + size, expected.begin());
+      EXPECT_EQ(ReadBytes("setting.ini"), expected);
+      EXPECT_EQ(launcherWindowMode, 1);  // byte 0 is the player's
+    }
+    std::vector<unsigned char> scores = ReadBytes("TVscore.dat");
+    ASSERT_EQ(scores.size(), 364u);
+    EXPECT_EQ(scores[0], 5) << "story progress";
+    const size_t whole = size / 4;
+    for (size_t w = 1; w < 91; ++w) {
+      const uint32_t want = w < whole ? Word(ownScores, w) : Word(std::vector<unsigned char>(
+                                                                      scoreDefaults.begin(),
+                                                                      scoreDefaults.end()),
+                                                                  w);
+      EXPECT_EQ(Word(scores, w), want) << "word " << w;
+    }
+  }
 }
 
 TEST(LauncherFilesRobust, UnwritableFilesAreSkipped) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 #include "frame/headless_fixture.h"
 #include "frame/launcher.h"
 #include "frame/title_run.h"
+#include "frontend/high_scores.h"
 #include "frontend/settings.h"
 
 namespace game {
@@ -68,6 +71,44 @@ TEST_F(Launcher, FirstStartWritesDefaultsAndRunsInAWindow) {
   EXPECT_FALSE(FileExists("Replay/Ttemp"));  // removed at shutdown
   EXPECT_EQ(demoIdleSeconds, 180);
   EXPECT_EQ(demoRotation, -1);
+}
+
+// Saves cut short by kill -9 leave their temporary files beside the stored ones; the next start
+// removes them before anything is read, and leaves every other file alone.
+TEST_F(Launcher, AStartRemovesTheTemporaryFilesOfSavesCutShort) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ended = ".tmp" + std::to_string(child) + "_";
+  const std::vector<std::string> stale = {
+      "setting.ini" + ended + "0",     "TVscore.dat" + ended + "12",
+      "Replay/Tre05.rpl" + ended + "1", "Replay/demo" + ended + "3",
+      "ScreenShot004.bmp" + ended + "0", "おまけ.txt" + ended + "2"};
+  const std::vector<std::string> kept = {"readme.txt" + ended + "0", "Replay/Tre05.rpl",
+                                         "Replay/other" + ended + "0"};
+  for (const std::string& name : stale) WriteBytes(name, {1, 2, 3});
+  for (const std::string& name : kept) WriteBytes(name, {4, 5});
+  EXPECT_EQ(Run({LauncherStep::Click(0), LauncherStep::Click(2)}), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(FileExists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(FileExists(name)) << name;
+}
+
+// A score file one byte short keeps the story progress and the player's scores through a start.
+TEST_F(Launcher, AShortScoreFileKeepsTheProgressAndScores) {
+  auto scores = DefaultScoreFileBytes();
+  std::vector<unsigned char> own(scores.begin(), scores.end());
+  own[0] = own[2] = 5;
+  own[4 + 120] = 0x55;  // NORMAL's best score: 0x1355 = 4949 (written 49490 on screen)
+  own[5 + 120] = 0x13;
+  own.pop_back();
+  WriteBytes("TVscore.dat", own);
+  EXPECT_EQ(Run({LauncherStep::Click(0), LauncherStep::Click(2)}), 0);
+  EXPECT_EQ(progress, 5);
+  EXPECT_EQ(highScores[1][0].score, 4949);
+  std::vector<unsigned char> stored = ReadBytes("TVscore.dat");
+  ASSERT_EQ(stored.size(), 364u);
+  EXPECT_TRUE(std::equal(own.begin(), own.begin() + 360, stored.begin()));
 }
 
 TEST_F(Launcher, StoredModeIsPreselectedAndOkKeepsIt) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "enemies/fighters.h"
+#include "frame/file_size_limit.h"
+#include "frame/fonts.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
 #include "frame/headless_fixture.h"
@@ -15,6 +17,7 @@
 #include "frontend/config_help_texts.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
+#include "kit/raster.h"
 
 namespace game {
 namespace {
@@ -217,6 +220,53 @@ TEST_F(ConfigScreen, LeavingSavesEverythingAndFreesThePictures) {
     EXPECT_EQ(bytes[5 + 4], 30);
     EXPECT_EQ(bytes[24], 1);
     EXPECT_EQ(bytes[25], 1);
+  }
+}
+
+// Red text pixels in the free corner left of the back button, where a failed save is told.
+int FailureLinePixels() {
+  int n = 0;
+  for (int y = 516; y < 560; ++y) {
+    for (int x = 60; x < 335; ++x) {
+      const uint32_t p = kit::BackBuffer()[static_cast<size_t>(y * 800 + x)];
+      const int r = static_cast<int>((p >> 16) & 0xFF);
+      const int g = static_cast<int>((p >> 8) & 0xFF);
+      if (r > 160 && g < r - 60) ++n;
+    }
+  }
+  return n;
+}
+
+// Leaving with a disk that cannot take the settings: the screen stays and says so (not only a
+// sound), the old file is kept; leaving again goes back to the title even if that save fails too.
+TEST_F(ConfigScreen, ASaveThatFailsIsToldAndTheNextLeaveGoes) {
+  CreateFontsAndColours();
+  const std::vector<unsigned char> before = testutil::ReadBytes("setting.ini");
+  Frame(200, 425, 1);  // frame skip to weak: something to save
+  Frame(200, 425);
+  Frame(400, 570);
+  EXPECT_LT(FailureLinePixels(), 20);
+  for (bool rightClick : {false, true}) {
+    SCOPED_TRACE(rightClick ? "right click" : "left click");
+    LoadConfigImages();
+    scene = 132;
+    nextScene = 132;
+    {
+      testutil::FileSizeLimit full(16);
+      ASSERT_TRUE(full.ok());
+      Frame(400, 570, rightClick ? 0 : 1, rightClick ? 1 : 0);
+    }
+    EXPECT_EQ(scene, 132);
+    EXPECT_EQ(testutil::ReadBytes("setting.ini"), before);
+    Frame(400, 570, rightClick ? 0 : 2, rightClick ? 2 : 0);
+    Frame(400, 570);
+    EXPECT_GT(FailureLinePixels(), 100);
+    {
+      testutil::FileSizeLimit full(16);
+      Frame(400, 570, rightClick ? 0 : 1, rightClick ? 1 : 0);
+    }
+    EXPECT_EQ(scene, 130);
+    EXPECT_EQ(testutil::ReadBytes("setting.ini"), before);
   }
 }
 

@@ -384,11 +384,13 @@ TEST(ReplaySaveRobust, MissingFolderOrTemporaryFileSavesSafely) {
   EXPECT_FALSE(FileExists("Replay/Tre04.rpl"));
   EXPECT_EQ(replayFrames[0].x, 12);
 
-  // A folder where the temporary file belongs: the header alone is saved.
+  // A folder where the temporary file belongs: the frames cannot be written, so nothing is saved
+  // (no replay of its header alone) and the recording stays.
   std::filesystem::create_directory("Replay");
   std::filesystem::create_directory(kReplayTempFileName);
-  SaveReplay(4);
-  EXPECT_EQ(ReadBytes("Replay/Tre04.rpl").size(), 200u);
+  EXPECT_EQ(SaveReplay(4), 0);
+  EXPECT_FALSE(FileExists("Replay/Tre04.rpl"));
+  EXPECT_EQ(replayFrames[0].x, 12);
 }
 
 }  // namespace

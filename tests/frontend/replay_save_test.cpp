@@ -2,12 +2,15 @@
 // the slot hover mapping, saving and overwriting, and the 12-character title.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "frontend/replay_files.h"
 #include "frontend/replay_record.h"
 #include "frontend/replay_save.h"
 #include "kit/headless.h"
+#include "kit/raster.h"
 #include "kit/sound.h"
 
 namespace game {
@@ -141,17 +144,54 @@ TEST_F(SaveMenu, AUsedSlotIsOverwrittenWithoutAQuestion) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[3])), "new");
 }
 
-TEST_F(SaveMenu, ASaveThatCannotCreateItsFilePlaysTheCancelSound) {
+// Red text pixels (the failure line's colour) in the menu's title row, right of its title.
+int FailureLinePixels() {
+  int n = 0;
+  for (int y = 26; y < 56; ++y) {
+    for (int x = 240; x < 780; ++x) {
+      const uint32_t p = kit::BackBuffer()[static_cast<size_t>(y * 800 + x)];
+      const int r = static_cast<int>((p >> 16) & 0xFF);
+      const int g = static_cast<int>((p >> 8) & 0xFF);
+      if (r > 160 && g < r - 60) ++n;
+    }
+  }
+  return n;
+}
+
+// A save that cannot be written is told in the menu (a line and the cancel sound, not the OK
+// sound), leaves no slot file, and keeps the run: the menu stays, and once the folder is back the
+// same run saves whole.
+TEST_F(SaveMenu, ASaveThatCannotBeWrittenIsToldAndCanBeTriedAgain) {
   EnterQuestion();
   ClickYes();
   PickSlot(0);
+  EXPECT_LT(FailureLinePixels(), 20);
   std::filesystem::remove_all("Replay");
   kit::StopSound(seOk);
   kit::StopSound(seCancel);
   Type("lost");
   EXPECT_EQ(kit::IsSoundPlaying(seOk), 0);
   EXPECT_EQ(kit::IsSoundPlaying(seCancel), 1);
+  EXPECT_EQ(savePromptLeaving, 0);
+  EXPECT_EQ(replayTitleEntryOpen, 0);  // back to the slot list
+  Frame();
+  EXPECT_GT(FailureLinePixels(), 100);
+  Frames(40);
+  EXPECT_GT(savePromptCounter, 20);  // still in the menu
+  EXPECT_FALSE(testutil::FileExists(ReplayFileName(1).data()));
+
+  std::filesystem::create_directory("Replay");
+  PickSlot(0);
+  ASSERT_EQ(replayTitleEntryOpen, 1);
+  Type("again");
   EXPECT_EQ(savePromptLeaving, 1);
+  Frame();
+  EXPECT_LT(FailureLinePixels(), 20);
+  std::vector<unsigned char> bytes = testutil::ReadBytes(ReplayFileName(1).data());
+  ASSERT_EQ(bytes.size(), 200u + 8 * 31);  // the 30 frames and the closing marker
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[3])), "again");
+  EXPECT_EQ(bytes[200], 100);
+  EXPECT_EQ(bytes[200 + 8 * 30], static_cast<unsigned char>(-5));
 }
 
 }  // namespace

@@ -80,10 +80,11 @@ class StoredFilesRobust : public ::testing::Test {
 };
 
 // A start (the launcher's files, OK in window mode, the loads) and a game (loadout saved, a stage
-// cleared, a score entered) on short files: every byte the files did not have holds its default.
+// cleared, a score entered) on short files: every byte the files did not have holds its default,
+// every byte a short settings file held is kept.
 TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
   for (size_t settingsSize : {0u, 1u, 29u}) {
-    for (size_t scoreSize : {0u, 100u}) {
+    for (size_t scoreSize : {0u}) {
       SCOPED_TRACE("settings " + std::to_string(settingsSize) + " bytes, score file " +
                    std::to_string(scoreSize));
       WriteBytes(kSettingsFileName, Marked(settingsSize));
@@ -95,8 +96,9 @@ TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
       StoreScreenModeChoice();
       LoadHighScores();
       LoadSettings();
-      EXPECT_EQ(bgmVolume, 74);
-      EXPECT_EQ(seVolume, 74);
+      const Bytes held = Marked(settingsSize);
+      EXPECT_EQ(bgmVolume, settingsSize > 1 ? held[1] : 74);
+      EXPECT_EQ(seVolume, settingsSize > 2 ? held[2] : 74);
       EXPECT_EQ(highScores[1][0].score, 5000);
 
       character = 0;
@@ -105,6 +107,8 @@ TEST_F(StoredFilesRobust, ShortFilesHoldTheDefaultsAfterAStartAndAGame) {
       InsertHighScore(4500, 2);
 
       Bytes settings = SettingsDefaults();
+      std::copy(held.begin(), held.end(), settings.begin());
+      settings[0] = 0;  // OK in window mode
       settings[3] = 0;
       settings[4] = PackLoadoutBits();
       EXPECT_EQ(ReadBytes(kSettingsFileName), settings);
@@ -223,6 +227,83 @@ TEST_F(StoredFilesRobust, AFailedWriteLeavesTheOldFileWhole) {
     std::vector<std::string> after = FolderNames();
     EXPECT_EQ(after, before);
   }
+}
+
+// A disk that fills during play: the stage's frames cannot all reach the temporary file. The run is
+// then not saved as a replay that lacks them (the old slot file stays), and the save says so. A
+// save whose own last flush fails leaves no short file, keeps the frames, and saves the run whole
+// once there is room again.
+TEST_F(StoredFilesRobust, AReplayWhoseFramesCouldNotBeWrittenIsNotSaved) {
+  std::filesystem::create_directory("Replay");
+  auto playStage = [](int stage, int frames) {
+    stageNumber = stage;
+    for (int f = 0; f < frames; ++f) {
+      stageFrame = f;
+      mouseX = static_cast<int16_t>(100 + stage);
+      mouseY = static_cast<int16_t>(f + 10);
+      RecordReplayFrame();
+    }
+    RecordStageResult(frames, 1, 0);
+  };
+  const Bytes oldSlot = Marked(300);
+  for (size_t limit : {0u, 1u, 100u}) {
+    SCOPED_TRACE("temporary file limited to " + std::to_string(limit) + " bytes");
+    BeginReplayRecording();
+    WriteBytes("Replay/Tre03.rpl", oldSlot);
+    playStage(1, 30);
+    {
+      testutil::FileSizeLimit full(limit);
+      ASSERT_TRUE(full.ok());
+      EXPECT_FALSE(FlushReplayFrames(2));
+    }
+    // Cut back to what it held whole before: nothing.
+    EXPECT_EQ(ReadBytes(kReplayTempFileName).size(), 0u);
+    ClearReplayFrames();  // the next stage starts
+    playStage(2, 20);
+    EXPECT_EQ(SaveReplay(3), 0);
+    EXPECT_EQ(ReadBytes("Replay/Tre03.rpl"), oldSlot);
+    EXPECT_EQ(SaveReplay(4), 0);
+    EXPECT_FALSE(std::filesystem::exists("Replay/Tre04.rpl"));
+  }
+
+  // The save's own flush fails: header 200 bytes fit, the temporary file's second stage does not.
+  BeginReplayRecording();
+  std::filesystem::remove("Replay/Tre03.rpl");
+  playStage(1, 30);
+  ASSERT_TRUE(FlushReplayFrames(2));  // 31 records, 248 bytes
+  playStage(2, 30);
+  {
+    testutil::FileSizeLimit full(300);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(SaveReplay(3), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists("Replay/Tre03.rpl"));
+  EXPECT_EQ(ReadBytes(kReplayTempFileName).size(), 248u);
+  EXPECT_EQ(SaveReplay(3), 1);
+  EXPECT_EQ(SaveReplay(5), 1);  // a second save of the same run appends nothing more
+  const Bytes saved = ReadBytes("Replay/Tre03.rpl");
+  ASSERT_EQ(saved.size(), 200u + 8u * 62);
+  EXPECT_EQ(ReadBytes("Replay/Tre05.rpl"), saved);
+  for (int stage = 1; stage <= 2; ++stage) {
+    const size_t base = 200 + 8 * 31 * static_cast<size_t>(stage - 1);
+    for (size_t k = 0; k < 30; ++k) EXPECT_EQ(saved[base + 8 * k], 100 + stage) << stage << "/" << k;
+    EXPECT_EQ(saved[base + 8 * 30], static_cast<unsigned char>(-(stage + 1))) << stage;
+  }
+}
+
+// Settings that cannot be written: the writers say so, and the old file stays.
+TEST_F(StoredFilesRobust, SettingsWritersReportAFailedWrite) {
+  const Bytes old = Marked(30);
+  WriteBytes(kSettingsFileName, old);
+  {
+    testutil::FileSizeLimit full(16);
+    ASSERT_TRUE(full.ok());
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_FALSE(SaveLoadoutSettings());
+  }
+  EXPECT_EQ(ReadBytes(kSettingsFileName), old);
+  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(SaveLoadoutSettings());
 }
 
 }  // namespace

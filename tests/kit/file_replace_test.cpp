@@ -3,7 +3,10 @@
 #include "kit/file_replace.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -136,6 +139,80 @@ TEST(FileReplacementRobust, AScreenshotThatCannotBeWrittenLeavesNoFile) {
   EXPECT_TRUE(Names().empty());
   EXPECT_EQ(kit::SaveDrawScreen(0, 0, 800, 600, "ScreenShot000.bmp", 0, 80, 1, -1), 0);
   EXPECT_EQ(ReadBytes("ScreenShot000.bmp").size(), 54u + 800u * 600u * 3u);
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+std::vector<ino_t> syncedFolders;
+
+void NoteSync(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) syncedFolders.push_back(st.st_ino);
+}
+
+// After the rename the folder is synced, so that the new name survives a power cut.
+TEST(FileReplacementRobust, TheFolderIsSyncedAfterTheRename) {
+  testutil::TempWorkDir dir;
+  std::filesystem::create_directory("Replay");
+  for (const char* path : {"stored.dat", "Replay/Tre01.rpl"}) {
+    SCOPED_TRACE(path);
+    struct stat folder {};
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    ASSERT_EQ(::stat(parent.empty() ? "." : parent.c_str(), &folder), 0);
+    syncedFolders.clear();
+    kit::SetSyncObserverForTests(NoteSync);
+    const bool ok = kit::ReplaceFileContents(path, Pattern(20, 1));
+    kit::SetSyncObserverForTests(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(syncedFolders, std::vector<ino_t>{folder.st_ino});
+  }
+}
+
+// A save cut short by kill -9 leaves its temporary file beside the stored one; the next start
+// removes it, and only it: not the files of a process still running, not other names, not the
+// stored file.
+TEST(FileReplacementRobust, TemporaryFilesOfKilledSavesAreRemovedAtTheNextStart) {
+  testutil::TempWorkDir dir;
+  WriteBytes("setting.ini", Pattern(30, 1));
+  pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    kit::FileReplacement r;
+    if (r.Open("setting.ini")) r.Write(Pattern(30, 9).data(), 30);
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> afterKill = Names();
+  ASSERT_EQ(afterKill.size(), 2u);
+  EXPECT_EQ(afterKill[0], "./setting.ini");
+  EXPECT_EQ(afterKill[1].rfind("./setting.ini.tmp" + std::to_string(killed) + "_", 0), 0u)
+      << afterKill[1];
+
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getpid());
+  WriteBytes("TVscore.dat.tmp" + ended + "_3", Pattern(5, 0));
+  WriteBytes("TVscore.dat.tmp" + running + "_4", Pattern(5, 0));  // a save in progress
+  WriteBytes("notes.txt.tmp" + ended + "_0", Pattern(5, 0));      // not a stored file
+  WriteBytes("setting.ini.tmp" + ended, Pattern(5, 0));           // not our pattern
+  WriteBytes("setting.ini.tmpx_1", Pattern(5, 0));
+  std::filesystem::create_directory("setting.ini.tmp" + ended + "_7");
+  auto stored = [](std::string_view name) { return name == "setting.ini" || name == "TVscore.dat"; };
+  EXPECT_EQ(kit::RemoveStaleReplacements(".", stored), 2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{
+                         "./TVscore.dat.tmp" + running + "_4", "./notes.txt.tmp" + ended + "_0",
+                         "./setting.ini", "./setting.ini.tmp" + ended,
+                         "./setting.ini.tmp" + ended + "_7", "./setting.ini.tmpx_1"}));
+  EXPECT_EQ(ReadBytes("setting.ini"), Pattern(30, 1));
+  EXPECT_EQ(kit::RemoveStaleReplacements("no_such_folder", stored), 0);
 }
 
 }  // namespace

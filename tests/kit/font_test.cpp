@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "kit/backend.h"
 #include "kit/font.h"
+#include "kit/headless.h"
 #include "kit/text.h"
 
 namespace {
@@ -57,8 +59,11 @@ TEST_F(Fonts, MissingFamilyFallsBackToAFaceCoveringJapanese) {
 }
 
 // With no usable font at all (an empty fontconfig configuration) texts cannot be drawn: that is
-// said once per face on stderr, naming the face and what to install.
-TEST_F(Fonts, NoInstalledFaceIsReportedOncePerFace) {
+// said once per face on stderr, naming the face and what to install, and told once in a message
+// box (which a player started from a desktop sees) naming the package to install.
+TEST_F(Fonts, NoInstalledFaceIsReportedOncePerFaceAndToldInABox) {
+  kit::SetBackend(kit::Backend::Headless);
+  kit::headless::ResetHeadless();
   const std::filesystem::path config = std::filesystem::temp_directory_path() /
                                        ("zuvo_empty_fonts_" + std::to_string(::getpid()) + ".conf");
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
@@ -91,6 +96,10 @@ TEST_F(Fonts, NoInstalledFaceIsReportedOncePerFace) {
   EXPECT_EQ(count("\"IPAPGothic\""), 1u) << said;
   EXPECT_EQ(count("\"IPAGothic\""), 1u) << said;
   EXPECT_EQ(count("fonts-ipafont-gothic"), 2u) << said;
+  const auto& boxes = kit::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("fonts-ipafont-gothic"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(boxes[0].caption.empty());
   // Fonts come back once the configuration has them again.
   const kit::FontSpec again{kit::ResolveFace("HGPｺﾞｼｯｸE"), 16, 1};
   EXPECT_NE(kit::GetStrike(again, 1.0, 1.0), nullptr);
