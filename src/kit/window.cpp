@@ -103,8 +103,8 @@ bool RealWindowSize(int* w, int* h) {
     Window root = 0;
     int x = 0, y = 0;
     unsigned int rw = 0, rh = 0, border = 0, depth = 0;
-    ok = getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh,
-                     &border, &depth) != 0;
+    ok = getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh, &border,
+                     &depth) != 0;
     *w = static_cast<int>(rw);
     *h = static_cast<int>(rh);
   }

@@ -39,9 +39,8 @@ size_t CountPixels(const Image& img, Box box, const std::function<bool(int, int,
 // The play screen's green labels (LIFE, SHIELD, TIME, SCORE and the score) along its top.
 bool PlayHudShown(const Image& img) {
   if (img.w != 800 || img.h != 600) return false;
-  return CountPixels(img, {100, 18, 700, 42}, [](int r, int g, int b) {
-           return r < 40 && g > 215 && b < 40;
-         }) > 150;
+  return CountPixels(img, {100, 18, 700, 42},
+                     [](int r, int g, int b) { return r < 40 && g > 215 && b < 40; }) > 150;
 }
 
 // The player's shield unit is a 3D picture added onto the field in pale blue; nothing else on the
@@ -143,9 +142,8 @@ class GameUnderXvfb : public testing::Test {
     game_ = Spawn({program_}, dir_ / "game.log", folder_);
     EXPECT_GT(game_, 0);
     // The launcher takes keys once it is painted (white; an unpainted window is black).
-    std::string launcher = WindowShowing("Zuvo T.Velmora", [](const Image& img) {
-      return img.Near(5, 5, 255, 255, 255, 8);
-    });
+    std::string launcher = WindowShowing(
+        "Zuvo T.Velmora", [](const Image& img) { return img.Near(5, 5, 255, 255, 255, 8); });
     if (launcher.empty()) {
       ADD_FAILURE() << "no launcher; " << Ended();
       return "";
@@ -249,9 +247,8 @@ TEST_F(GameUnderXvfb, StoryModeStageOnePlaysWithTheShieldUnitDrawn) {
   // The mode screen: its start button's frame turns bright red under the pointer.
   Image mode = ShotWhen(window, [&](const Image& img) {
     MoveTo(window, 660, 542);
-    return CountPixels(img, {596, 528, 606, 556}, [](int r, int g, int b) {
-             return r > 220 && g < 40 && b < 40;
-           }) > 10;
+    return CountPixels(img, {596, 528, 606, 556},
+                       [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; }) > 10;
   });
   ASSERT_TRUE(Alive()) << Ended();
   ASSERT_GT(CountPixels(mode, {596, 528, 606, 556},
@@ -263,8 +260,14 @@ TEST_F(GameUnderXvfb, StoryModeStageOnePlaysWithTheShieldUnitDrawn) {
   MoveTo(window, 410, 300);             // NORMAL
   std::this_thread::sleep_for(1000ms);
   Click();
-
-  Image play = ShotWhen(window, PlayHudShown, 60s);
+  // The wipe and the loading take a few seconds; a click lost under a loaded machine is repeated
+  // once (clicks are not read during the wipe, and one in play only fires the gun).
+  Image play = ShotWhen(window, PlayHudShown, 15s);
+  if (!PlayHudShown(play) && Alive()) {
+    MoveTo(window, 410, 300);
+    Click();
+    play = ShotWhen(window, PlayHudShown, 60s);
+  }
   ASSERT_TRUE(Alive()) << "the game ended as the stage started: " << Ended();
   ASSERT_TRUE(PlayHudShown(play)) << "the first stage did not start";
   const auto start = std::chrono::steady_clock::now();

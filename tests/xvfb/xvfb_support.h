@@ -76,7 +76,7 @@ struct Image {
 
 // A child process with a log file (in the given working folder, when one is given).
 inline pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log,
-            const fs::path& folder = {}) {
+                   const fs::path& folder = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -191,7 +191,6 @@ inline bool DisplayAcceptsClients() {
   ::dlclose(lib);
   return ok;
 }
-
 
 // Starts Xvfb with these extra arguments; its pid, with the display's number in *number (empty
 // when the server did not start within 20 s).
