@@ -366,15 +366,17 @@ TEST_F(GameUnderXvfb, FullScreenWithAWindowManagerFillsTheScreenAndQuitCanBeClic
 TEST_F(GameUnderXvfb, FullScreenWithoutAWindowManagerStaysAWholeWindow) {
   const std::string window = StartThroughTheLauncher(true);
   ASSERT_FALSE(window.empty());
-  Image img = Shot(window);
-
+  // The whole title picture: the version line along its bottom right, once the title has faded
+  // in.
+  auto versionLine = [](const Image& img) {
+    return CountPixels(img, {570, 576, 680, 598},
+                       [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; });
+  };
+  Image img = ShotWhen(
+      window, [&](const Image& i) { return versionLine(i) > 20; }, 10s);
   EXPECT_EQ(img.w, 800);
   EXPECT_EQ(img.h, 600);
-  // The whole title picture: the version line along its bottom right.
-  EXPECT_GT(CountPixels(img, {570, 576, 680, 598},
-                        [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; }),
-            20u)
-      << "the picture's bottom right corner is not in the window";
+  EXPECT_GT(versionLine(img), 20u) << "the picture's bottom right corner is not in the window";
   const std::string geometry = Shell("xdotool getwindowgeometry " + window);
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
 
