@@ -12,6 +12,8 @@ packages=(
   libopenal-dev libopenal-data libvorbis-dev libogg-dev libcairo2-dev libassimp-dev libosmesa6-dev
   # tools the tests use
   imagemagick sox vorbis-tools xvfb x11-utils xdotool assimp-testmodels
+  # a small window manager: full screen under Xvfb needs one
+  evilwm
   # benchmark-only comparison library
   libpixman-1-dev
 )

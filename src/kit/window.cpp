@@ -1,10 +1,14 @@
 #include "kit/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "kit/input.h"
 #include "kit/keymap.h"
@@ -76,6 +80,62 @@ void ReleaseEverything() {
   downCode.fill(0);
 }
 
+// The size the X server gives the window, which is what shows. SDL takes a full-screen request
+// as done at once, but only a window manager makes an X window full screen: without one the
+// window keeps its size while SDL draws for the whole screen. SDL loads the X library itself;
+// the kit asks the loaded one. False where there is no X window to ask (Wayland).
+bool RealWindowSize(int* w, int* h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  void* lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (lib == nullptr) return false;
+  using GetGeometry = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*,
+                                 unsigned int*, unsigned int*, unsigned int*);
+  using Sync = int (*)(Display*, Bool);
+  auto getGeometry = reinterpret_cast<GetGeometry>(::dlsym(lib, "XGetGeometry"));
+  auto sync = reinterpret_cast<Sync>(::dlsym(lib, "XSync"));
+  bool ok = false;
+  if (getGeometry != nullptr && sync != nullptr) {
+    sync(info.info.x11.display, False);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int rw = 0, rh = 0, border = 0, depth = 0;
+    ok = getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh, &border,
+                     &depth) != 0;
+    *w = static_cast<int>(rw);
+    *h = static_cast<int>(rh);
+  }
+  ::dlclose(lib);
+  return ok;
+}
+
+// After a full-screen request: waits a moment for the window manager to make the window cover
+// its display; when nothing does, the window goes back to a whole 800x600 window, so that the
+// picture is never drawn for a screen the window does not cover (only its top-left part would
+// show).
+void KeepFullScreenOrWindow() {
+  int displayIndex = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect bounds{};
+  if (displayIndex < 0 || SDL_GetDisplayBounds(displayIndex, &bounds) != 0) return;
+  int w = 0, h = 0;
+  if (!RealWindowSize(&w, &h)) return;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (w != bounds.w || h != bounds.h) {
+    if (std::chrono::steady_clock::now() >= end) {
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowSize(window, kScreenWidth, kScreenHeight);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SDL_PumpEvents();
+    if (!RealWindowSize(&w, &h)) return;
+  }
+}
+
 }  // namespace
 
 bool StartVideo() {
@@ -133,6 +193,7 @@ bool Open(const char* title, bool windowed) {
     SDL_FreeSurface(icon);
   }
   SDL_SetWindowMinimumSize(window, 160, 120);
+  if (!windowed) KeepFullScreenOrWindow();
   ReleaseEverything();
   warpPending = false;
   // Show black until the first frame.
@@ -165,6 +226,7 @@ void SetWindowed(bool windowed) {
   if (window == nullptr) return;
   SDL_SetWindowFullscreen(window,
                           windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  if (!windowed) KeepFullScreenOrWindow();
   ReleaseEverything();
 }
 
