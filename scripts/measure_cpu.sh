@@ -7,7 +7,9 @@
 #   bash scripts/measure_cpu.sh [build-dir]        (default: build)
 #
 # ZUVO_MEASURE_SECONDS: length of each measurement (default 10). ZUVO_MEASURE_DISPLAY: the Xvfb
-# display number (default 46). ZUVO_MEASURE_STAGE=0 measures the title only. The environment is
+# display number (default 46). ZUVO_MEASURE_STAGE=0 measures the title only. ZUVO_MEASURE_SHOTS:
+# a folder that gets a screenshot of the window as each measurement starts (to see what ran).
+# ZUVO_MEASURE_STAGE_WAIT: seconds from the difficulty's click to the stage's measurement (12). The environment is
 # passed to the game (SDL_FRAMEBUFFER_ACCELERATION=0, for one, keeps SDL from presenting with GL).
 # Needs Xvfb and xdotool (scripts/setup.sh installs them) and a built game folder
 # (build/game: `cmake --build --preset ci --target zuvo game_folder`).
@@ -72,6 +74,10 @@ busy() { sed 's/^.*) //' "$1" 2>/dev/null | awk '{print $12 + $13}'; }
 thread_name() { cat "/proc/$game_pid/task/$1/comm" 2>/dev/null || echo "?"; }
 
 measure() {  # what
+  if [ -n "${ZUVO_MEASURE_SHOTS:-}" ]; then
+    mkdir -p "$ZUVO_MEASURE_SHOTS"
+    import -window "$window" "$ZUVO_MEASURE_SHOTS/$1.png"
+  fi
   declare -A before
   local tid
   for tid in $(ls "/proc/$game_pid/task"); do before[$tid]=$(busy "/proc/$game_pid/task/$tid/stat"); done
@@ -123,7 +129,7 @@ if [ "$with_stage" != "0" ]; then
   click 660 545  # start on the mode screen
   sleep 2
   click 400 300  # NORMAL
-  sleep 4        # the wipe, then the stage's first seconds
+  sleep "${ZUVO_MEASURE_STAGE_WAIT:-12}"  # the wipe, the loading, the stage's first seconds
   xdotool mousemove --window "$window" 400 300
   measure stage1
 fi

@@ -1,5 +1,7 @@
 #include "kit/draw_queue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -152,6 +154,8 @@ class BandWorkers {
   }
 
   void Run(int index) {
+    // Named, so that a profiler or /proc tells the drawing threads apart.
+    pthread_setname_np(pthread_self(), "zuvo-draw");
     Helper& self = helpers_[index];
     for (;;) {
       size_t count;
