@@ -422,6 +422,20 @@ void StartPlayback(int stage) {
 
 }  // namespace
 
+std::string ReplayStageScoreText(const ReplayListEntry& entry, int stage) {
+  if (stage < 1 || stage > 7) return {};
+  const int32_t score = entry.stageScores[static_cast<size_t>(stage)];
+  if (score < 0) return "---------";
+  int32_t shown = score;
+  // A stage-7 clear is stored one place further. Any other stage's 0 is what the player scored
+  // there: it shows as 0, not as the next stage's value (-1 when it was not played).
+  const int32_t next = entry.stageScores[static_cast<size_t>(stage + 1)];
+  if (score == 0 && stage == 7 && next >= 0) shown = next;
+  char text[24];
+  std::snprintf(text, sizeof text, "%08d0", shown);
+  return text;
+}
+
 void RunReplayPlayMenu() {
   if (replayPlayMenuExit != 0) {
     int n = replayPlayMenuExit;
@@ -476,14 +490,8 @@ void RunReplayPlayMenu() {
     kit::DrawImageRotated(300, y, 1.0, 0.0, stageIconImage, 1, 0);
     kit::DrawImageRotated(364, y + 3, 0.75, 0.0, stageNumberCells[static_cast<size_t>(k)], 1, 0);
     kit::SetBlendMode(0, 0);
-    char text[24];
-    if (score < 0) {
-      std::snprintf(text, sizeof text, "---------");
-    } else {
-      int32_t shown = score == 0 ? e.stageScores[static_cast<size_t>(k + 1)] : score;
-      std::snprintf(text, sizeof text, "%08d0", shown);
-    }
-    DrawGradientText(410, y - 12, text, kit::MakeColor(135, 155, 155), 255);
+    DrawGradientText(410, y - 12, ReplayStageScoreText(e, k).c_str(), kit::MakeColor(135, 155, 155),
+                     255);
   }
   if (actionKeys.rightClick == 1) {
     kit::PlaySoundHandle(seSentak, 1, 1);

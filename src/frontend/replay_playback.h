@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace game {
 
@@ -40,6 +41,10 @@ void FindEventCutRecords(int32_t frame, int32_t& first, int32_t& end);
 void CheckReplayStageEnd(int stage, int abort);
 // Scene 22: one playback frame.
 void RunReplayScene();
+struct ReplayListEntry;
+// The score text of stage row `stage` (1..7) in the play menu's stage list: "---------" for a
+// stage not played, else "%08d0" of its score.
+std::string ReplayStageScoreText(const ReplayListEntry& entry, int stage);
 // The play menu (slot list, stage list, start of playback).
 void RunReplayPlayMenu();
 // The next list entry in use from demoRotation on; 20 (the built-in demo) when none is.

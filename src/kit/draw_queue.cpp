@@ -1,5 +1,7 @@
 #include "kit/draw_queue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -90,8 +92,21 @@ void ReplayBand(int top, int bottom, size_t count) {
 constexpr int kBandsPerThread = 3;
 constexpr int kMaxBands = kMaxDrawThreads * kBandsPerThread;
 
-// The drawing threads past the calling one. Started when first needed and kept. In a replay every
-// taking part thread (the calling one too) takes the next band not yet taken until none is left.
+int64_t workPerThread = kDrawWorkPerThread;
+int lastReplayThreads = 0;
+
+int64_t WorkOf(const DrawCommand* commands, size_t count) {
+  int64_t total = 0;
+  for (size_t k = 0; k < count; ++k) {
+    total += int64_t{commands[k].rowWork} * (commands[k].rowBottom - commands[k].rowTop);
+  }
+  return total;
+}
+
+// The drawing threads past the calling one. Started when first needed and kept; each sleeps on
+// a condition variable of its own until a replay needs it, so a replay wakes only the threads it
+// uses. In a replay every taking part thread (the calling one too) takes the next band not yet
+// taken until none is left.
 class BandWorkers {
  public:
   ~BandWorkers() {
@@ -99,26 +114,31 @@ class BandWorkers {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    wake_.notify_all();
-    for (int k = 0; k < started_; ++k) threads_[k].join();
+    for (int k = 0; k < started_; ++k) helpers_[k].wake.notify_one();
+    for (int k = 0; k < started_; ++k) helpers_[k].thread.join();
   }
 
   void Replay(int threads, size_t count) {
+    threads = DrawThreadsForWork(WorkOf(queue.data(), count), threads);
+    lastReplayThreads = threads;
+    if (threads == 1) {
+      ReplayBand(0, kScreenHeight, count);
+      return;
+    }
     while (started_ < threads - 1) {
-      const int index = started_;
-      threads_[started_++] = std::thread([this, index] { Run(index); });
+      const int index = started_++;
+      helpers_[index].thread = std::thread([this, index] { Run(index); });
     }
     bands_ = threads * kBandsPerThread;
     CutBands(queue.data(), count, bands_, cuts_.data());
     nextBand_.store(0, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      helpers_ = threads - 1;
       count_ = count;
-      pending_ = helpers_;
-      ++generation_;
+      pending_ = threads - 1;
+      for (int k = 0; k < threads - 1; ++k) helpers_[k].go = true;
     }
-    wake_.notify_all();
+    for (int k = 0; k < threads - 1; ++k) helpers_[k].wake.notify_one();
     TakeBands(count);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return pending_ == 0; });
@@ -134,19 +154,18 @@ class BandWorkers {
   }
 
   void Run(int index) {
-    uint64_t seen = 0;
+    // Named, so that a profiler or /proc tells the drawing threads apart.
+    pthread_setname_np(pthread_self(), "zuvo-draw");
+    Helper& self = helpers_[index];
     for (;;) {
       size_t count;
-      bool helps;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        self.wake.wait(lock, [&] { return quit_ || self.go; });
         if (quit_) return;
-        seen = generation_;
+        self.go = false;
         count = count_;
-        helps = index < helpers_;
       }
-      if (!helps) continue;
       TakeBands(count);
       bool last;
       {
@@ -157,17 +176,21 @@ class BandWorkers {
     }
   }
 
+  struct Helper {
+    std::thread thread;
+    std::condition_variable wake;
+    bool go = false;  // a replay wants this thread (under mutex_)
+  };
+
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::array<std::thread, kMaxDrawThreads - 1> threads_;
+  std::condition_variable done_;
+  std::array<Helper, kMaxDrawThreads - 1> helpers_;
   std::array<int, kMaxBands + 1> cuts_{};
   std::atomic<int> nextBand_{0};
   int bands_ = 1;
   int started_ = 0;
-  int helpers_ = 0;
   int pending_ = 0;
   size_t count_ = 0;
-  uint64_t generation_ = 0;
   bool quit_ = false;
 };
 
@@ -340,5 +363,17 @@ void SetDrawThreads(int count) {
 }
 
 int DrawThreads() { return drawThreads; }
+
+int DrawThreadsForWork(int64_t work, int threads) {
+  if (workPerThread <= 0) return std::max(threads, 1);
+  return static_cast<int>(std::clamp<int64_t>(work / workPerThread + 1, 1, threads));
+}
+
+void SetDrawWorkPerThread(int64_t work) {
+  FlushDraws();
+  workPerThread = work;
+}
+
+int LastReplayThreads() { return lastReplayThreads; }
 
 }  // namespace kit

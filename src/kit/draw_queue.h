@@ -64,6 +64,18 @@ void SetDrawThreads(int count);
 int DrawThreads();
 // The default for a machine with that many cores (0 when unknown).
 int DrawThreadsForCores(unsigned cores);
+// A replay uses only as many of the drawing threads as its work needs: one more for each
+// `work per thread` of it (in pixels, as RowsOfDraw counts them, rows times work per row). Waking
+// a sleeping thread and warming its caches costs about as much as drawing that many pixels, so a
+// small replay (a title screen's few draws, a flush before a glyph cache turns over) is drawn by
+// the calling thread alone and the others sleep on.
+constexpr int64_t kDrawWorkPerThread = 96 * 1024;
+int DrawThreadsForWork(int64_t work, int threads);
+// Sets the work per thread (0 or less: every drawing thread takes part in every replay). Replays
+// what is recorded first.
+void SetDrawWorkPerThread(int64_t work);
+// The threads that took part in the last replay (0 before the first).
+int LastReplayThreads();
 // Draws recorded and not yet replayed.
 size_t RecordedDrawCount();
 // True when a recorded draw reads the image (through that very view: a draw through another view

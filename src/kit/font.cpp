@@ -31,18 +31,29 @@ constexpr size_t kMaxStrikes = 32;
 
 constexpr const char* kDefaultFamily = "IPAPGothic";
 
-// The faces the game names, and the installed faces that stand in for them.
+// The faces the game names, and the installed faces that stand in for them. The proportional
+// stand-in's Latin letters and digits are wider than those of the faces the screens were laid out
+// for, so where a screen's box is tight for them (the radar's "AREA OVER", the difficulty caption
+// beside the frame-rate meter, the launcher's labels against the window's edge) the stand-in's
+// half-width characters are drawn narrower by `halfWidth`; other characters keep their width.
 struct FaceName {
   const char* name;
   const char* family;
+  double halfWidth = 1.0;
 };
 constexpr FaceName kFaceTable[] = {
-    {"HGPｺﾞｼｯｸE", "IPAPGothic"},       {"HGｺﾞｼｯｸE", "IPAGothic"},  {"ＭＳ ゴシック", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS Gothic", "IPAGothic"}, {"MS PGothic", "IPAPGothic"},
+    {"HGPｺﾞｼｯｸE", "IPAPGothic", 0.8},
+    {"HGｺﾞｼｯｸE", "IPAGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"MS Gothic", "IPAGothic"},
+    {"MS PGothic", "IPAPGothic"},
+    {"MS UI Gothic", "IPAPGothic", 0.85},
 };
 
 struct FaceSlot {
   std::string family;
+  double halfWidth = 1.0;  // width of the half-width characters, as a share of their own
   FT_Face face = nullptr;
   bool tried = false;  // loading was attempted (face may still be null)
   // The shaper's view of the face, made on the first vertical text, and the vertical form each
@@ -95,6 +106,7 @@ struct Strike {
   int lineHeight = 1, columnWidth = 1;
   int baseline = 0;             // row of the baseline below the line top
   double emCentreY = 0;         // centre of the em square below the line top
+  double halfWidth = 1.0;       // of the face (FaceSlot::halfWidth)
   FT_Pos boldX = 0, boldY = 0;  // emboldening, 26.6 pixels
   uint64_t lastUse = 0;
   std::unordered_map<uint32_t, Glyph> glyphs;
@@ -133,12 +145,13 @@ FT_Face OpenFace(const std::string& file) {
   return face;
 }
 
-int SlotIndex(const char* family) {
+int SlotIndex(const char* family, double halfWidth) {
   for (size_t i = 0; i < faces.size(); ++i) {
-    if (faces[i].family == family) return static_cast<int>(i);
+    if (faces[i].family == family && faces[i].halfWidth == halfWidth) return static_cast<int>(i);
   }
   FaceSlot slot;
   slot.family = family;
+  slot.halfWidth = halfWidth;
   faces.push_back(std::move(slot));
   return static_cast<int>(faces.size() - 1);
 }
@@ -198,14 +211,23 @@ Glyph TurnGlyph(const Glyph& h, double cx, double cy, int colWidth, int cellAdva
   return t;
 }
 
-// The glyph with the given index in the face, upright on the line.
-Glyph RenderGlyph(Strike& s, FT_UInt index) {
+// The glyph with the given index in the face, upright on the line, its outline and advance
+// narrowed to `width` of their own (1: as the face has them).
+Glyph RenderGlyph(Strike& s, FT_UInt index, double width) {
   Glyph g;
   if (FT_Activate_Size(s.size) != 0) return g;
-  if (FT_Load_Glyph(s.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) return g;
+  const bool narrowed = width != 1.0;
+  if (narrowed) {
+    FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(width * 65536)), 0, 0, 0x10000};
+    FT_Set_Transform(s.face, &matrix, nullptr);
+  }
+  const FT_Error loaded = FT_Load_Glyph(s.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT);
+  if (narrowed) FT_Set_Transform(s.face, nullptr, nullptr);
+  if (loaded != 0) return g;
   FT_GlyphSlot slot = s.face->glyph;
   // Unhinted advances keep the width of a text proportional to its scale.
-  g.advance = static_cast<int>(((slot->linearHoriAdvance + 512) >> 10) + s.boldX);
+  g.advance = static_cast<int>(
+      std::lround(static_cast<double>(slot->linearHoriAdvance) * width / 1024.0) + s.boldX);
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (s.boldX > 0 || s.boldY > 0) {
       // Grows right and up; move down by half so the strokes thicken about their middle.
@@ -310,10 +332,14 @@ std::string FindFontFile(const char* family) {
 int ResolveFace(std::string_view name) {
   if (!name.empty() && name.front() == '@') name.remove_prefix(1);
   const char* family = kDefaultFamily;
+  double halfWidth = 1.0;
   for (const FaceName& entry : kFaceTable) {
-    if (name == entry.name) family = entry.family;
+    if (name == entry.name) {
+      family = entry.family;
+      halfWidth = entry.halfWidth;
+    }
   }
-  return SlotIndex(family);
+  return SlotIndex(family, halfWidth);
 }
 
 int DefaultFace() {
@@ -343,6 +369,7 @@ Strike* GetStrike(const FontSpec& spec, double scaleX, double scaleY) {
   strike->scaleX = scaleX;
   strike->scaleY = scaleY;
   strike->face = face;
+  strike->halfWidth = faces[static_cast<size_t>(spec.face)].halfWidth;
   if (FT_New_Size(face, &strike->size) != 0) {
     strike->size = nullptr;
     return nullptr;
@@ -388,13 +415,14 @@ Glyph& GetGlyph(Strike& strike, char32_t cp, GlyphForm form) {
   Glyph glyph;
   switch (form) {
     case GlyphForm::Horizontal:
-      glyph = RenderGlyph(strike, FT_Get_Char_Index(strike.face, cp));
+      glyph = RenderGlyph(strike, FT_Get_Char_Index(strike.face, cp),
+                          IsHalfWidth(cp) ? strike.halfWidth : 1.0);
       break;
     case GlyphForm::Vertical: {
       // Drawn upright like any other character: the font places its vertical forms in the em
       // square itself.
       const uint32_t index = VerticalGlyph(faces[static_cast<size_t>(strike.spec.face)], cp);
-      glyph = RenderGlyph(strike, index != 0 ? index : FT_Get_Char_Index(strike.face, cp));
+      glyph = RenderGlyph(strike, index != 0 ? index : FT_Get_Char_Index(strike.face, cp), 1.0);
       break;
     }
     case GlyphForm::Turned: {

@@ -32,8 +32,10 @@ void PaintLabelWithKitFont(const LabelCanvas& canvas, const LabelRequest& label)
   kit::SetDrawBrightness(255, 255, 255);
   kit::SetClipRect(x1, y1, x2, y2);
 
+  // The face the window system letters its controls with (its stand-in is narrower in Latin
+  // letters and digits than the kit's default, so that the launcher's labels fit its window).
   int size = label.fontHeight > 0 ? label.fontHeight : 14;
-  int font = kit::CreateFontHandle("", size, 1, 2);
+  int font = kit::CreateFontHandle("MS UI Gothic", size, 1, 2);
   int width = kit::GetTextWidthWithFont(label.text, 1 << 20, font);
   int tx = label.centred ? label.x + (label.w - width) / 2 : label.x;
   int ty = label.y + (label.h - size) / 2;

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "frame/title_run.h"
 #include "frontend/high_scores.h"
 #include "frontend/settings.h"
+#include "win32/launcher_labels.h"
 
 namespace game {
 namespace {
@@ -169,6 +172,48 @@ TEST_F(Launcher, EmptyDemoPlayFileGivesTheShortestWait) {
   EXPECT_EQ(Run({LauncherStep::Click(2)}), 0);
   EXPECT_EQ(demoIdleSeconds, 10);
   EXPECT_EQ(demoRotation, 0);
+}
+
+// Every label of the launcher is lettered whole inside its window: each one, painted by the kit's
+// painter on a canvas wide enough to hold it, ends before the window's right edge and inside its
+// own box.
+struct PaintedLabel {
+  std::string text;
+  int x, w, windowWidth;
+  int right;  // the rightmost column of its letters, -1 for none
+};
+std::vector<PaintedLabel> paintedLabels;
+
+void MeasuringPainter(const win32::LabelCanvas& canvas, const win32::LabelRequest& label) {
+  win32::PaintLabelWithKitFont(canvas, label);
+  std::vector<uint32_t> wide(static_cast<size_t>(800) * canvas.height, 0xFFFFFF);
+  win32::LabelCanvas scratch{wide.data(), 800, canvas.height};
+  win32::LabelRequest unbounded = label;
+  unbounded.w = 800 - label.x;
+  if (!label.centred) win32::PaintLabelWithKitFont(scratch, unbounded);
+  else win32::PaintLabelWithKitFont(scratch, label);
+  int right = -1;
+  for (int y = std::max(label.y, 0); y < std::min(label.y + label.h, canvas.height); ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if ((wide[static_cast<size_t>(y) * 800 + x] & 0xFF) < 0xC0) right = std::max(right, x);
+    }
+  }
+  paintedLabels.push_back({label.text, label.x, label.w, canvas.width, right});
+}
+
+TEST_F(Launcher, LabelsFitWholeInTheWindow) {
+  paintedLabels.clear();
+  win32::SetLabelPainter(MeasuringPainter);
+  EXPECT_EQ(Run({LauncherStep::Click(0), LauncherStep::Click(2)}), 0);
+  win32::SetLabelPainter(win32::PaintLabelWithKitFont);
+  std::set<std::string> seen;
+  for (const PaintedLabel& l : paintedLabels) {
+    seen.insert(l.text);
+    EXPECT_GT(l.right, l.x) << l.text << " is lettered";
+    EXPECT_LT(l.right, l.windowWidth - 1) << l.text << " is cut at the window's edge";
+    EXPECT_LT(l.right, l.x + l.w) << l.text << " leaves its box";
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"800×600(ウインドウ)", "フルスクリーン", "OK"}));
 }
 
 }  // namespace

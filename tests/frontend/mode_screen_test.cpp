@@ -1,10 +1,12 @@
 #include "frontend/mode_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "frame/fonts.h"
 #include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "kit/sound.h"
@@ -248,6 +250,34 @@ TEST_F(ModeScreen, DifficultyCaptionFollowsTheCode) {
   LoadDifficultyCaption();
   EXPECT_EQ(difficultyCaptionColour, kit::MakeColor(255, 55, 55));
   EXPECT_GT(difficultyCaptionHalfWidth, 10);
+}
+
+// The difficulty caption at the bottom right ends before the frame-rate meter (its first digit
+// at x 702), in story mode and in stage select, whatever the difficulty.
+TEST_F(ModeScreen, DifficultyCaptionEndsBeforeTheFrameRateMeter) {
+  CreateFontsAndColours();
+  for (uint8_t code : {62, 111, 17, 66}) {
+    for (uint8_t story : {1, 0}) {
+      difficultyCode = code;
+      storyMode = story;
+      LoadDifficultyCaption();
+      kit::SetClipRect(0, 0, 800, 600);
+      kit::SetBlendMode(0, 0);
+      kit::ClearScreen(nullptr);
+      DrawDifficultyCaption();
+      const uint32_t* bb = kit::BackBuffer();
+      int right = -1;
+      for (int y = 570; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+          if ((bb[y * 800 + x] & 0xFFFFFF) != 0) right = std::max(right, x);
+        }
+      }
+      EXPECT_GT(right, 640) << difficultyCaption << " is drawn";
+      EXPECT_LT(right, 702) << difficultyCaption << (story ? "" : " (stage select)")
+                            << " runs under the meter";
+    }
+  }
+  storyMode = 0;
 }
 
 }  // namespace

@@ -290,5 +290,44 @@ TEST_F(DemoRotation, SavedReplaysInOrderThenTheBuiltInDemoThenAgain) {
   demoRotation = -1;
 }
 
+// The play menu's stage list shows each played stage's stored score; a stage played with 0
+// points shows 0 whatever follows it, and a stage-7 clear (stored one place further) shows the
+// clear's score.
+TEST_F(ReplayLoad, StageListShowsWhatEachStageScored) {
+  const struct {
+    std::array<int32_t, 10> scores;
+    std::array<const char*, 7> rows;
+  } cases[] = {
+      // Stage 1 played with 0 points, nothing after it.
+      {{0, 0, -1, -1, -1, -1, -1, -1, -1, -1},
+       {"000000000", "---------", "---------", "---------", "---------", "---------",
+        "---------"}},
+      // A story run with 0 points in stages 1 and 2, then points.
+      {{1200, 0, 0, 450, 1200, -1, -1, -1, -1, -1},
+       {"000000000", "000000000", "000004500", "000012000", "---------", "---------",
+        "---------"}},
+      // Stage 7 cleared: its score is stored at element 8.
+      {{9000, -1, -1, -1, -1, -1, -1, 0, 9000, -1},
+       {"---------", "---------", "---------", "---------", "---------", "---------",
+        "000090000"}},
+      // Stage 7 lost with 0 points.
+      {{0, -1, -1, -1, -1, -1, -1, 0, -1, -1},
+       {"---------", "---------", "---------", "---------", "---------", "---------",
+        "000000000"}},
+  };
+  for (const auto& c : cases) {
+    ReplayHeader h = StoryHeader();
+    h.scores = c.scores;
+    WriteReplay(1, h, StoryBody());
+    ScanReplayFiles();
+    ASSERT_EQ(replayList[0].used, 1);
+    for (int k = 1; k <= 7; ++k) {
+      EXPECT_EQ(ReplayStageScoreText(replayList[0], k), c.rows[static_cast<size_t>(k - 1)])
+          << "stage " << k << " of scores starting " << c.scores[1] << ", " << c.scores[2];
+    }
+    EXPECT_EQ(replayList[0].stageScores, c.scores) << "the stored values stay as they are";
+  }
+}
+
 }  // namespace
 }  // namespace game

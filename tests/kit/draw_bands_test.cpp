@@ -180,9 +180,13 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
   return reads;
 }
 
+// Every drawing thread set takes part in every replay here, however little it draws, so that the
+// bands of every thread count are compared.
 class DrawBands : public ::testing::Test {
  protected:
+  void SetUp() override { kit::SetDrawWorkPerThread(0); }
   void TearDown() override {
+    kit::SetDrawWorkPerThread(kit::kDrawWorkPerThread);
     kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));
   }
 };
@@ -222,7 +226,7 @@ TEST_F(DrawBands, RecordedDrawsWaitForTheNextReadAndAFullQueueReplays) {
   EXPECT_EQ(kit::RecordedDrawCount(), 1u);
   kit::DrawRect(0, 0, 800, 600, 0x102030, 1);
   kit::DrawPoint(5, 5, 0xffffff);
-  EXPECT_EQ(kit::RecordedDrawCount(), 3u);
+  EXPECT_GE(kit::RecordedDrawCount(), 3u);
   EXPECT_EQ(imagetest::Pixel(5, 5), 0xffffffu);
   EXPECT_EQ(imagetest::Pixel(400, 599), 0x102030u);
   EXPECT_EQ(kit::RecordedDrawCount(), 0u);
@@ -232,6 +236,37 @@ TEST_F(DrawBands, RecordedDrawsWaitForTheNextReadAndAFullQueueReplays) {
   EXPECT_LT(kit::RecordedDrawCount(), 10000u);
   for (int n = 0; n < 10000; n += 997)
     EXPECT_EQ(imagetest::Pixel(n % 800, (n / 800) * 47), 0x102031u) << n;
+}
+
+// A replay wakes only the threads its work needs: a title screen's few draws are replayed by the
+// calling thread alone, a screen full of fills by every thread set.
+TEST_F(DrawBands, ReplaysUseTheThreadsTheirWorkNeeds) {
+  const int64_t unit = kit::kDrawWorkPerThread;
+  kit::SetDrawWorkPerThread(unit);
+  const struct {
+    int64_t work;
+    int threads, used;
+  } cases[] = {
+      {0, 8, 1},        {unit - 1, 8, 1}, {unit, 8, 2},       {3 * unit + 5, 8, 4},
+      {100 * unit, 8, 8}, {100 * unit, 3, 3}, {100 * unit, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::DrawThreadsForWork(c.work, c.threads), c.used)
+        << c.work << " work, " << c.threads << " threads";
+  }
+
+  kit::SetDrawThreads(8);
+  imagetest::ResetDrawing();
+  kit::DrawRect(100, 100, 300, 130, 0x203040, 1);
+  kit::DrawTextScaledFormat(120, 104, 1.0, 1.0, 0xffffff, "START");
+  kit::DrawPoint(5, 5, 0xffffff);
+  EXPECT_GE(kit::RecordedDrawCount(), 3u);
+  EXPECT_EQ(imagetest::Pixel(5, 5), 0xffffffu);
+  EXPECT_EQ(kit::LastReplayThreads(), 1) << "a few small draws";
+
+  for (int n = 0; n < 4; ++n) kit::DrawRect(0, 0, 800, 600, 0x010101u * (n + 1), 1);
+  EXPECT_EQ(imagetest::Pixel(400, 300), 0x040404u);
+  EXPECT_EQ(kit::LastReplayThreads(), 8) << "four full-screen fills";
 }
 
 TEST(DrawThreadCount, OneThreadOnOneCoreAndAtMostTheLimit) {

@@ -107,8 +107,11 @@ TEST_F(Fonts, NoInstalledFaceIsReportedOncePerFaceAndToldInABox) {
 
 TEST_F(Fonts, FaceNamesOfTheGameResolveByOurTable) {
   const int fallback = kit::DefaultFace();
-  EXPECT_EQ(kit::ResolveFace("HGPｺﾞｼｯｸE"), fallback);
   EXPECT_EQ(kit::ResolveFace("Some Other Face"), fallback);
+  EXPECT_EQ(kit::ResolveFace("ＭＳ Ｐゴシック"), fallback);  // the same stand-in, as it is
+  // The same stand-in with narrower Latin letters and digits: a face of its own.
+  EXPECT_NE(kit::ResolveFace("HGPｺﾞｼｯｸE"), fallback);
+  EXPECT_EQ(kit::ResolveFace("HGPｺﾞｼｯｸE"), kit::ResolveFace("HGPｺﾞｼｯｸE"));
   EXPECT_EQ(kit::ResolveFace("@ＭＳ ゴシック"), kit::ResolveFace("ＭＳ ゴシック"));
   EXPECT_NE(kit::ResolveFace("ＭＳ ゴシック"), fallback);
 }

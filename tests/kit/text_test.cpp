@@ -388,7 +388,15 @@ TEST_F(Text, FaceNamesMapToInstalledFaces) {
     return Snapshot();
   };
   // Unknown faces get the default face; the vertical-writing name is the same face.
-  EXPECT_TRUE(draw("Unknown Face", "Wii 漢") == draw("HGPｺﾞｼｯｸE", "Wii 漢"));
+  EXPECT_TRUE(draw("Unknown Face", "Wii 漢") == draw("ＭＳ Ｐゴシック", "Wii 漢"));
+  // The menus' face stands in with the same face, its half-width characters narrower: the
+  // kanji are drawn alike, the Latin letters take less room.
+  EXPECT_TRUE(draw("Unknown Face", "漢字") == draw("HGPｺﾞｼｯｸE", "漢字"));
+  const int plain = kit::CreateFontHandle("Unknown Face", 20, 1);
+  const int menu = kit::CreateFontHandle("HGPｺﾞｼｯｸE", 20, 1);
+  EXPECT_EQ(kit::GetTextWidthWithFont("漢字", 4, menu), kit::GetTextWidthWithFont("漢字", 4, plain));
+  EXPECT_LT(kit::GetTextWidthWithFont("AREA OVER", 9, menu),
+            kit::GetTextWidthWithFont("AREA OVER", 9, plain) * 0.9);
   EXPECT_TRUE(draw("@ＭＳ ゴシック", "Wii 漢") == draw("ＭＳ ゴシック", "Wii 漢"));
   // The gothic of fixed pitch gives "iii" and "WWW" one width; the proportional one does not.
   const int fixed = kit::CreateFontHandle("ＭＳ ゴシック", 20, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "enemies/enemy_missiles.h"
@@ -275,6 +276,30 @@ TEST_F(Radar, AreaBlinkChangesOnTickZeroAndWraps) {
     EXPECT_EQ(outOfAreaBlink, 1) << y;
     outOfAreaBlink = 0;
   }
+}
+
+// "AREA OVER" fits the radar's 100-pixel box whole: its letters stop short of the box's right
+// edge, where the clip would cut them.
+TEST_F(Radar, AreaOverWarningFitsTheRadarBox) {
+  CreateFontsAndColours();
+  playerX = 1999.0;  // outside the play area
+  kit::ClearScreen(nullptr);
+  DrawRadar(575, 55, 0);  // blink phase 1: no text
+  DrawRadar(575, 55, 0);  // phase 2: the text in (255,255,5)
+  ASSERT_EQ(outOfAreaBlink, 2);
+  int left = 800, right = -1;
+  for (int y = 55; y < 155; ++y) {
+    for (int x = 575; x < 675; ++x) {
+      const uint32_t p = Pixel(x, y);
+      if ((p >> 16) > 160 && ((p >> 8) & 0xFF) > 160 && (p & 0xFF) < 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  ASSERT_GE(right, 0) << "the warning is drawn";
+  EXPECT_LE(left, 575 + 8);
+  EXPECT_LE(right, 575 + 97) << "the warning runs to the box's edge and is cut there";
 }
 
 TEST_F(Radar, FullMapOpensAndClosesOverSixteenFrames) {

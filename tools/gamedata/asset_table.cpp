@@ -1837,15 +1837,24 @@ void AddUdt(Table& t) {
       {"Dash", "DASH"},          {"Aiming", "AIM"},
       {"Roll", "ROLL"},          {"Map", "MAP"},
       {"Reload", "RELOAD"}};
+  // The screen centres each picture at (200, 200) (the melee one at (100, 300)) and writes the
+  // help text from (50, 100) down to about y 230, partly over that place. So each picture is a
+  // panel in the lower part of a taller, transparent picture: centred where the screen puts it,
+  // the panel lies below the text (screen rows 220..380, the melee panel 386..486 below it).
   int action = 0;
   for (auto [file, caption] : manual) {
     std::string path = std::string("UDT\\manual\\") + file + ".png";
     std::string cap = caption;
     int a = action++;
-    Img(t, path, PNG, 280, 180, {}, [cap, a](cairo_t* cr) { ManualPicture(cr, 280, 180, cap, a); });
+    Img(t, path, PNG, 280, 360, {}, [cap, a](cairo_t* cr) {
+      cairo_translate(cr, 0, 200);
+      ManualPicture(cr, 280, 160, cap, a);
+    });
   }
-  Img(t, "UDT\\manual\\Melee.png", PNG, 160, 100, {},
-      [](cairo_t* cr) { ManualPicture(cr, 160, 100, "MELEE", 9); });
+  Img(t, "UDT\\manual\\Melee.png", PNG, 160, 372, {}, [](cairo_t* cr) {
+    cairo_translate(cr, 0, 272);
+    ManualPicture(cr, 160, 100, "MELEE", 9);
+  });
   Mus(t, "UDT\\BGM\\the_night_highway.ogg", "the_night_highway");
 }
 
