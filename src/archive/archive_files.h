@@ -61,6 +61,12 @@ int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out);
 int ArchiveFileFindNext(int findHandle, kit::FileFindData* out);
 int ArchiveFileFindClose(int findHandle);
 
+// The check the game and its tools make at start of the archive that serves the folder `folder`
+// ("RES": "RES.tvl" in the working folder). "" when there is no such archive file (the loose
+// folder is read instead) or when it opens and holds every member whole; otherwise what is wrong
+// with it, naming the file.
+std::string CheckFolderArchive(const char* folder);
+
 // What the layer holds, for tests.
 struct ArchiveLayerCounts {
   int openArchives = 0;
