@@ -148,7 +148,7 @@ TEST_F(ArchiveFiles, AGameFolderDeepInTheFileSystemStillFindsItsArchive) {
   MakeRes(deep.string());
   archive_test::WorkingFolder here(deep);
   ASSERT_GT(Cwd().size() + std::strlen("/RES/gra/logo/TITLE.bmp"), 256u);
-  EXPECT_EQ(Load("RES\gra\logo\TITLE.bmp"), ResMembers()[0].data);
+  EXPECT_EQ(Load("RES\\gra\\logo\\TITLE.bmp"), ResMembers()[0].data);
   EXPECT_EQ(Load("RES/ソ/表.txt"), Bytes("so hyo"));
   EXPECT_EQ(game::CheckFolderArchive("RES"), "");
 }

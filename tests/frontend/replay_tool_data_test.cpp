@@ -17,13 +17,13 @@ namespace fs = std::filesystem;
 fs::path Tool() { return fs::path(ZUVO_BINARY_DIR) / "bin" / "replaytool"; }
 fs::path GameFolder() { return fs::path(ZUVO_BINARY_DIR) / "game"; }
 
-struct Run {
+struct ToolRun {
   int status = -1;
   std::string output;  // standard output and error together
 };
 
-Run RunTool(const std::string& arguments) {
-  Run run;
+ToolRun RunTool(const std::string& arguments) {
+  ToolRun run;
   FILE* pipe = popen((Tool().string() + " " + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[512];
@@ -63,7 +63,7 @@ TEST(ReplayToolData, ADamagedArchiveIsNamedAndTheRunFails) {
     for (const std::string& command :
          {std::string("play --demo"), "record --stage 1 --frames 5 " + (data / "out.rpl").string()}) {
       SCOPED_TRACE(command);
-      Run run = RunTool(command + " --data " + data.string());
+      ToolRun run = RunTool(command + " --data " + data.string());
       EXPECT_NE(run.status, 0);
       EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
     }
