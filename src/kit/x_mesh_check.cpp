@@ -294,6 +294,8 @@ class Walker {
         if (i_ >= t_.size() || t_[i_].kind != Kind::Close)
           return Fail("a reference in " + type + " is not closed");
         ++i_;
+      } else if (k.kind == Kind::Name && !Known(type) && !StartsObject(i_)) {
+        ++i_;  // a word among the data of an object the library passes over
       } else if (k.kind == Kind::Name) {
         if (!checked && !Check(type, data, strings, mesh, facts)) return false;
         checked = true;
@@ -306,6 +308,16 @@ class Walker {
     if (!checked && !Check(type, data, strings, mesh, facts)) return false;
     if (dataAfterObjects && Known(type)) return Fail("data after the objects nested in " + type);
     return true;
+  }
+
+  // A type name, an optional instance name and GUID, then "{".
+  bool StartsObject(size_t at) const {
+    ++at;
+    if (at + 1 < t_.size() && (t_[at].kind == Kind::Name || t_[at].kind == Kind::Number) &&
+        (t_[at + 1].kind == Kind::Open || t_[at + 1].kind == Kind::Other))
+      ++at;
+    if (at < t_.size() && t_[at].kind == Kind::Other) ++at;
+    return at < t_.size() && t_[at].kind == Kind::Open;
   }
 
   static bool Known(const std::string& type) {

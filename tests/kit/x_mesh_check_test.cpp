@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/stream_services.h"
+
 namespace {
 
 const char* const kMatrix =
@@ -195,6 +197,23 @@ TEST(XMeshCheck, CountsTheFileCannotHoldAndIndicesPastTheirArraysAreRefused) {
     std::string why = Check(c.file);
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
   }
+}
+
+TEST(XMeshCheck, TheLoadersLogWhyAFileIsRefused) {
+  kit::SetKitLogEcho(false);
+  kit::TakeKitLog();
+  TriangleText huge;
+  huge.vertices = "2000000000";
+  const std::string bad = huge.Text();
+  EXPECT_FALSE(kit::XMeshPassesCheck(bad.data(), bad.size(), "RES\\TD\\seb"));
+  EXPECT_EQ(kit::TakeKitLog().rfind("RES\\TD\\seb: Mesh declares 2000000000 vertices, but holds data "
+                                    "for at most ",
+                                    0),
+            0u);
+  const std::string good = TriangleText{}.Text();
+  EXPECT_TRUE(kit::XMeshPassesCheck(good.data(), good.size(), "RES\\TD\\seb"));
+  EXPECT_EQ(kit::TakeKitLog(), "");
+  kit::SetKitLogEcho(true);
 }
 
 }  // namespace
