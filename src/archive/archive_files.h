@@ -13,7 +13,7 @@ namespace game {
 
 inline constexpr int kMaxOpenArchives = 4096;
 inline constexpr int kMaxOpenFiles = 32768;
-inline constexpr size_t kArchivePathMax = 256;  // normalised paths stay below this
+inline constexpr size_t kArchivePathMax = 256;  // MakeFullUpperPath's result stays below this
 inline constexpr uint32_t kArchiveFileHandleTag = 0xF0000000u;
 
 // Configuration (every call returns 0 unless said otherwise).
