@@ -57,6 +57,15 @@ seed_from_archive bmp_decoder bmp 3
 seed_from_archive wav_decoder wav 4
 seed_from_archive ogg_decoder ogg 1
 seed_from_archive replay_files rpl 1
+# The shield meshes (members without an extension) and the mesh library's small test cubes.
+if [ -n "$tvlpack" ]; then
+  for member in 'TD\seb' 'TD\procs' 'TD\TallowBrook'; do
+    "$tvlpack" extract "$archive" "$member" "$corpus/x_mesh/$(echo "$member" | tr '/\\' '__')" >/dev/null || true
+  done
+fi
+for cube in test_cube_text.x test_cube_binary.x test_cube_compressed.x; do
+  [ ! -f "/usr/share/assimp/models/X/$cube" ] || cp -n "/usr/share/assimp/models/X/$cube" "$corpus/x_mesh/"
+done
 [ -z "$game" ] || find "$game/UDT" -maxdepth 1 -name '*.png' -size -20k -exec cp -n {} "$corpus/png_decoder/" \; 2>/dev/null || true
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

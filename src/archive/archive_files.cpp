@@ -1,9 +1,11 @@
 #include "archive/archive_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -103,10 +105,10 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   if (!text.empty() && IsSeparator(static_cast<uint8_t>(text[0]))) {
     i = 1;
   } else {
-    char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (cwd == nullptr) return false;
     // The working folder is a name on disk (UTF-8): split only at "/".
-    std::string_view rest(cwd);
+    std::string_view rest(cwd.get());
     while (!rest.empty()) {
       size_t slash = rest.find('/');
       std::string_view part = rest.substr(0, slash);
@@ -145,7 +147,6 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   std::string upper;
   for (const PathPart& p : *parts) upper += "/" + p.upper;
   if (upper.empty()) upper = "/";
-  if (upper.size() >= kArchivePathMax) return false;
   if (upperPath != nullptr) *upperPath = std::move(upper);
   return true;
 }
@@ -268,7 +269,9 @@ void RegisterArchiveLayerWithKit() {
 int MakeFullUpperPath(char* out, const char* path) {
   std::vector<PathPart> parts;
   std::string upper;
-  if (!NormalisePath(path, &parts, &upper)) {
+  // Only this fixed-size result bounds a path's length; the layer itself keeps paths of any
+  // length, so a game folder deep in the file system still finds its archive.
+  if (!NormalisePath(path, &parts, &upper) || upper.size() >= kArchivePathMax) {
     if (out != nullptr) out[0] = '\0';
     return -1;
   }
@@ -500,6 +503,68 @@ int ArchiveFileFindClose(int findHandle) {
     Plain().findClose(find->plainFind);
   }
   return 0;
+}
+
+namespace {
+
+// Every member of the directory at `dirOffset` (and below) lies inside the archive file.
+bool MembersInsideFile(const ArchiveReader& r, uint32_t dirOffset, int depth, std::string* why) {
+  ArchiveDirectoryRecord rec;
+  if (depth > 64 || !ReadArchiveDirectoryRecord(r, dirOffset, &rec)) {
+    *why = "its directory table is damaged";
+    return false;
+  }
+  const uint64_t entrySize = r.version < 2 ? kArchiveFileEntrySizeV0 : kArchiveFileEntrySize;
+  for (uint64_t i = 0; i < rec.count; ++i) {
+    ArchiveFileEntry e;
+    if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) {
+      *why = "its file table is damaged";
+      return false;
+    }
+    if (e.IsDirectory()) {
+      if (!MembersInsideFile(r, e.dataAddress, depth + 1, why)) return false;
+      continue;
+    }
+    const bool compressed = r.version >= 2 && e.storedSize != kArchiveNotCompressed;
+    const uint64_t end = static_cast<uint64_t>(r.dataStart) + e.dataAddress +
+                         (compressed ? e.storedSize : e.size);
+    if (end > r.fileSize) {
+      *why = "it is cut short: member " + ArchiveEntryName(r, e) + " ends at byte " +
+             std::to_string(end) + " of a file of " + std::to_string(r.fileSize) + " bytes";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CheckFolderArchive(const char* folder) {
+  const std::string file = std::string(folder) + "." + Extension();
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) return file + ": not a file";
+  if (st.st_size == 0) return file + ": the file is empty";
+  ArchiveReader reader;
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  const char* key = archiveKeySet ? archiveKeyString.c_str() : nullptr;
+  if (OpenArchiveOnDisk(&reader, file.c_str(), key) != 0)
+    return file + ": not an archive of this game, or damaged";
+  std::string why;
+  bool whole = MembersInsideFile(reader, 0, 0, &why);
+  CloseArchive(&reader);
+  if (!whole) return file + ": " + why;
+  // The layer opens the archive by its full path, which the file system must accept.
+  int slot = -1;
+  std::string inArchive;
+  if (ResolveArchivePath((std::string(folder) + "\\X").c_str(), &slot, nullptr, &inArchive) != 0) {
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    return file + ": the game folder's path (" +
+           (cwd ? std::to_string(std::strlen(cwd.get())) + " bytes" : std::string("unreadable")) +
+           ") is too long to open the archive by";
+  }
+  LowerReferenceUnlocked(slot);
+  return {};
 }
 
 void LowerArchiveReference(int slot) {

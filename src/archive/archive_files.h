@@ -13,7 +13,7 @@ namespace game {
 
 inline constexpr int kMaxOpenArchives = 4096;
 inline constexpr int kMaxOpenFiles = 32768;
-inline constexpr size_t kArchivePathMax = 256;  // normalised paths stay below this
+inline constexpr size_t kArchivePathMax = 256;  // MakeFullUpperPath's result stays below this
 inline constexpr uint32_t kArchiveFileHandleTag = 0xF0000000u;
 
 // Configuration (every call returns 0 unless said otherwise).
@@ -60,6 +60,12 @@ int ArchiveFileGetDir(char* buffer);
 int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out);
 int ArchiveFileFindNext(int findHandle, kit::FileFindData* out);
 int ArchiveFileFindClose(int findHandle);
+
+// The check the game and its tools make at start of the archive that serves the folder `folder`
+// ("RES": "RES.tvl" in the working folder). "" when there is no such archive file (the loose
+// folder is read instead) or when it opens and holds every member whole; otherwise what is wrong
+// with it, naming the file.
+std::string CheckFolderArchive(const char* folder);
 
 // What the layer holds, for tests.
 struct ArchiveLayerCounts {

@@ -12,6 +12,8 @@
 #include <map>
 #include <new>
 
+#include "kit/x_mesh_check.h"
+
 namespace d3d {
 namespace {
 
@@ -180,6 +182,7 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
   if (data == nullptr || size == 0 || device == nullptr || alloc == nullptr ||
       frameHierarchy == nullptr)
     return D3DERR_INVALIDCALL;
+  if (!kit::XMeshPassesCheck(data, size, "X mesh")) return E_FAIL;
   Assimp::Importer importer;
   // X files are left-handed with clockwise faces and top-down texture rows: keep them so.
   const aiScene* scene =

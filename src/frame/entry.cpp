@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
@@ -53,6 +54,7 @@ bool fatalStartErrorShown = false;
 }  // namespace
 
 void ReportFatalStartError(const char* text, const char* caption) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
   kit::ChangeWindowMode(1);
   MessageBoxA(nullptr, text, caption, MB_OK);
   fatalStartErrorShown = true;
@@ -160,6 +162,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   UseArchive(1);
   SetArchiveExtension("tvl");
   SetArchiveKeyString(kGameArchiveKeyString);
+  // An archive that is damaged, cut short or out of reach of a long folder path ends the start
+  // with a message naming it, instead of a game without its pictures and sounds.
+  if (std::string why = CheckFolderArchive("RES"); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    ReportFatalStartError("RES.tvlファイルが破損しているか、見つかりません。", "データロード失敗");
+    kit::ShutdownKit();
+    return kExitDataLoadFailed;
+  }
   kit::SetTextureFilter(1);
   kit::SetUseDirectInput(0);
   kit::SetDefaultFontSize(24);

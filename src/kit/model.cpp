@@ -21,6 +21,7 @@
 #include "kit/model_depth.h"
 #include "kit/png_decoder.h"
 #include "kit/raster.h"
+#include "kit/x_mesh_check.h"
 
 namespace kit {
 namespace {
@@ -704,6 +705,7 @@ int LoadModel(const char* path) {
   if (path == nullptr) return -1;
   std::vector<uint8_t> bytes;
   if (!LoadFileBytes(path, bytes) || bytes.empty()) return -1;
+  if (!XMeshPassesCheck(bytes.data(), bytes.size(), path)) return -1;
   const bool hadModels = Models().Count() > 0;
   if (!OpenLayer()) return -1;
   Assimp::Importer importer;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_files.h"
+#include "archive/archive_key.h"
 #include "archive_test_util.h"
 #include "kit/files.h"
 #include "kit/plain_files.h"
@@ -136,6 +137,70 @@ TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
   EXPECT_EQ(inArchive, "gra\\logo\\TITLE.bmp");
   EXPECT_EQ(archivePath, Upper(Cwd()) + "/RES.tvl");
   game::LowerArchiveReference(slot);
+}
+
+TEST_F(ArchiveFiles, AGameFolderDeepInTheFileSystemStillFindsItsArchive) {
+  // 80 Japanese characters (240 bytes) and more in folder names: the full paths run past 256 bytes.
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "ゲーム";
+  const std::filesystem::path deep = dir_.path() / name.substr(0, 120) / name.substr(120);
+  std::filesystem::create_directories(deep);
+  MakeRes(deep.string());
+  archive_test::WorkingFolder here(deep);
+  ASSERT_GT(Cwd().size() + std::strlen("/RES/gra/logo/TITLE.bmp"), 256u);
+  EXPECT_EQ(Load("RES\\gra\\logo\\TITLE.bmp"), ResMembers()[0].data);
+  EXPECT_EQ(Load("RES/ソ/表.txt"), Bytes("so hyo"));
+  EXPECT_EQ(game::CheckFolderArchive("RES"), "");
+}
+
+// The archive with every member's data address moved 1 GiB on: the tables are whole, the members'
+// bytes lie past the end of the file (as in a file whose data area was cut out).
+std::vector<uint8_t> MembersMovedPastTheEnd(std::vector<uint8_t> file) {
+  game::ArchiveKey key;
+  game::MakeArchiveKey(game::kGameArchiveKeyString, &key);
+  game::ScrambleArchiveBytes(file.size(), file.data(), 0, key);
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) |
+                                 (static_cast<uint32_t>(file[at + 3]) << 24));
+  };
+  const size_t table = u32(12);
+  const size_t files = table + u32(16);
+  const size_t dirs = table + u32(20);
+  for (size_t e = files; e + game::kArchiveFileEntrySize <= dirs; e += game::kArchiveFileEntrySize) {
+    if (u32(e + 4) & game::kArchiveDirectoryBit) continue;
+    file[e + 35] = static_cast<uint8_t>(file[e + 35] + 0x40);
+  }
+  game::ScrambleArchiveBytes(file.size(), file.data(), 0, key);
+  return file;
+}
+
+TEST_F(ArchiveFiles, TheStartCheckNamesAnArchiveThatIsEmptyCutOrNotAnArchive) {
+  archive_test::WorkingFolder here(dir_.path());
+  EXPECT_EQ(game::CheckFolderArchive("RES"), "") << "no archive: the loose folder is read";
+  MakeRes(dir_.path().string());
+  EXPECT_EQ(game::CheckFolderArchive("RES"), "");
+  const std::vector<uint8_t> whole = archive_test::Pack(ResMembers(), {});
+  std::vector<uint8_t> random(whole.size());
+  uint32_t x = 12345;
+  for (uint8_t& b : random) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "RES.tvl: the file is empty"},
+      {"random bytes", random, "RES.tvl: not an archive of this game, or damaged"},
+      {"cut to its first half", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
+       "RES.tvl: not an archive of this game, or damaged"},
+      {"members placed past its end", MembersMovedPastTheEnd(whole),
+       "RES.tvl: it is cut short: member "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    archive_test::WriteFile(dir_.path().string() + "/RES.tvl", c.bytes);
+    std::string why = game::CheckFolderArchive("RES");
+    EXPECT_EQ(why.substr(0, std::strlen(c.reason)), c.reason) << why;
+  }
 }
 
 TEST_F(ArchiveFiles, WithoutAnArchiveResourcesAreLooseFiles) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "data/game_session.h"
 #include "kit/backend.h"
@@ -56,6 +58,23 @@ TEST(GameFolder, ACopyStartsAndWithoutRESTvlTheTitlePictureFails) {
     EXPECT_TRUE(Loads(kEnding)) << "only the archive is missing";
   }
   EXPECT_EQ(fs::current_path(), here) << "the working folder is restored";
+}
+
+// The build records the built-in demo with the replay tool; in a sanitizer build that run is under
+// LeakSanitizer, so it must get the project's leak suppressions as the tests do, or the build
+// fails on the 3D libraries' process-wide state.
+TEST(GameFolder, TheBuildRunsTheReplayToolWithTheProjectsLeakSuppressions) {
+  std::ifstream in(fs::path(ZUVO_BINARY_DIR) / "build.ninja");
+  ASSERT_TRUE(in) << "a Ninja build";
+  const std::string suppressions =
+      "LSAN_OPTIONS=suppressions=" + std::string(ZUVO_SOURCE_DIR) + "/tests/lsan.supp";
+  int runs = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("replaytool record") == std::string::npos) continue;
+    ++runs;
+    EXPECT_NE(line.find(suppressions), std::string::npos) << line;
+  }
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

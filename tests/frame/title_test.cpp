@@ -379,6 +379,38 @@ TEST_F(TitleDataRobust, MissingTitlePictureOrPlainFolderEndsTheProgramWithAMessa
   }
 }
 
+TEST_F(TitleDataRobust, AnEmptyCutOrRandomArchiveEndsTheStartWithAMessage) {
+  for (const char* what : {"empty", "cut", "random"}) {
+    SCOPED_TRACE(what);
+    testutil::TempWorkDir folder;
+    testutil::LayOutGameFolder(true, false);
+    const auto size = std::filesystem::file_size("RES.tvl");
+    // The title picture comes first in the archive: only the start check sees a cut file.
+    if (std::string(what) == "random") {
+      std::vector<unsigned char> bytes(static_cast<size_t>(size));
+      uint32_t x = 99;
+      for (auto& b : bytes) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+      testutil::WriteBytes("RES.tvl", bytes);
+    } else {
+      std::filesystem::resize_file("RES.tvl", std::string(what) == "empty" ? 0 : size * 9 / 10);
+    }
+    testutil::ResetProcessGlobals();
+    RegisterArchiveLayerWithKit();
+    kit::headless::SetLauncherScript(
+        {kit::headless::LauncherStep::Click(1), kit::headless::LauncherStep::Click(2)});
+    kit::headless::CloseWindowAt(50);
+    char commandLine[] = "";
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), kExitDataLoadFailed);
+    const auto& boxes = kit::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "RES.tvlファイルが破損しているか、見つかりません。");
+    EXPECT_EQ(boxes[0].caption, "データロード失敗");
+    EXPECT_EQ(kit::headless::PresentCount(), 0);
+    kit::RegisterArchiveLayer(nullptr, nullptr, nullptr);
+    kit::SetStreamTable(kit::PlainStreamTable());
+  }
+}
+
 TEST_F(TitleDataRobust, AKitThatCannotStartEndsTheProgramWithAFailureStatus) {
   testutil::TempWorkDir folder;
   testutil::LayOutGameFolder(true, true);

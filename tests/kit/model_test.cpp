@@ -20,6 +20,13 @@ using imagetest::Show;
 
 std::string Num(double v) { return std::to_string(v); }
 
+// `text` with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 // A square of half side `half` in the z = 0 plane facing the camera (clockwise seen from -z),
 // bound to the frame "Arm". Animation 0 leaves it still; animation 1 (10 ticks long) moves Arm
 // from y = 0 at tick 0 to y = `lift` at tick 10. The material glows in `emissive` with no
@@ -294,6 +301,9 @@ TEST_F(ModelRobust, HandlesAndDamagedFiles) {
       {"damaged", good.substr(0, good.size() / 3), false},
       {"not an X file", "hello", false},
       {"empty", "", false},
+      {"a skin weight past the vertices: refused", Replaced(good, "0, 1, 2, 3;", "0, 1, 2, 99999;"),
+       false},
+      {"two billion vertices declared: refused", Replaced(good, "  4; ", "  2000000000; "), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

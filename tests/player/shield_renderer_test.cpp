@@ -44,6 +44,13 @@ std::string SquareX(bool normals, bool material, const char* bone = "Arm") {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// `text` with its first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 class ShieldRendererTest : public testutil::ShieldFixture {
  protected:
   // Replaces unit 0's (empty) mesh by one loaded from `file`; the load's result.
@@ -151,6 +158,10 @@ TEST_F(ShieldRendererRobust, LoaderCopesWithMissingPartsAndDamage) {
        0},
       {"damaged", SquareX(true, true).substr(0, 200), false, 0, 0},
       {"not an X file", "hello", false, 0, 0},
+      {"a skin weight past the vertices: refused",
+       Replaced(SquareX(true, true), "0, 1, 2, 3;", "0, 1, 2, 99999;"), false, 0, 0},
+      {"two billion vertices declared: refused",
+       Replaced(SquareX(true, true), "  4; -2.0", "  2000000000; -2.0"), false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

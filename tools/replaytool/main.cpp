@@ -222,8 +222,9 @@ class WorkFolder {
   fs::path path_;
 };
 
-// The kit started as the program starts it, headless, and the program's one-time set-up.
-void StartGame() {
+// The kit started as the program starts it, headless, and the program's one-time set-up; false
+// when the game's data cannot be used.
+bool StartGame(const fs::path& data) {
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
   kit::headless::SetClockMs(0);
@@ -237,9 +238,15 @@ void StartGame() {
     std::fprintf(stderr, "replaytool: the kit did not start\n");
     std::exit(1);
   }
+  // A damaged archive would play on without its data and give another digest.
+  if (std::string why = game::CheckFolderArchive("RES"); !why.empty()) {
+    std::fprintf(stderr, "replaytool: %s (in %s)\n", why.c_str(), data.c_str());
+    return false;
+  }
   kit::SetTextureFilter(1);
   kit::SetDrawTarget(-2);
   game::InitGame();
+  return true;
 }
 
 // One frame as the main loop runs it: its message check (which applies the input scripted for
@@ -483,7 +490,7 @@ bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
 }
 
 int Record(const Options& o) {
-  StartGame();
+  if (!StartGame(o.data)) return 1;
   game::storyMode = o.story ? 1 : 0;
   game::character = static_cast<uint8_t>(o.pilot);
   game::UnpackLoadoutBits(static_cast<uint8_t>(o.equipment));
@@ -546,7 +553,7 @@ int Play(const Options& o) {
     std::fprintf(stderr, "replaytool: no file %s\n", o.file.c_str());
     return 1;
   }
-  StartGame();
+  if (!StartGame(o.data)) return 1;
   int slot = o.demo ? game::kReplayListSize - 1 : 0;
   if (!o.demo) {
     fs::copy_file(o.file, game::ReplayFileName(1).data(), fs::copy_options::overwrite_existing, ec);

@@ -1,0 +1,19 @@
+// A check of X mesh files (text, binary and their compressed forms) before the mesh library reads
+// them: every count the library sizes its arrays by must fit in the data the file holds, and
+// indices must stay inside what they index, so a damaged or hostile file is refused with a
+// reason instead of taking gigabytes of memory or reading past an array.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kit {
+
+// Empty when the file may be handed to the mesh library, else why it is refused.
+std::string CheckXMesh(const void* data, size_t size);
+
+// CheckXMesh for a loader: logs "<what>: <reason>" to the kit's log and returns false when the
+// file is refused.
+bool XMeshPassesCheck(const void* data, size_t size, const char* what);
+
+}  // namespace kit
