@@ -12,6 +12,7 @@
 #include "enemies/units_fixture.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frontend/difficulty.h"
 #include "kit/graphics.h"
 #include "kit/raster.h"
 #include "player/machine.h"

@@ -73,7 +73,9 @@ TEST_F(TurretPins, CannonTurretAimsAndFiresItsFlakAtTimerEight) {
     EXPECT_NEAR(g.aimAngle, r.aimAfter, 1e-12);
     EXPECT_NEAR(g.turnRate, r.turnAfter, 1e-12);
     EXPECT_EQ(flakRingIndex, r.fires ? 1 : 0);
-    if (r.fires) EXPECT_NEAR(flakShells[0].angle, r.aimAfter, 1e-12);
+    if (r.fires) {
+      EXPECT_NEAR(flakShells[0].angle, r.aimAfter, 1e-12);
+    }
   }
 }
 
@@ -280,7 +282,9 @@ TEST_F(TurretPins, ArcGunTurretBurstsThenAimsAndSkipsOnAtItsArcLimit) {
     UpdateShipGun(kGun);
     EXPECT_EQ(g.timer, r.timerAfter);
     EXPECT_NEAR(g.aimAngle, r.aimAfter, 1e-12);
-    if (r.timerAfter <= 30) EXPECT_EQ(g.turnRate, 0.0);
+    if (r.timerAfter <= 30) {
+      EXPECT_EQ(g.turnRate, 0.0);
+    }
     ASSERT_EQ(bulletRingIndex, r.fires ? 1 : 0);
     if (r.fires) {
       EXPECT_EQ(enemyBullets[0].angle, r.aimAfter);
@@ -313,7 +317,8 @@ TEST_F(TurretPins, FrontArmourGunsByTheirCounter) {
       {"n 14: upper bullet", 13, 800, 1, 0.0, 14, {{-135, 11}}, {}, false},
       {"n 25: lower shot", 24, 800, 1, 0.0, 25, {}, {{-120, 22}}, false},
       {"n 50: upper shot", 49, 800, 1, 0.0, 50, {}, {{-121, -24}}, false},
-      {"n 70: both", 69, 800, 1, 0.0, 70, {{-135, 11}}, {{-121, -24}}, false},
+      {"n 70: upper bullet only", 69, 800, 1, 0.0, 70, {{-135, 11}}, {}, false},
+      {"n 75: lower shot only", 74, 800, 1, 0.0, 75, {}, {{-120, 22}}, false},
       {"n 110: no laser yet", 109, 800, 1, 0.0, 110, {}, {}, false},
       {"n 111: laser, counter back to 0", 110, 800, 1, 0.39, 0, {}, {}, true},
       {"n 111, player 0.41 rad off", 110, 800, 1, 0.41, 111, {}, {}, false},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/enemy_weapons_fixture.h"
+#include "kit/raster.h"
 #include "player/missiles.h"
 #include "world/stage_clock.h"
 

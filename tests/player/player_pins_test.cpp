@@ -11,11 +11,13 @@
 #include "enemies/markers.h"
 #include "frame/ui_draw.h"
 #include "kit/graphics.h"
+#include "kit/raster.h"
 #include "player/guns.h"
 #include "player/hud_panels.h"
 #include "player/missiles.h"
 #include "player/player_fixture.h"
 #include "player/shield_fixture.h"
+#include "world/stage.h"
 #include "world/vitals.h"
 
 namespace game {
@@ -101,7 +103,9 @@ TEST_F(MissileSteeringPins, SteeringWithARealError) {
     EXPECT_EQ(m.state, r.stateAfter);
     EXPECT_NEAR(m.turnRate, r.turnAfter, 1e-12);
     EXPECT_NEAR(m.angle, r.angleAfter, 1e-12);
-    if (r.stateAfter == kMissileCoastToOrbit) EXPECT_EQ(m.savedX, r.life - 1);
+    if (r.stateAfter == kMissileCoastToOrbit) {
+      EXPECT_EQ(m.savedX, r.life - 1);
+    }
   }
 }
 

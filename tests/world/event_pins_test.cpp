@@ -15,6 +15,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "kit/graphics.h"
+#include "kit/raster.h"
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/events.h"

@@ -346,7 +346,7 @@ TEST_F(StageScripts, StageFourHookProgression) {
 TEST_F(StageScripts, StageFourRevivesTheParkedFrigateWithItsGunsOnlyWhenThereIsOne) {
   stageNumber = 4;
   decorationCount = 0;
-  SetUpStage4Units();
+  SetUpStageContents(4);  // the set-up, then the class lock
   int parked = -1;
   for (int slot = 0; slot < kUnitCount && parked < 0; ++slot) {
     const Unit& u = units[static_cast<size_t>(slot)];

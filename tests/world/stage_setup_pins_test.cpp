@@ -78,7 +78,9 @@ class StageSetUpPins : public testutil::StageScriptTable {
       EXPECT_EQ(r[i].x, points[i].first) << i;
       EXPECT_EQ(r[i].y, points[i].second) << i;
     }
-    if (points.size() < r.size()) EXPECT_EQ(r[points.size()].x, -1);
+    if (points.size() < r.size()) {
+      EXPECT_EQ(r[points.size()].x, -1);
+    }
   }
   struct Ship {
     double x, y, heading, speed;
