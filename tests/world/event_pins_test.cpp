@@ -275,12 +275,10 @@ TEST_F(EventPins, DuelArrivalCloudsPassAgainstTheRivalsFlight) {
         corner = {std::min(corner.first, x), std::min(corner.second, y)};
       }
     }
-    EXPECT_NEAR(first.first, x1 - 150, 1);
-    EXPECT_NEAR(first.second, y1 - 100, 1);
-    EXPECT_NEAR(second.first, x2 - 225, 1);
-    EXPECT_NEAR(second.second, y2 - 150, 1);
-    EXPECT_NEAR(firstCount, 16, 8) << "4 x 4 at scale 1";
-    EXPECT_NEAR(secondCount, 36, 12) << "6 x 6 at scale 1.5";
+    EXPECT_EQ(first, std::make_pair(x1 - 150, y1 - 100));
+    EXPECT_EQ(second, std::make_pair(x2 - 225, y2 - 150));
+    EXPECT_EQ(firstCount, 16) << "4 x 4 at scale 1";
+    EXPECT_EQ(secondCount, 36) << "6 x 6 at scale 1.5";
   }
 }
 
