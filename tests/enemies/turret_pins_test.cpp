@@ -18,6 +18,12 @@ constexpr int kGun = 11;
 
 class TurretPins : public testutil::EnemyFire {
  protected:
+  void TearDown() override {
+    SetPlayer(1000.0, 1000.0, 0.0, 0.0);
+    stageNumber = 2;
+    difficultyCode = 111;
+    EnemyFire::TearDown();
+  }
   // A gun riding at the core's own position (no offset), so (x, y) is where it stands.
   static Unit& Gun(int drawKind, int mode, double x, double y, int timer, double aim) {
     Place(kCore, kBehaviourFrigateCore, kDrawMiddleTurretB, 900, x, y);

@@ -19,6 +19,7 @@
 #include "player/machine.h"
 #include "world/camera.h"
 #include "world/events.h"
+#include "world/messages.h"
 #include "world/zones.h"
 
 namespace game {
@@ -30,7 +31,10 @@ class EventPins : public testutil::UnitTable {
  protected:
   void SetUp() override {
     UnitTable::SetUp();
+    savedStage = stageNumber;
+    savedPlayActive = playActive;
     ResetMissiles(0);
+    ResetMessageSlots();
     playActive = 1;
     stageNumber = 2;
     eventFrameCycle = 0;
@@ -42,7 +46,10 @@ class EventPins : public testutil::UnitTable {
     cameraY = 1000.0;
   }
   void TearDown() override {
+    stageNumber = savedStage;
+    playActive = savedPlayActive;
     ResetMissiles(0);
+    ResetMessageSlots();  // the ambush's end queues a line
     cutsceneTimerA = cutsceneTimerB = 0;
     cutscenePhase = 0;
     cameraPanFrames = 0;
@@ -51,6 +58,8 @@ class EventPins : public testutil::UnitTable {
     cloudImages.fill(-1);
     UnitTable::TearDown();
   }
+  int savedStage = 0;
+  uint8_t savedPlayActive = 0;
 };
 
 // Event 1's end: frigate core i is placed with r = stageFrame % 17 radians at
