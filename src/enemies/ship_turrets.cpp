@@ -23,7 +23,8 @@ Unit& UnitAt(int slot) { return units[static_cast<size_t>(slot)]; }
 
 // A slot that ClearUnit emptied: not alive and no longer drawn as a ship core.
 bool IsClearedCoreSlot(const Unit& core) {
-  return core.alive == 0 && core.drawKind != kDrawManOWarCore && core.drawKind != kDrawMiddleTurretB;
+  return core.alive == 0 && core.drawKind != kDrawManOWarCore &&
+         core.drawKind != kDrawMiddleTurretB;
 }
 
 double PlayerDistance(const Unit& u) { return Distance(u.x, u.y, playerX, playerY); }

@@ -60,9 +60,9 @@ TEST_F(FlightPins, FighterTurnsAndSpeedsByViewAndError) {
     double turnAfter, speed;
   };
   const Row rows[] = {
-      {0, 1.0, 0.0, 0.002, 5.05},   {0, 1.0, 0.024, 0.025, 5.05}, {0, -1.0, 0.0, -0.002, 5.05},
-      {1, 1.0, 0.0, 0.001, 5.05},   {1, 1.0, 0.0155, 0.016, 5.05}, {1, -1.0, -0.0155, -0.016, 5.05},
-      {0, 2.1, 0.0, 0.002, 5.55},   {0, -2.1, 0.0, -0.002, 5.55}, {0, 1.9, 0.0, 0.002, 5.05},
+      {0, 1.0, 0.0, 0.002, 5.05}, {0, 1.0, 0.024, 0.025, 5.05},  {0, -1.0, 0.0, -0.002, 5.05},
+      {1, 1.0, 0.0, 0.001, 5.05}, {1, 1.0, 0.0155, 0.016, 5.05}, {1, -1.0, -0.0155, -0.016, 5.05},
+      {0, 2.1, 0.0, 0.002, 5.55}, {0, -2.1, 0.0, -0.002, 5.55},  {0, 1.9, 0.0, 0.002, 5.05},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "visible " << r.visible << " target " << r.targetAngle
@@ -93,8 +93,12 @@ TEST_F(FlightPins, WingmanCatchesUpOrKeepsItsPlaceBeside) {
     double speed, wanted;
   };
   const Row rows[] = {
-      {2, 1, 270.0, 4.75, 0.3},  {3, 1, 270.0, 4.75, -0.3}, {2, 1, 271.0, 271.0 * 0.002 + 5.05, 0.0},
-      {3, 2, 370.0, 3.75, -0.3}, {4, 2, 371.0, 371.0 * 0.002 + 5.05, 0.0}, {4, 3, 100.0, 2.75, 0.3},
+      {2, 1, 270.0, 4.75, 0.3},
+      {3, 1, 270.0, 4.75, -0.3},
+      {2, 1, 271.0, 271.0 * 0.002 + 5.05, 0.0},
+      {3, 2, 370.0, 3.75, -0.3},
+      {4, 2, 371.0, 371.0 * 0.002 + 5.05, 0.0},
+      {4, 3, 100.0, 2.75, 0.3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "slot " << r.slot << " place " << r.place << " d " << r.d);
@@ -179,8 +183,7 @@ TEST_F(FlightPins, ShieldFighterSpeedStepsSmallShapeAndLeadShots) {
       {"near: - 0.05", 1, 200.0, 3.0, 1, 2.95, kDrawRollingFighter, 0},
       {"near, floored at 2", 1, 200.0, 2.02, 1, 2.0, kDrawRollingFighter, 0},
       {"out of view: 4.5 is full size", 0, 400.0, 4.5, 1, 4.5, kDrawFighter, 0},
-      {"out of view: just below 4.5 is small", 0, 400.0, 4.4999, 1, 4.4999, kDrawRollingFighter,
-       0},
+      {"out of view: just below 4.5 is small", 0, 400.0, 4.4999, 1, 4.4999, kDrawRollingFighter, 0},
       {"small, fire timer 16: a lead shot", 1, 400.0, 3.0, 15, 3.25, kDrawRollingFighter, 1},
       {"small, fire timer 32: a lead shot", 1, 400.0, 3.0, 31, 3.25, kDrawRollingFighter, 1},
       {"small, fire timer 24: none", 1, 400.0, 3.0, 23, 3.25, kDrawRollingFighter, 0},

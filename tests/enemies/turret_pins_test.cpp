@@ -180,8 +180,8 @@ TEST_F(TurretPins, MissileTurretFiresAtZeroFiftyFiveAndOneTen) {
     int timerAfter;
     bool fires;
   };
-  const Row rows[] = {{743, 1000.0, 0, true},   {54, 1000.0, 55, true},   {109, 1000.0, 110, true},
-                      {110, 1000.0, 111, false}, {1, 1000.0, 2, false},    {742, 1000.0, 743, false},
+  const Row rows[] = {{743, 1000.0, 0, true},    {54, 1000.0, 55, true}, {109, 1000.0, 110, true},
+                      {110, 1000.0, 111, false}, {1, 1000.0, 2, false},  {742, 1000.0, 743, false},
                       {54, 2999.0, 55, true},    {54, 3000.0, 55, false}};
   const double aim = -1.0;
   for (const Row& r : rows) {
@@ -211,9 +211,9 @@ TEST_F(TurretPins, TwinGunTurretAlternatesItsMuzzles) {
     int timerAfter;
     bool fires;
   };
-  const Row rows[] = {{111, 59, 60, true},  {62, 59, 60, false},  {62, 49, 50, true},
-                      {17, 54, 55, true},   {111, 60, 61, false}, {111, 64, 65, false},
-                      {111, 89, 0, true},   {111, 88, 89, false}};
+  const Row rows[] = {{111, 59, 60, true}, {62, 59, 60, false},  {62, 49, 50, true},
+                      {17, 54, 55, true},  {111, 60, 61, false}, {111, 64, 65, false},
+                      {111, 89, 0, true},  {111, 88, 89, false}};
   const double aim = 2.5;  // held: the gun is out of view
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "difficulty " << r.difficulty << " timer " << r.timer);
@@ -350,8 +350,7 @@ TEST_F(TurretPins, FrontArmourGunsByTheirCounter) {
     s.gunCounter = static_cast<uint8_t>(r.counter);
     const double X = 4597.0;
     const double Y = 2992.0;
-    SetPlayer(X - 2000.0 * std::cos(r.playerAngle), Y - 2000.0 * std::sin(r.playerAngle), 0.0,
-              0.0);
+    SetPlayer(X - 2000.0 * std::cos(r.playerAngle), Y - 2000.0 * std::sin(r.playerAngle), 0.0, 0.0);
     FireFrontArmorGuns(3);
     EXPECT_EQ(s.gunCounter, r.counterAfter);
     ASSERT_EQ(static_cast<size_t>(bulletRingIndex), r.bullets.size());

@@ -147,7 +147,7 @@ TEST_F(WeaponPins, ScriptedMissileMarkerPulsesBetweenScaleTwoAndOne) {
 TEST_F(WeaponPins, MissileScoresCarryTheClockBonus) {
   struct Row {
     const char* what;
-    int how;  // 0 shot down, 1 overshooting predictive, 2 out-circled homing
+    int how;   // 0 shot down, 1 overshooting predictive, 2 out-circled homing
     int life;  // when the score is paid
     int paid;
   };
@@ -183,8 +183,8 @@ TEST_F(WeaponPins, MissileScoresCarryTheClockBonus) {
       ASSERT_EQ(DamageMissile(3, 10, 6, 1000.0, 0.0), 1);
     } else if (r.how == 1) {
       m.state = 10;
-      m.heading = 1.5707963 + kPi;  // flying away: bearing error pi
-      m.nearMissTimer = 5;          // the near-miss window is open
+      m.heading = 1.5707963 + kPi;                // flying away: bearing error pi
+      m.nearMissTimer = 5;                        // the near-miss window is open
       m.life = static_cast<int16_t>(r.life + 1);  // the update takes one first
       UpdateEnemyMissiles();
       EXPECT_EQ(m.life, 30);

@@ -45,11 +45,11 @@ class MissileSteeringPins : public testutil::PlayerFixture {
   }
 };
 
-// The missile flies along +x with its target 2000 px away at `bearing`, so the steering error is the
-// bearing. Homing and re-acquire steer by AdjustTurnRate (e, rate, 0.08, 0.001); homing coasts once
-// |e| > 1, re-acquire homes again once |e| < 0.5. In orbit, phase 0 (life % 3 after the frame's
-// count) turns by the gain (+ 0.01) times the way to the intercept heading, which for a target that
-// stood still is the bearing, limited to 0.5 rad either way.
+// The missile flies along +x with its target 2000 px away at `bearing`, so the steering error is
+// the bearing. Homing and re-acquire steer by AdjustTurnRate (e, rate, 0.08, 0.001); homing coasts
+// once |e| > 1, re-acquire homes again once |e| < 0.5. In orbit, phase 0 (life % 3 after the
+// frame's count) turns by the gain (+ 0.01) times the way to the intercept heading, which for a
+// target that stood still is the bearing, limited to 0.5 rad either way.
 TEST_F(MissileSteeringPins, SteeringWithARealError) {
   struct Row {
     const char* what;
@@ -136,7 +136,8 @@ TEST_F(ShieldStrikePins, ThrustCutsOnFramesThirtyToThirtyFour) {
     int frame;
     bool cut;
   };
-  for (const Row& r : {Row{29, false}, Row{30, true}, Row{32, true}, Row{34, true}, Row{35, false}}) {
+  for (const Row& r :
+       {Row{29, false}, Row{30, true}, Row{32, true}, Row{34, true}, Row{35, false}}) {
     SCOPED_TRACE(r.frame);
     units.fill({});
     shieldUnits[0].angle = 0.0;
@@ -238,7 +239,7 @@ TEST_F(GaugePins, ShotgunShellSlidesThenDrops) {
   struct Row {
     int timer, g, h;
   };
-  const Row rows[] = {{0, 5, 0}, {3, 2, 0}, {5, 0, 0}, {6, 0, 0},
+  const Row rows[] = {{0, 5, 0}, {3, 2, 0},  {5, 0, 0},  {6, 0, 0},
                       {9, 0, 1}, {23, 0, 8}, {24, 0, 9}, {40, 0, 9}};
   const int x = 300;
   const int y = 200;
@@ -271,7 +272,8 @@ TEST_F(GaugePins, LightMachineGunDealsItsRoundsOverFourColumns) {
     DrawLightMgGauge(x, y);
     std::set<std::pair<int, int>> expected;
     for (int c = 0; c < 4; ++c) {
-      for (int j = 0; j < r.pips[static_cast<size_t>(c)]; ++j) expected.insert({x + 24 - 7 * c, y + 3 + 2 * j});
+      for (int j = 0; j < r.pips[static_cast<size_t>(c)]; ++j)
+        expected.insert({x + 24 - 7 * c, y + 3 + 2 * j});
     }
     EXPECT_EQ(PointsOf(Pip()), expected);
   }
@@ -286,7 +288,8 @@ TEST_F(GaugePins, SubmachineGunRoundsStandInColumnsTwelvePixelsApart) {
     kit::ClearScreen(nullptr);
     DrawSmgRounds(x, y, rounds);
     std::set<std::pair<int, int>> expected;
-    for (int k = 0; k < rounds; ++k) expected.insert({x + 12 * (k / 10) + k % 10, y + 1 + 4 * (k % 10)});
+    for (int k = 0; k < rounds; ++k)
+      expected.insert({x + 12 * (k / 10) + k % 10, y + 1 + 4 * (k % 10)});
     EXPECT_EQ(PointsOf(Round()), expected);
   }
 }

@@ -207,9 +207,12 @@ TEST_F(EventPins, RedRivalsFlightSlowsTheCameraThenWaitsAhead) {
     double speedAfter;
     bool pan;
   };
-  const Row rows[] = {{0, 6.0, 1, 6.0, false},        {59, 6.0, 60, 6.0, false},
-                      {60, 6.0, 61, 6.0 - 0.0333, false}, {118, 5.0, 119, 5.0 - 0.0333, false},
-                      {119, 5.0, 120, 4.0, true},      {120, 4.0, 121, 4.0, false},
+  const Row rows[] = {{0, 6.0, 1, 6.0, false},
+                      {59, 6.0, 60, 6.0, false},
+                      {60, 6.0, 61, 6.0 - 0.0333, false},
+                      {118, 5.0, 119, 5.0 - 0.0333, false},
+                      {119, 5.0, 120, 4.0, true},
+                      {120, 4.0, 121, 4.0, false},
                       {124, 4.0, 124, 4.0, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.timer);

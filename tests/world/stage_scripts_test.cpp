@@ -355,12 +355,14 @@ TEST_F(StageScripts, StageFourRevivesTheParkedFrigateWithItsGunsOnlyWhenThereIsO
   ASSERT_GE(parked, 0);
   auto guns = [parked] {
     int n = 0;
-    for (const Unit& u : units) n += u.alive != 0 && u.behaviour == kBehaviourShipGun && u.link == parked;
+    for (const Unit& u : units)
+      n += u.alive != 0 && u.behaviour == kBehaviourShipGun && u.link == parked;
     return n;
   };
   auto miniTurrets = [parked] {
     int n = 0;
-    for (const Decoration& d : decorations) n += d.kind == 1 && d.unit > parked && d.unit <= parked + 6;
+    for (const Decoration& d : decorations)
+      n += d.kind == 1 && d.unit > parked && d.unit <= parked + 6;
     return n;
   };
   // Parked far outside the cave, the frigate keeps its six guns and their two mini-turrets.

@@ -151,11 +151,10 @@ TEST_F(StageSetUpPins, StageThree) {
                                       {7150.0, 9300.0, kPiFull, 0.0, 1, 0, 1}});
   ExpectShips(kBehaviourManOWarCore, {{9000.0, 7000.0, kPiFull, 0.0, 1, 0, 1}});
   // Cells (52, 91) and (82, 62) x 2 (k + 1), (73, 78) x 1, none red.
-  EXPECT_EQ(Of(kBehaviourTank), (std::vector<Placed>{{5200, 8950, 0},
-                                                     {5100, 9100, 0},
-                                                     {8200, 6050, 0},
-                                                     {8100, 6200, 0},
-                                                     {7300, 7650, 0}}));
+  EXPECT_EQ(
+      Of(kBehaviourTank),
+      (std::vector<Placed>{
+          {5200, 8950, 0}, {5100, 9100, 0}, {8200, 6050, 0}, {8100, 6200, 0}, {7300, 7650, 0}}));
   // Three waiting squads of k + 3, 5 and k + 3.
   EXPECT_EQ(Of(kBehaviourShieldLeader),
             (std::vector<Placed>{{7000, 3000, 0}, {10500, 7000, 0}, {9000, 10000, 0}}));
@@ -193,13 +192,11 @@ TEST_F(StageSetUpPins, StageFour) {
                                                      {17100, 17200, 0},
                                                      {17300, 17200, 0}}));
   // Cells (94, 94) x 2 (k + 1) and (117, 116) x 2 red; the ships' escorts aside.
-  EXPECT_EQ(Of(kBehaviourEscortFlyer, true), (std::vector<Placed>{{9350, 9300, 0},
-                                                                  {9300, 9400, 0},
-                                                                  {11650, 11500, 1},
-                                                                  {11600, 11600, 1}}));
+  EXPECT_EQ(Of(kBehaviourEscortFlyer, true),
+            (std::vector<Placed>{
+                {9350, 9300, 0}, {9300, 9400, 0}, {11650, 11500, 1}, {11600, 11600, 1}}));
   // Cells (163, 174) and (181, 138) x k.
-  EXPECT_EQ(Of(kBehaviourGunFlyer),
-            (std::vector<Placed>{{16250, 17300, 0}, {18050, 13700, 0}}));
+  EXPECT_EQ(Of(kBehaviourGunFlyer), (std::vector<Placed>{{16250, 17300, 0}, {18050, 13700, 0}}));
   // F1 and F2 under way with their escorts; F3 parked far outside the cave, a red target.
   ExpectShips(kBehaviourFrigateCore, {{16000.0, 23500.0, -1.8, 3.0, 0, 1, 1},
                                       {14000.0, 19500.0, -1.6, 3.0, 0, 1, 1},
@@ -217,10 +214,8 @@ TEST_F(StageSetUpPins, StageFour) {
                                             {f.first + 100, f.second, 0},
                                             {f.first - 100, f.second, 0}}));
   }
-  EXPECT_EQ(Of(kBehaviourShieldLeader),
-            (std::vector<Placed>{{7500, 9000, 0}, {10500, 5000, 0}}));
-  EXPECT_EQ(Of(kBehaviourShieldGunner),
-            (std::vector<Placed>{{21000, 1000, 0}, {1000, 21000, 0}}));
+  EXPECT_EQ(Of(kBehaviourShieldLeader), (std::vector<Placed>{{7500, 9000, 0}, {10500, 5000, 0}}));
+  EXPECT_EQ(Of(kBehaviourShieldGunner), (std::vector<Placed>{{21000, 1000, 0}, {1000, 21000, 0}}));
   EXPECT_EQ(Of(kBehaviourSpinner), (std::vector<Placed>{{5000, 11000, 0}}));
   int spinner = SlotOf(kBehaviourSpinner, 5000, 11000);
   ASSERT_GE(spinner, 0);
