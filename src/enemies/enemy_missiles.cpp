@@ -251,9 +251,8 @@ void GuideMissileHoming(int index, EnemyMissile& m) {
   } else if (m.state % 2 == tickToggle) {
     m.turnRate = AdjustTurnRate(e, m.turnRate, 0.035, 0.001);
   } else {
-    // The zoom scales the adjusted rate of this slow-turning branch only, as the feint's zoom
-    // scales its own adjusted rate.
-    m.turnRate = AdjustTurnRate(e, m.turnRate, 0.008, 0.0007) * viewZoom;
+    // The zoom scales the slow branch's limit and step, not the rate they produce.
+    m.turnRate = AdjustTurnRate(e, m.turnRate, 0.008 * viewZoom, 0.0007 * viewZoom);
   }
   m.heading += m.turnRate;
   SetVelocity(m, missileSpeed - 0.05 * level);

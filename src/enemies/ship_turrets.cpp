@@ -21,6 +21,12 @@ namespace {
 bool ValidSlot(int slot) { return slot >= 0 && slot < kUnitCount; }
 Unit& UnitAt(int slot) { return units[static_cast<size_t>(slot)]; }
 
+// A slot that ClearUnit emptied: not alive and no longer drawn as a ship core.
+bool IsClearedCoreSlot(const Unit& core) {
+  return core.alive == 0 && core.drawKind != kDrawManOWarCore &&
+         core.drawKind != kDrawMiddleTurretB;
+}
+
 double PlayerDistance(const Unit& u) { return Distance(u.x, u.y, playerX, playerY); }
 
 // Counts the unit's timer up, back to 0 at the cycle length.
@@ -104,8 +110,8 @@ double StepAngularVelocity(double angleError, double rate, double limit) {
 void UpdateShipGun(int slot) {
   if (!ValidSlot(slot)) return;
   Unit& u = UnitAt(slot);
-  // A gun rides on its core: once the core is gone (a script removed it), the gun goes too.
-  if (!ValidSlot(u.link) || UnitAt(u.link).alive == 0) {
+  // A gun goes only with a cleared core slot; a parked core (alive 0, still a ship) keeps its guns.
+  if (!ValidSlot(u.link) || IsClearedCoreSlot(UnitAt(u.link))) {
     ClearUnit(slot);
     return;
   }

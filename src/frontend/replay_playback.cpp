@@ -344,9 +344,9 @@ void StartDemoPlay() {
     index = FindNextReplaySlot();
     const ReplayListEntry& e = replayList[static_cast<size_t>(index)];
     start = 2;
-    // The first stage with a recorded result, as the play menu counts them (0 or more).
+    // The demo starts on the first stage that scored above 0.
     for (int k = 1; k <= 7; ++k) {
-      if (e.stageScores[static_cast<size_t>(k)] >= 0) {
+      if (e.stageScores[static_cast<size_t>(k)] > 0) {
         start = k;
         break;
       }

@@ -315,7 +315,8 @@ void DrawMissileHud(int x, int y) {
     return;
   }
   if (missileReloadTimer != 0) {
-    auto columns = static_cast<uint8_t>(TruncToInt(52.0 - missileReloadTimer * 52.0 / 60.0));
+    // Whole-number steps: the bar runs from 0 columns at a fresh reload to 52 at its last frame.
+    auto columns = static_cast<uint8_t>(52 - missileReloadTimer * 52 / 60);
     for (int i = 1; i <= columns; ++i) kit::DrawImage(x + i, y + 1, im.missileBar, 1);
     kit::DrawImage(x, y, im.missilePanel[0], 1);
     kit::DrawImage(x, y, im.missilePanel[2], 1);

@@ -253,7 +253,8 @@ void AddCloudRing(int cellX, int cellY, int extra, double angle) {
 void SpawnRivalReinforcements(double x, double y) {
   const Corner points[3] = {{x + 200.0, y + 100.0}, {x - 100.0, y + 40.0}, {x - 40.0, y - 90.0}};
   for (const Corner& p : points) {
-    if (SpawnLoadedGunFlyer(0, -1, p.x, p.y) >= 0) SpawnSmokeEffect(p.x, p.y);
+    SpawnLoadedGunFlyer(0, -1, p.x, p.y);
+    SpawnSmokeEffect(p.x, p.y);  // the smoke marks each spawn point, also where no slot was free
   }
   ApplySoundEffectVolume(seVolume);
   eventBgmLevel = 100;

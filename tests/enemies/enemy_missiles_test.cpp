@@ -143,6 +143,11 @@ TEST_F(EnemyMissiles, GuidanceLawsOneTick) {
        5.5},
       {"homing 2 off its tick, zoomed", 2, kBearing - 1.0, 0.0, 500, 0, 1, 0.5, 0, 0.00035, 0.00035,
        5.5},
+      // The zoom scales the limit and the step, (0.004, 0.00035) at half zoom, not the result.
+      {"homing 2 off its tick, zoomed, already turning", 2, kBearing - 1.0, 0.003, 500, 0, 1, 0.5,
+       0, 0.00335, 0.00335, 5.5},
+      {"homing 2 off its tick, zoomed, at the zoomed limit", 2, kBearing - 1.0, 0.0039, 500, 0, 1,
+       0.5, 0, 0.004, 0.004, 5.5},
       {"homing 2 aligned", 2, kBearing - 0.05, 0.006, 500, 0, 1, 1.0, 0, 0.0006, 0.0006, 5.5},
       {"homing in deep darkness", 0, kBearing - 1.0, 0.02, 500, 0, 0, 1.0, 50, 0.0125, 0.0125, 5.5},
       {"feint between its tenth ticks", 4, kBearing - 1.0, 0.0, 502, 0, 0, 0.5, 0, 0.00025, 0.00025,

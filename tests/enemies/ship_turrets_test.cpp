@@ -106,8 +106,8 @@ TEST_F(ShipTurrets, AimedShotCadenceByDifficulty) {
   }
 }
 
-TEST_F(ShipTurrets, AGunWhoseCoreIsGoneIsCleared) {
-  Place(10, kBehaviourFrigateCore, kDrawMiddleTurretB, 900, 500.0, 1000.0);
+TEST_F(ShipTurrets, AGunRidesOnAParkedCoreAndGoesOnlyWithAClearedOne) {
+  Unit& core = Place(10, kBehaviourFrigateCore, kDrawMiddleTurretB, 900, 500.0, 1000.0);
   Unit& g = Place(11, kBehaviourShipGun, kDrawSmallTurret, 100);
   g.link = 10;
   g.vx = 20;
@@ -116,6 +116,12 @@ TEST_F(ShipTurrets, AGunWhoseCoreIsGoneIsCleared) {
   EXPECT_EQ(g.alive, 1);
   EXPECT_EQ(g.x, 520.0);
   EXPECT_EQ(g.y, 995.0);
+  // A parked core (alive 0, waiting for its script) keeps its gun riding on it.
+  core.alive = 0;
+  core.x = 700.0;
+  UpdateShipGun(11);
+  EXPECT_EQ(g.alive, 1);
+  EXPECT_EQ(g.x, 720.0);
   ClearUnit(10);
   UpdateShipGun(11);
   EXPECT_EQ(g.alive, 0);

@@ -329,5 +329,38 @@ TEST_F(ReplayLoad, StageListShowsWhatEachStageScored) {
   }
 }
 
+TEST_F(DemoRotation, StartsOnTheFirstStageThatScoredAboveZero) {
+  struct Row {
+    std::array<int32_t, 10> scores;
+    int start;
+  };
+  const Row rows[] = {
+      {{0, -1, 0, 500, -1, -1, -1, -1, -1, -1}, 3},  // a stage with 0 points is passed over
+      {{0, 0, 0, 0, 80, -1, -1, -1, -1, -1}, 4},
+      {{0, 300, 0, 0, 0, 0, 0, 0, -1, -1}, 1},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 900, -1}, 2},  // none of stages 1..7 above 0: stage 2
+  };
+  for (const Row& r : rows) {
+    ReplayHeader h = StoryHeader();
+    h.story = 0;
+    h.lastStage = 7;
+    h.scores = r.scores;
+    h.frames = {};
+    h.frames[static_cast<size_t>(r.start)] = 40;
+    std::vector<unsigned char> body;
+    for (int f = 0; f < 40; ++f) Put(body, 101, 300, 0);
+    WriteReplay(1, h, body);
+    demoRotation = 0;
+    StartDemoPlay();
+    ASSERT_EQ(demoPlaying, 1);
+    EXPECT_EQ(replaySlot, 0);
+    EXPECT_EQ(stageNumber, r.start) << r.scores[3];
+    LeftClick();
+    Frames(30);
+    EXPECT_EQ(scene, 130);
+  }
+  demoRotation = -1;
+}
+
 }  // namespace
 }  // namespace game

@@ -117,7 +117,8 @@ TEST_F(HudPanels, MissileReloadBarGrowsToFiftyTwoColumns) {
     int timer;
     int columns;
   };
-  for (Case c : {Case{60, 0}, Case{59, 0}, Case{45, 13}, Case{30, 26}, Case{1, 51}}) {
+  // 52 - timer x 52 / 60 in whole numbers: 59 gives 52 - 51, 31 gives 52 - 26, 1 gives 52 - 0.
+  for (Case c : {Case{60, 0}, Case{59, 1}, Case{45, 13}, Case{31, 26}, Case{30, 26}, Case{1, 52}}) {
     kit::ClearScreen(nullptr);
     missileReloadTimer = static_cast<uint8_t>(c.timer);
     DrawMissileHud(kPanelX, kPanelY);

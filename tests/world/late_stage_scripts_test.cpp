@@ -19,6 +19,7 @@
 #include "enemies/units_fixture.h"
 #include "frame/globals.h"
 #include "player/machine.h"
+#include "world/effects.h"
 #include "world/events.h"
 #include "world/hud.h"
 #include "world/items.h"
@@ -391,25 +392,50 @@ TEST_F(LateStageScripts, DefendPhaseSetUp) {
 }
 
 TEST_F(LateStageScripts, RivalReinforcementsComeWithSmokeAndTheMusicBack) {
-  eventBgmLevel = 40;
-  bgmHandle = -1;
-  secondBgmHandle = 4321;
-  SpawnRivalReinforcements(5000.0, 4000.0);
-  ASSERT_EQ(AliveSlots(), (std::vector<int>{0, 1, 2}));
   const double points[3][2] = {{5200.0, 4100.0}, {4900.0, 4040.0}, {4960.0, 3910.0}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    const Unit& u = units[static_cast<size_t>(i)];
-    EXPECT_EQ(u.behaviour, kBehaviourGunFlyer);
-    EXPECT_EQ(u.x, points[i][0]);
-    EXPECT_EQ(u.y, points[i][1]);
-    EXPECT_EQ(u.dropCount, 6);
-    EXPECT_EQ(u.state, 1);
-    EXPECT_EQ(u.objective, 0);
+  struct Row {
+    const char* what;
+    bool slotsFree;
+    std::vector<int> flyers;
+  };
+  // The smoke marks every spawn point, also when the flyer found no slot.
+  const Row rows[] = {{"free slots", true, {0, 1, 2}}, {"no free slot", false, {}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    units.fill(Unit{});
+    slotClassLock = r.slotsFree ? 0 : 1;
+    if (!r.slotsFree) {
+      for (Unit& u : units) u.slotClass = 3;  // every slot belongs to another class
+    }
+    effects.fill(EffectSlot{});
+    effectRingIndex = 0;
+    eventBgmLevel = 40;
+    bgmHandle = -1;
+    secondBgmHandle = 4321;
+    SpawnRivalReinforcements(5000.0, 4000.0);
+    ASSERT_EQ(AliveSlots(), r.flyers);
+    for (int i : r.flyers) {
+      SCOPED_TRACE(i);
+      const Unit& u = units[static_cast<size_t>(i)];
+      EXPECT_EQ(u.behaviour, kBehaviourGunFlyer);
+      EXPECT_EQ(u.x, points[i][0]);
+      EXPECT_EQ(u.y, points[i][1]);
+      EXPECT_EQ(u.dropCount, 6);
+      EXPECT_EQ(u.state, 1);
+      EXPECT_EQ(u.objective, 0);
+    }
+    ASSERT_EQ(effectRingIndex, 3);
+    for (int i = 0; i < 3; ++i) {
+      const EffectSlot& e = effects[static_cast<size_t>(i)];
+      EXPECT_EQ(e.type, 8) << i;  // smoke
+      EXPECT_EQ(e.x, points[i][0]) << i;
+      EXPECT_EQ(e.y, points[i][1]) << i;
+    }
+    EXPECT_EQ(eventBgmLevel, 100);
+    EXPECT_EQ(bgmHandle, 4321) << "the second music is now the stage's";
+    EXPECT_EQ(secondBgmHandle, -1);
   }
-  EXPECT_EQ(eventBgmLevel, 100);
-  EXPECT_EQ(bgmHandle, 4321) << "the second music is now the stage's";
-  EXPECT_EQ(secondBgmHandle, -1);
+  slotClassLock = 0;
 }
 
 TEST_F(LateStageScripts, StageSixSetUpLaysOut117CloudsAndItsUnits) {

@@ -343,16 +343,41 @@ TEST_F(StageScripts, StageFourHookProgression) {
   EXPECT_EQ(units[0].route, 0);
 }
 
-TEST_F(StageScripts, StageFourRevivesTheParkedFrigateOnlyWhenThereIsOne) {
+TEST_F(StageScripts, StageFourRevivesTheParkedFrigateWithItsGunsOnlyWhenThereIsOne) {
   stageNumber = 4;
+  decorationCount = 0;
+  SetUpStageContents(4);  // the set-up, then the class lock
+  int parked = -1;
+  for (int slot = 0; slot < kUnitCount && parked < 0; ++slot) {
+    const Unit& u = units[static_cast<size_t>(slot)];
+    if (u.drawKind == kDrawMiddleTurretB && u.alive == 0 && u.life >= 1) parked = slot;
+  }
+  ASSERT_GE(parked, 0);
+  auto guns = [parked] {
+    int n = 0;
+    for (const Unit& u : units)
+      n += u.alive != 0 && u.behaviour == kBehaviourShipGun && u.link == parked;
+    return n;
+  };
+  auto miniTurrets = [parked] {
+    int n = 0;
+    for (const Decoration& d : decorations)
+      n += d.kind == 1 && d.unit > parked && d.unit <= parked + 6;
+    return n;
+  };
+  // Parked far outside the cave, the frigate keeps its six guns and their two mini-turrets.
+  UpdateUnits();
+  EXPECT_EQ(guns(), 6);
   stagePhase1 = 1;
-  Unit& parked = units[30];
-  parked.slotClass = 1;
-  parked.life = 950;
-  parked.y = -12000.0;
   OnStage4Kill(1);
-  EXPECT_EQ(parked.alive, 1);
-  EXPECT_EQ(parked.y, 2000.0);
+  EXPECT_EQ(units[static_cast<size_t>(parked)].alive, 1);
+  EXPECT_EQ(units[static_cast<size_t>(parked)].y, 2000.0);
+  for (int frame = 0; frame < 10; ++frame) {
+    UpdateUnits();
+    DrawDecorations(0.0, 0.0);  // a decoration whose gun is gone turns off as it is drawn
+  }
+  EXPECT_EQ(guns(), 6);
+  EXPECT_EQ(miniTurrets(), 2);
   // None left: -1, and the hook goes on without a slot to write.
   EXPECT_EQ(ReviveParkedFrigate(), -1);
   stagePhase1 = 1;
