@@ -457,9 +457,10 @@ bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
   // A stage that never ends (an event without its scene) still stops: a bounded number of frames.
   for (int guard = 0; guard < frames * 4 + 2000; ++guard) {
     // The stage has ended (result screen or title side), or the tool stops it here; a game over
-    // that has begun runs on until it records its result and leaves.
+    // or a death that has begun runs on until it records its result and leaves (a run never goes
+    // on to its next stage from the middle of a death).
     if (game::scene != 0 && game::scene != 21) break;
-    if (updates >= frames && game::gameOverTimer == 0) break;
+    if (updates >= frames && game::gameOverTimer == 0 && game::deathTimer == 0) break;
     if (game::scene == 0) {
       RequestEvents(o);
       pilot.Act(game::keyBindings);
