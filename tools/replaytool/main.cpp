@@ -17,7 +17,9 @@
 // frame F, as the stage would. --event-input clicks and holds Ctrl now and then while an event
 // runs (in another rhythm when playing), to cut its conversation short.
 //
-// With --every-frame one line "frame digest" is printed for every updated frame before it.
+// With --every-frame one line "frame digest" is printed for every updated frame before it; with
+// --all-stages as well (record), the lines of every stage of the run are printed, each stage's
+// after a line "stage S".
 // DIR is the game folder (RES.tvl or the loose RES tree, and UDT); by default build/game.
 #include <unistd.h>
 
@@ -79,6 +81,7 @@ struct Options {
   int frames = 600;
   bool story = false;
   bool everyFrame = false;
+  bool allStages = false;
   bool demo = false;
   bool eventInput = false;
   std::vector<std::array<int, 2>> eventsAt;
@@ -95,7 +98,8 @@ struct Options {
                "                         [--story] [--every-frame] [--data DIR] OUT.rpl\n"
                "       replaytool play FILE.rpl [--stage S] [--every-frame] [--data DIR]\n"
                "       replaytool play --demo [--every-frame] [--data DIR]\n"
-               "       (record and play also take --event-at F:ID and --event-input)\n",
+               "       (record and play also take --event-at F:ID and --event-input; record takes\n"
+               "       --all-stages)\n",
                why);
   std::exit(2);
 }
@@ -153,6 +157,8 @@ Options ParseOptions(int argc, char** argv) {
       o.digestFile = value();
     } else if (a == "--every-frame") {
       o.everyFrame = true;
+    } else if (a == "--all-stages") {
+      o.allStages = true;
     } else if (a == "--data") {
       o.data = value();
     } else if (!a.empty() && a[0] == '-') {
@@ -483,6 +489,18 @@ bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
   return game::scene == 9;
 }
 
+// The last frame of the stage's recording within its digests.
+int StageEnd(int stage, const std::vector<uint64_t>& digests) {
+  return std::clamp(game::replayStageFrames[static_cast<size_t>(stage)], 0,
+                    static_cast<int>(digests.size()) - 1);
+}
+
+void PrintStageDigests(int stage, const std::vector<uint64_t>& digests) {
+  std::printf("stage %d\n", stage);
+  int end = StageEnd(stage, digests);
+  for (int f = 1; f <= end; ++f) PrintDigest(f, digests[static_cast<size_t>(f)], true);
+}
+
 int Record(const Options& o) {
   StartGame();
   game::storyMode = o.story ? 1 : 0;
@@ -509,6 +527,7 @@ int Record(const Options& o) {
   while (true) {
     bool goOn = PlayRecordedStage(o, pilot, o.frames, digests);
     if (stage >= o.stage || !goOn) break;
+    if (o.everyFrame && o.allStages) PrintStageDigests(stage, digests);
     // The next stage of the story run, as the result screen continues it.
     game::StartStage(0, stage + 1);
     ++stage;
@@ -526,9 +545,10 @@ int Record(const Options& o) {
     return 1;
   }
   int last = game::replayLastStage;
-  int end = std::clamp(game::replayStageFrames[static_cast<size_t>(last)], 0,
-                       static_cast<int>(digests.size()) - 1);
-  if (o.everyFrame) {
+  int end = StageEnd(last, digests);
+  if (o.everyFrame && o.allStages) {
+    PrintStageDigests(last, digests);
+  } else if (o.everyFrame) {
     for (int f = 1; f <= end; ++f) PrintDigest(f, digests[static_cast<size_t>(f)], true);
   }
   PrintDigest(end, digests[static_cast<size_t>(end)], false);
