@@ -119,7 +119,8 @@ TEST_F(ReplayRoundTrip, StoryReplayPlayedFromEachLaterStage) {
   std::string file = (dir_.path() / "story.rpl").string();
   ToolRun recorded = RunTool(
       "record --story --stage 7 --pilot 1 --equipment 21 --difficulty 0 --seed 72 --frames 1500 "
-      "--event-input --every-frame --all-stages " + file);
+      "--event-input --every-frame --all-stages " +
+      file);
   ASSERT_EQ(recorded.status, 0) << (recorded.lines.empty() ? "" : recorded.lines.back());
   std::map<int, std::vector<std::string>> stages;
   int stage = 0;

@@ -76,8 +76,11 @@ TEST_F(Hud, ScoreStopsAtItsLimitInsteadOfWrappingRound) {
     int32_t after;
   };
   const Case cases[] = {
-      {0x7FFFFFF0, kScoreLimit}, {kScoreLimit, kScoreLimit}, {kScoreLimit - 100, kScoreLimit},
-      {kScoreLimit - 181, kScoreLimit}, {kScoreLimit - 182, kScoreLimit - 1},
+      {0x7FFFFFF0, kScoreLimit},
+      {kScoreLimit, kScoreLimit},
+      {kScoreLimit - 100, kScoreLimit},
+      {kScoreLimit - 181, kScoreLimit},
+      {kScoreLimit - 182, kScoreLimit - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
