@@ -110,6 +110,7 @@ int32_t ComputeMissileBonus(int32_t n) {
 }
 
 void AddScore(int64_t points) {
+  // Summed wide and held to the limit: a score near the top stops there instead of wrapping round.
   int64_t sum = static_cast<int64_t>(stageScores[0]) + points;
   stageScores[0] = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, kScoreLimit));
 }
