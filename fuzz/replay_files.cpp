@@ -1,6 +1,8 @@
 // Fuzz target for the replay files: the 200-byte header decodes and encodes back to the same
 // bytes (156..199 are always written as zero), the scan lists a file exactly when it is whole,
 // carries the magic number and this version, and every 8-byte frame record of the body decodes.
+// A listed file is then loaded as the replay menu loads it and played on the headless kit for a
+// few hundred frames: whatever its header and records hold, no sanitizer may report anything.
 #include <sys/stat.h>
 
 #include <array>
@@ -8,15 +10,110 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "enemies/enemy_missiles.h"
+#include "frame/entry.h"
+#include "frame/frame_pacing.h"
+#include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/launcher.h"
+#include "frame/main_loop.h"
+#include "frame/play_scene.h"
+#include "frame/title.h"
 #include "frontend/replay_files.h"
+#include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
+#include "frontend/settings.h"
 #include "fuzz_support.h"
+#include "kit/backend.h"
+#include "kit/clock.h"
+#include "kit/graphics.h"
+#include "kit/headless.h"
+#include "kit/system.h"
+#include "world/hud.h"
+#include "world/stage.h"
+#include "world/stage_pause.h"
+#include "world/vitals.h"
+
+namespace {
+
+// The intro takes 289 frames: as many again are played.
+constexpr int kPlayedFrames = 600;
+
+// The kit starts headless, as the replay tool starts it. The working folder holds no game data:
+// the images and sounds are missing (their handles draw and play nothing), which keeps an input
+// fast, and the simulation does not depend on them.
+void StartGameOnce() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  ::mkdir("Replay", 0755);
+  ::mkdir("RES", 0755);
+  auto settings = game::DefaultSettingsBytes();
+  fuzzsupport::WriteFile("setting.ini", settings.data(), settings.size());
+  auto scores = game::DefaultScoreFileBytes();
+  fuzzsupport::WriteFile("TVscore.dat", scores.data(), scores.size());
+
+  kit::SetBackend(kit::Backend::Headless);
+  kit::headless::ResetHeadless();
+  kit::headless::SetClockMs(0);
+  if (kit::InitKit() != 0) std::abort();
+  kit::SetDrawTarget(-2);
+  game::InitGame();
+}
+
+// What one input may have left behind that the start of a playback does not set itself: the
+// input, the pause and fade of the last playback's end, and the frame pacing. (The stage itself
+// starts afresh in InitStage.)
+void ResetBetweenInputs() {
+  kit::headless::ResetHeadless();
+  kit::headless::SetClockMs(0);
+  game::actionKeys = {};
+  game::keyState.fill(0);
+  game::pauseOpen = 0;
+  game::fadeLevel = 0;
+  game::fadeMode = 0;
+  game::demoPlaying = 0;
+  game::frameLengthMs = 17;
+  game::frameSleepMs = 16;
+  game::frameStretchRequest = 0;
+  game::fastForwardFlip = 0;
+}
+
+// Plays list entry 0 from a stage its header names, as the replay menu starts a playback.
+void PlayListedReplay() {
+  const game::ReplayListEntry& e = game::replayList[0];
+  int stage = e.lastStage >= 1 && e.lastStage <= 7 ? e.lastStage : 1;
+  ResetBetweenInputs();
+  game::replaySlot = 0;
+  game::stageNumber = stage;
+  for (size_t i = 1; i < 10; ++i) game::stageScores[i] = -1;
+  game::stageScores[0] = 0;
+  game::stageScores[static_cast<size_t>(stage)] = 0;
+  game::storyMode = e.story;
+  game::scene = 22;
+  game::shieldBreakCount = 0;
+  game::missilesEvaded = 0;
+  game::missilesShotDown = 0;
+  game::chips = 0;
+  if (game::LoadReplay(0, stage, game::storyMode) == 0) return;
+  game::LoadPlayAssets();
+  game::InitStage(game::difficultyCode, 1);
+  // The replay scene, its events and the result screen: the playback ends when it leaves them.
+  for (int f = 0; f < kPlayedFrames; ++f) {
+    if (game::scene != 22 && game::scene != 21 && game::scene != 9) break;
+    kit::ProcessWindowMessages();
+    kit::ClearScreen(nullptr);
+    game::RunFrame();
+  }
+  // A stored score beyond the limit never reaches the running score.
+  if (game::stageScores[0] > game::kScoreLimit) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::EnterPrivateFolder();
-  ::mkdir("Replay", 0755);
-  ::mkdir("RES", 0755);
+  StartGameOnce();
 
   std::array<uint8_t, game::kReplayHeaderSize> header{};
   std::memcpy(header.data(), data, size < header.size() ? size : header.size());
@@ -46,5 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game::UnpackReplayActions(packed, keys);
     if (packed >= 0 && (keys.mainShot > 2 || keys.aim > 2 || keys.reload > 2)) std::abort();
   }
+
+  if (listed) PlayListedReplay();
   return 0;
 }

@@ -154,7 +154,7 @@ void CheckNearMissPredictive(int n, int index, double e) {
   if (std::fabs(e) > 1.8) {
     m.life = 30;
     m.state = EvadedState(index);
-    stageScores[0] += m.evadeScore + TruncToInt(ComputeMissileBonus(30) * 0.25);
+    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(30) * 0.25));
     missilesEvaded += 1;
     SpawnEvadeEffect(m);
   }
@@ -195,7 +195,7 @@ bool CheckNearMissHoming(int index, double e) {
     }
   }
   if (m.hardTurnTicks > 180) {
-    stageScores[0] += m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.25);
+    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.25));
     missilesEvaded += 1;
     SpawnEvadeEffect(m);
     m.life = 30;
@@ -564,7 +564,7 @@ int DamageMissile(int index, int radius, int damage, double x, double y) {
   int hp = m.hp - damage;
   m.hp = static_cast<int8_t>(hp);
   if (hp <= 0) {
-    stageScores[0] += m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.5);
+    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.5));
     missilesShotDown += 1;
     DestroyMissile(index);
   }
@@ -576,7 +576,7 @@ void ClearMissilesInRadius(double radius, double x, double y) {
     EnemyMissile& m = M(i);
     if (!m.active || !m.onScreen) continue;
     if (!(Distance(m.x, m.y, x, y) < radius + 20)) continue;
-    stageScores[0] += m.evadeScore;
+    AddScore(m.evadeScore);
     missilesShotDown += 1;
     DestroyMissile(i);
   }
@@ -701,7 +701,7 @@ int ApplyMissileHit(int index, int result) {
         knock.timer = static_cast<uint8_t>(knock.timer + 6 > 60 ? 60 : knock.timer + 6);
       }
     } else {
-      stageScores[0] += m.evadeScore;
+      AddScore(m.evadeScore);
       missilesShotDown += 1;
       RaiseTargetLogRow(kIndicatorBlock);  // and empties the hit bar
     }

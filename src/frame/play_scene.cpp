@@ -405,6 +405,16 @@ void InitStage(int difficultyCode, int first) {
   cursorSteadyFrames = 0;
   boosterFrame = 0;
   radarRefreshCountdown = 0;
+  // Left over from the last stage, they are written before they are read: cleared only so that
+  // a replay of a later stage starts from the state the recorded stage started from.
+  dashReticleX = 0.0;
+  dashReticleY = 0.0;
+  meleeObjectCount = 0;
+  meleeObjectRows.fill(0);
+  bladeLength = 0.0;
+  shieldReleased.fill(0);
+  hmgBarrelFlash.fill(0);
+  eventId = 0;
   Step("SeedRandom");
   kit::SeedRandom(1);
   if (stageNumber == 0) {

@@ -16,6 +16,7 @@
 #include "kit/files.h"
 #include "win32/win32.h"
 #include "world/hud.h"
+#include "world/vitals.h"
 
 namespace game {
 
@@ -81,6 +82,8 @@ void FillEntry(ReplayListEntry& e, const ReplayHeader& h) {
   e.stageLife = h.life;
   e.stageMissiles = h.missiles;
   e.stageChips = h.chips;
+  // A file from outside may hold anything: the list keeps only values a run can make.
+  BoundReplayListEntry(e);
 }
 
 }  // namespace
@@ -207,6 +210,18 @@ void ClearReplayListEntry(int index) {
   e.loadoutBits = 0;
   e.loadoutChoices.fill(0xFF);
   e.character = 0xFF;
+}
+
+void BoundReplayListEntry(ReplayListEntry& e) {
+  const int32_t fullLife = maxLifeByCharacter[e.character == 1 ? 1 : 0];
+  for (size_t n = 0; n < 10; ++n) {
+    int32_t score = e.stageScores[n];
+    e.stageScores[n] = score < 0 ? -1 : std::min(score, kScoreLimit);
+    e.stageFrames[n] = std::clamp(e.stageFrames[n], 0, kReplayFrameCapacity);
+    e.stageLife[n] = static_cast<int16_t>(std::clamp<int32_t>(e.stageLife[n], 0, fullLife));
+    e.stageChips[n] = std::max<int16_t>(e.stageChips[n], 0);
+    e.stageMissiles[n] = std::min<uint8_t>(e.stageMissiles[n], 99);
+  }
 }
 
 void DecodeReplayLoadoutBits(uint8_t bits, int index) {

@@ -82,6 +82,10 @@ std::array<char, 32> ReplayFileName(int fileNumber);
 int SaveReplay(int fileNumber);
 
 void ClearReplayListEntry(int index);
+// Holds the stored values that feed the game's arithmetic to what a run can store: a stage score
+// none (-1) or 0..kScoreLimit, a frame count 0..kReplayFrameCapacity, a start life 0..the pilot's
+// full life, chips from 0, a missile stock up to 99.
+void BoundReplayListEntry(ReplayListEntry& entry);
 void DecodeReplayLoadoutBits(uint8_t bits, int index);
 // Lists the replay files 01..20 of this version and the built-in demo into replayList.
 void ScanReplayFiles();

@@ -147,7 +147,9 @@ void DrawFastForwardArrows() {
 int LoadReplay(int slot, int startStage, int story) {
   // Only the listed entries and the stage tables' ten stages can be played.
   if (slot < 0 || slot >= kReplayListSize || startStage < 1 || startStage > 9) return 0;
-  const ReplayListEntry& entry = replayList[static_cast<size_t>(slot)];
+  // The values that feed the game's arithmetic are held to what a run can store.
+  ReplayListEntry entry = replayList[static_cast<size_t>(slot)];
+  BoundReplayListEntry(entry);
   if (scene == 22) SaveLoadoutSettings();
 
   SetReplayDifficulty(entry.difficulty);

@@ -157,10 +157,10 @@ int32_t StageClearBonus(int line) {
 
 void AddStageClearBonus() {
   scoreBeforeBonus = stageScores[0];
-  stageScores[0] += StageClearBonus(3);
-  stageScores[0] += StageClearBonus(4);
-  stageScores[0] += StageClearBonus(1);
-  stageScores[0] += StageClearBonus(2);
+  AddScore(StageClearBonus(3));
+  AddScore(StageClearBonus(4));
+  AddScore(StageClearBonus(1));
+  AddScore(StageClearBonus(2));
   // Only a stored start life is restored: a stage-select game of stage 2 has none and keeps its
   // life.
   if (stageNumber == 2 && stagePhase2 == 0 && replayStageLife[2] > 0) {

@@ -1,6 +1,8 @@
 // The HUD's order of drawing, the score and chip counter, the missile bonus and the HUD set-up.
 #include "world/hud.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -107,8 +109,14 @@ int32_t ComputeMissileBonus(int32_t n) {
   return TruncToInt(a * s);
 }
 
+void AddScore(int64_t points) {
+  // Summed wide and held to the limit: a score near the top stops there instead of wrapping round.
+  int64_t sum = static_cast<int64_t>(stageScores[0]) + points;
+  stageScores[0] = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, kScoreLimit));
+}
+
 void AddMissileEvadeScore(int32_t n, int32_t base) {
-  stageScores[0] += base + TruncToInt(ComputeMissileBonus(n) * 0.25);
+  AddScore(static_cast<int64_t>(base) + TruncToInt(ComputeMissileBonus(n) * 0.25));
   missilesEvaded += 1;
 }
 

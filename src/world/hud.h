@@ -10,6 +10,9 @@ namespace game {
 
 // Element 0 the running score (shown with a trailing 0), element n the score when stage n ended.
 extern std::array<int32_t, 10> stageScores;
+// The highest score kept: far beyond what a run can make, and shown whole by the HUD's digits.
+// A replay's stored scores are held to it too.
+inline constexpr int32_t kScoreLimit = 999999999;
 // Gold chips collected; every chipsPerMissile chips one missile stock.
 extern int32_t chips;
 // Enemy missiles evaded or shot down (shown and paid on the result screen).
@@ -38,6 +41,8 @@ void AddChip();
 // The bonus for an enemy missile; n is 30 for an overshoot, else the missile's remaining life.
 int32_t ComputeMissileBonus(int32_t n);
 void AddMissileEvadeScore(int32_t n, int32_t base);
+// Adds points to the running score; it stops at kScoreLimit instead of wrapping round.
+void AddScore(int64_t points);
 // The second sword swing's pose step of the sprite frame.
 void AdvancePoseFrame();
 

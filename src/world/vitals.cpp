@@ -241,7 +241,7 @@ void CollectPickup(int kind) {
   bool coin = kind != 0;
   bool wasFull = shield == maxShield;
   if (coin) {
-    stageScores[0] += chipCombo * 20;
+    AddScore(chipCombo * 20);
     AddChip();
   }
   if (!wasFull) {

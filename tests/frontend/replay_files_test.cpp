@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -309,7 +310,8 @@ TEST_F(ReplayScanTest, ListsMatchingFilesAndTheDemo) {
   for (size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(e.stageScores[i], static_cast<int32_t>(i * 100));
     EXPECT_EQ(e.stageFrames[i], static_cast<int32_t>(1000 + i));
-    EXPECT_EQ(e.stageLife[i], -5 + static_cast<int>(i));
+    // A life below 0 is none a run stores: it is listed as 0.
+    EXPECT_EQ(e.stageLife[i], std::max(-5 + static_cast<int>(i), 0));
     EXPECT_EQ(e.stageMissiles[i], i);
     EXPECT_EQ(e.stageChips[i], static_cast<int16_t>(20 * i));
   }

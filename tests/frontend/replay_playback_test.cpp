@@ -12,6 +12,7 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
+#include "world/hud.h"
 #include "world/stage.h"
 #include "world/vitals.h"
 
@@ -256,6 +257,50 @@ TEST_F(ReplayLoadRobust, ValuesOutOfRangeInTheHeader) {
   ASSERT_EQ(LoadReplay(0, 3, 1), 1);
   EXPECT_EQ(character, 0);
   EXPECT_EQ(replayStageFrames[3], 0);
+}
+
+TEST_F(ReplayLoadRobust, StoredScoresAndStartValuesAreHeldToWhatARunStores) {
+  // A file from outside: scores at the top of the int range, frame counts, lives, chips and
+  // missiles no run stores. The list and the loaded replay keep only values a run can make.
+  ReplayHeader h = StoryHeader();
+  h.character = 0;
+  h.scores = {0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0, -5, 1000, -1, 7, 8, 9, INT32_MIN};
+  h.frames = {0, 3, 4, 0x7FFFFFF0, 0, INT32_MIN, 0, 0, 0, 0};
+  h.life = {0, 0, 32767, -20, 640, 0, 0, 0, 0, 0};
+  h.missiles = {0, 0, 255, 99, 100, 0, 0, 0, 0, 0};
+  h.chips = {0, 0, -300, 20, 32767, 0, 0, 0, 0, 0};
+  WriteReplay(1, h, StoryBody());
+  ScanReplayFiles();
+  const ReplayListEntry& e = replayList[0];
+  ASSERT_EQ(e.used, 1);
+  const std::array<int32_t, 10> scores = {kScoreLimit, kScoreLimit, kScoreLimit, -1, 1000,
+                                          -1,          7,           8,           9,  -1};
+  EXPECT_EQ(e.stageScores, scores);
+  EXPECT_EQ(e.stageFrames[3], kReplayFrameCapacity);
+  EXPECT_EQ(e.stageFrames[5], 0);
+  EXPECT_EQ(e.stageLife[2], maxLifeByCharacter[0]);
+  EXPECT_EQ(e.stageLife[3], 0);
+  EXPECT_EQ(e.stageMissiles[2], 99);
+  EXPECT_EQ(e.stageMissiles[4], 99);
+  EXPECT_EQ(e.stageChips[2], 0);
+  EXPECT_EQ(e.stageChips[4], 32767);
+
+  // Loaded from stage 3, the run goes on from the highest score kept, and an evaded missile's
+  // points stop there.
+  ASSERT_EQ(LoadReplay(0, 3, 1), 1);
+  EXPECT_EQ(stageScores[0], kScoreLimit);
+  EXPECT_EQ(stageScores[1], kScoreLimit);
+  EXPECT_EQ(replayStageLife[2], maxLifeByCharacter[0]);
+  EXPECT_EQ(replayStageMissiles[4], 99);
+  AddMissileEvadeScore(30, 200);
+  EXPECT_EQ(stageScores[0], kScoreLimit);
+
+  // Whatever the list entry holds, the load holds it too.
+  replayList[0].stageScores[2] = 0x7FFFFFF0;
+  replayList[0].stageLife[3] = 9999;
+  ASSERT_EQ(LoadReplay(0, 3, 1), 1);
+  EXPECT_EQ(stageScores[0], kScoreLimit);
+  EXPECT_EQ(replayStageLife[3], maxLifeByCharacter[0]);
 }
 
 // The demo rotation over the saved replays on the title side with the data set.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,46 @@ TEST_F(ReplayRoundTrip, StoryReplayStartedFromStageThree) {
   // stored score, life, chips and missiles of the stage's start.
   RoundTrip("--story --stage 3 --pilot 1 --equipment 9 --difficulty 1 --seed 21 --frames 300",
             "--stage 3", 290);
+}
+
+TEST_F(ReplayRoundTrip, StoryReplayPlayedFromEachLaterStage) {
+  // One story run through all seven stages, each flown long enough for its script to send its
+  // waves and events; playing the replay from any later stage gives the digests the run had there,
+  // from that stage's first frame on, whatever the stages before it left behind.
+  std::string file = (dir_.path() / "story.rpl").string();
+  ToolRun recorded = RunTool(
+      "record --story --stage 7 --pilot 1 --equipment 21 --difficulty 0 --seed 72 --frames 1500 "
+      "--event-input --every-frame --all-stages " +
+      file);
+  ASSERT_EQ(recorded.status, 0) << (recorded.lines.empty() ? "" : recorded.lines.back());
+  std::map<int, std::vector<std::string>> stages;
+  int stage = 0;
+  for (const std::string& line : recorded.lines) {
+    if (line.rfind("stage ", 0) == 0) {
+      stage = std::stoi(line.substr(6));
+    } else if (stage != 0 && line.find(' ') != std::string::npos) {
+      stages[stage].push_back(line);
+    }
+  }
+  // The six playbacks run side by side.
+  std::map<int, std::future<ToolRun>> plays;
+  for (int s = 2; s <= 7; ++s) {
+    plays[s] = std::async(std::launch::async, [&file, s] {
+      return RunTool("play " + file + " --stage " + std::to_string(s) +
+                     " --event-input --every-frame");
+    });
+  }
+  for (int s = 2; s <= 7; ++s) {
+    SCOPED_TRACE("stage " + std::to_string(s));
+    const std::vector<std::string>& want = stages[s];
+    ToolRun played = plays[s].get();
+    ASSERT_GE(want.size(), 1000u) << "the run reaches the stage and flies it";
+    ASSERT_EQ(played.status, 0) << (played.lines.empty() ? "" : played.lines.back());
+    ASSERT_EQ(played.lines.size(), want.size() + 1);
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(played.lines[i], want[i]) << "first difference at frame " << i + 1;
+    }
+  }
 }
 
 TEST_F(ReplayRoundTrip, DifferentSeedsPlayDifferently) {

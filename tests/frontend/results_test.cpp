@@ -84,6 +84,24 @@ TEST(StageClearBonus, AddedTermByTermAndTheStageTwoLifeRule) {
   stagePhase2 = 0;
 }
 
+TEST(StageClearBonus, ScoreStopsAtItsLimit) {
+  // HARD pays 2000 + 12000 + 200 + 60 on top of a score near the top: the score stops at the
+  // limit, and the screen counts up from the score before the bonus.
+  for (int32_t before : {0x7FFFFFF0, kScoreLimit, kScoreLimit - 14259}) {
+    SCOPED_TRACE(before);
+    SetCounters({17, 10, 1, 1000, 1000, 600});
+    stageNumber = 3;
+    stageScores[0] = before;
+    AddStageClearBonus();
+    EXPECT_EQ(scoreBeforeBonus, before);
+    EXPECT_EQ(stageScores[0], kScoreLimit);
+  }
+  SetCounters({17, 10, 1, 1000, 1000, 600});
+  stageScores[0] = kScoreLimit - 14261;
+  AddStageClearBonus();
+  EXPECT_EQ(stageScores[0], kScoreLimit - 1);
+}
+
 class ResultScreen : public testutil::TitleRun {
  protected:
   // The result screen entered as the clear sequence enters it.

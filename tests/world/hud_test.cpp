@@ -67,6 +67,32 @@ TEST_F(Hud, MissileBonusAndEvadeScore) {
   EXPECT_EQ(missilesEvaded, 2);
 }
 
+TEST_F(Hud, ScoreStopsAtItsLimitInsteadOfWrappingRound) {
+  // A score near the top (as a replay from outside may carry) takes an evaded missile's points:
+  // it stops at the limit and never turns negative.
+  timeLeftHundreds = 3;
+  struct Case {
+    int32_t before;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {0x7FFFFFF0, kScoreLimit},
+      {kScoreLimit, kScoreLimit},
+      {kScoreLimit - 100, kScoreLimit},
+      {kScoreLimit - 181, kScoreLimit},
+      {kScoreLimit - 182, kScoreLimit - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    stageScores[0] = c.before;
+    AddMissileEvadeScore(300, 50);  // 181 points
+    EXPECT_EQ(stageScores[0], c.after);
+  }
+  stageScores[0] = 5;
+  AddScore(int64_t{1} << 40);
+  EXPECT_EQ(stageScores[0], kScoreLimit);
+}
+
 TEST_F(Hud, ChipsEarnMissilesUpToTheCap) {
   seLock = testutil::LoadSilentSound("lock.wav");
   ASSERT_GT(seLock, 0);

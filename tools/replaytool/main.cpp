@@ -17,7 +17,9 @@
 // frame F, as the stage would. --event-input clicks and holds Ctrl now and then while an event
 // runs (in another rhythm when playing), to cut its conversation short.
 //
-// With --every-frame one line "frame digest" is printed for every updated frame before it.
+// With --every-frame one line "frame digest" is printed for every updated frame before it; with
+// --all-stages as well (record), the lines of every stage of the run are printed, each stage's
+// after a line "stage S".
 // DIR is the game folder (RES.tvl or the loose RES tree, and UDT); by default build/game.
 #include <unistd.h>
 
@@ -79,6 +81,7 @@ struct Options {
   int frames = 600;
   bool story = false;
   bool everyFrame = false;
+  bool allStages = false;
   bool demo = false;
   bool eventInput = false;
   std::vector<std::array<int, 2>> eventsAt;
@@ -95,7 +98,8 @@ struct Options {
                "                         [--story] [--every-frame] [--data DIR] OUT.rpl\n"
                "       replaytool play FILE.rpl [--stage S] [--every-frame] [--data DIR]\n"
                "       replaytool play --demo [--every-frame] [--data DIR]\n"
-               "       (record and play also take --event-at F:ID and --event-input)\n",
+               "       (record and play also take --event-at F:ID and --event-input; record takes\n"
+               "       --all-stages)\n",
                why);
   std::exit(2);
 }
@@ -153,6 +157,8 @@ Options ParseOptions(int argc, char** argv) {
       o.digestFile = value();
     } else if (a == "--every-frame") {
       o.everyFrame = true;
+    } else if (a == "--all-stages") {
+      o.allStages = true;
     } else if (a == "--data") {
       o.data = value();
     } else if (!a.empty() && a[0] == '-') {
@@ -464,9 +470,10 @@ bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
   // A stage that never ends (an event without its scene) still stops: a bounded number of frames.
   for (int guard = 0; guard < frames * 4 + 2000; ++guard) {
     // The stage has ended (result screen or title side), or the tool stops it here; a game over
-    // that has begun runs on until it records its result and leaves.
+    // or a death that has begun runs on until it records its result and leaves (a run never goes
+    // on to its next stage from the middle of a death).
     if (game::scene != 0 && game::scene != 21) break;
-    if (updates >= frames && game::gameOverTimer == 0) break;
+    if (updates >= frames && game::gameOverTimer == 0 && game::deathTimer == 0) break;
     if (game::scene == 0) {
       RequestEvents(o);
       pilot.Act(game::keyBindings);
@@ -487,6 +494,18 @@ bool PlayRecordedStage(const Options& o, ScriptedPilot& pilot, int frames,
     return true;
   }
   return game::scene == 9;
+}
+
+// The last frame of the stage's recording within its digests.
+int StageEnd(int stage, const std::vector<uint64_t>& digests) {
+  return std::clamp(game::replayStageFrames[static_cast<size_t>(stage)], 0,
+                    static_cast<int>(digests.size()) - 1);
+}
+
+void PrintStageDigests(int stage, const std::vector<uint64_t>& digests) {
+  std::printf("stage %d\n", stage);
+  int end = StageEnd(stage, digests);
+  for (int f = 1; f <= end; ++f) PrintDigest(f, digests[static_cast<size_t>(f)], true);
 }
 
 int Record(const Options& o) {
@@ -515,6 +534,7 @@ int Record(const Options& o) {
   while (true) {
     bool goOn = PlayRecordedStage(o, pilot, o.frames, digests);
     if (stage >= o.stage || !goOn) break;
+    if (o.everyFrame && o.allStages) PrintStageDigests(stage, digests);
     // The next stage of the story run, as the result screen continues it.
     game::StartStage(0, stage + 1);
     ++stage;
@@ -532,9 +552,10 @@ int Record(const Options& o) {
     return 1;
   }
   int last = game::replayLastStage;
-  int end = std::clamp(game::replayStageFrames[static_cast<size_t>(last)], 0,
-                       static_cast<int>(digests.size()) - 1);
-  if (o.everyFrame) {
+  int end = StageEnd(last, digests);
+  if (o.everyFrame && o.allStages) {
+    PrintStageDigests(last, digests);
+  } else if (o.everyFrame) {
     for (int f = 1; f <= end; ++f) PrintDigest(f, digests[static_cast<size_t>(f)], true);
   }
   PrintDigest(end, digests[static_cast<size_t>(end)], false);
