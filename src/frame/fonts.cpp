@@ -56,4 +56,23 @@ void CreateFontsAndColours() {
   fontVertical = MakeFont(kVerticalFace, 20, 1);
 }
 
+// Every global of this file back to its program-start value.
+void ResetFontsGlobals() {
+  colorDullRed = 0;
+  colorBrown = 0;
+  colorTan = 0;
+  colorLightGray = 0;
+  colorGreen = 0;
+  colorLightGreen = 0;
+  colorBlue = 0;
+  colorLightBlue = 0;
+  colorGreyBlue = 0;
+  colorSlate = 0;
+  fontSmall = 0;
+  fontMedium = 0;
+  fontLarge = 0;
+  fontVertical = 0;
+  InitRainColour();  // made by a static initialiser as the program starts
+}
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/title_cursor.h"
@@ -434,6 +435,25 @@ void DrawConfigScreen() {
     DrawTitleMenuDimmed(122 - 5 * n);
   }
   DrawHelpPanels();
+}
+
+// Every global of this file back to its program-start value.
+void ResetConfigScreenGlobals() {
+  screenIntroCounter = 0;
+  configHoveredRow = 0;
+  configSelectedRow = 0;
+  configHoveredButton = 0;
+  bgmKnobHeld = 0;
+  seKnobHeld = 0;
+  densityKnobHeld = 0;
+  frameSkipTextHovered = 0;
+  mouseTextHovered = 0;
+  keyHelpTimer = 0;
+  optionHelpTimer = 0;
+  volumeBarImage = -1;
+  volumeKnobImage = -1;
+  ResetToDefault(manualImages);
+  meleeManualImage = -1;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "enemies/fighters.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frontend/high_scores.h"
 #include "player/missiles.h"
 #include "world/hud.h"
@@ -146,6 +147,18 @@ void FlushReplayFrames(int nextStage) {
   WriteFrame(file, {m, m, -nextStage});
   std::fclose(file);
   ClearReplayFrames();
+}
+
+// Every global of this file back to its program-start value.
+void ResetReplayRecordGlobals() {
+  replayFrames.fill(kEmptyReplayFrame);
+  ResetToDefault(eventRecords);
+  eventRecordCount = 0;
+  replayLastStage = {};
+  ResetToDefault(replayStageFrames);
+  ResetToDefault(replayStageLife);
+  ResetToDefault(replayStageChips);
+  ResetToDefault(replayStageMissiles);
 }
 
 }  // namespace game

@@ -71,4 +71,7 @@ void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
 // the start values of nextStage, and empties the buffer.
 void FlushReplayFrames(int nextStage);
 
+// Every global of replay_record.cpp back to its program-start value (see ResetGameState).
+void ResetReplayRecordGlobals();
+
 }  // namespace game

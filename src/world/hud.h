@@ -41,4 +41,7 @@ void AddMissileEvadeScore(int32_t n, int32_t base);
 // The second sword swing's pose step of the sprite frame.
 void AdvancePoseFrame();
 
+// Every global of hud.cpp back to its program-start value (see ResetGameState).
+void ResetHudGlobals();
+
 }  // namespace game
