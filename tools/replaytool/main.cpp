@@ -40,6 +40,7 @@
 #include "enemies/units.h"
 #include "frame/entry.h"
 #include "frame/frame_pacing.h"
+#include "frame/game_state.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
 #include "frame/main_loop.h"
@@ -222,8 +223,10 @@ class WorkFolder {
   fs::path path_;
 };
 
-// The kit started as the program starts it, headless, and the program's one-time set-up.
+// The kit started as the program starts it, headless, and the program's one-time set-up, on a
+// game in its program-start state.
 void StartGame() {
+  game::ResetGameState();
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
   kit::headless::SetClockMs(0);
