@@ -70,7 +70,7 @@ void ResetGameState() {
   ResetEntryGlobals();
   ResetFontsGlobals();
   ResetFramePacingGlobals();
-  ResetGlobalsGlobals();
+  ResetSharedGlobals();
   ResetInputGlobals();
   ResetLauncherGlobals();
   ResetPlaySceneGlobals();

@@ -20,7 +20,7 @@ int16_t mouseY = 0;
 double viewZoom = 1.0;
 
 // Every global of this file back to its program-start value.
-void ResetGlobalsGlobals() {
+void ResetSharedGlobals() {
   scene = 0;
   nextScene = 0;
   fadeLevel = 0;

@@ -35,6 +35,6 @@ extern int16_t mouseY;
 extern double viewZoom;
 
 // Every global of globals.cpp back to its program-start value (see ResetGameState).
-void ResetGlobalsGlobals();
+void ResetSharedGlobals();
 
 }  // namespace game

@@ -24,6 +24,18 @@
 #include "frame/game_state.h"
 #include "frame/globals.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUVO_GAME_STATE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUVO_GAME_STATE_ASAN 1
+#endif
+#ifdef ZUVO_GAME_STATE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 struct GameGlobal {
@@ -105,7 +117,15 @@ std::vector<GameGlobal> GameGlobals() {
     // Position-independent: the load address follows from one known global.
     uintptr_t bias = reinterpret_cast<uintptr_t>(&game::scene) - sceneValue;
     for (const auto& [sym, name] : objects) {
-      globals.push_back({name, reinterpret_cast<uint8_t*>(bias + sym.st_value), sym.st_size});
+      auto* address = reinterpret_cast<uint8_t*>(bias + sym.st_value);
+      size_t size = sym.st_size;
+#ifdef ZUVO_GAME_STATE_ASAN
+      // A symbol's size may take in the red zone the sanitizer puts after the global.
+      if (void* poisoned = __asan_region_is_poisoned(address, size)) {
+        size = static_cast<size_t>(static_cast<uint8_t*>(poisoned) - address);
+      }
+#endif
+      globals.push_back({name, address, size});
     }
   }
   return globals;
