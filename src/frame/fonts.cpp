@@ -32,7 +32,7 @@ FontHandle MakeFont(const char* face, int size, int thickness) {
 }
 
 // The rain colour is made by a static initialiser, before WinMain runs.
-const bool rainColourMade = (InitRainColour(), true);
+bool rainColourMade = (InitRainColour(), true);
 
 }  // namespace
 
@@ -72,7 +72,7 @@ void ResetFontsGlobals() {
   fontMedium = 0;
   fontLarge = 0;
   fontVertical = 0;
-  InitRainColour();  // made by a static initialiser as the program starts
+  rainColourMade = (InitRainColour(), true);  // as the static initialiser makes it
 }
 
 }  // namespace game
