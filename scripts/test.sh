@@ -5,7 +5,8 @@
 #     whole-run determinism tests and the real-window tests under Xvfb (tests/xvfb: SDL unloads
 #     the X libraries it loaded, so LeakSanitizer cannot name, nor be told to pass over, what
 #     those keep for good);
-#  2. the optimised build runs the whole suite;
+#  2. the optimised build runs the whole suite, then each test program again whole in one process
+#     with its tests in a shuffled order;
 #  3. every libFuzzer target of the sanitizer build runs for a few seconds on its seeds
 #     (scripts/fuzz.sh; run it alone for long runs, in an optimised fuzzing build of its own);
 #  4. replays recorded by one compiler's build play back to the same digests in the other's.
@@ -31,6 +32,26 @@ fi
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# --- Tests in any order --------------------------------------------------------------------------
+# ctest runs every test in a process of its own; here each test program runs whole in one process,
+# its tests shuffled, so that a test that leans on what another left behind fails. The seed is
+# printed (set ZUVO_SHUFFLE_SEED to replay an order). The long whole-run tests stay with ctest, and
+# the real-window tests need Xvfb.
+shuffle_seed=${ZUVO_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+echo "shuffled whole-program runs, seed $shuffle_seed"
+shuffle_logs=$(mktemp -d)
+printf '%s\n' build/bin/test_* | grep -v '/test_xvfb$' |
+  SEED=$shuffle_seed LOGS=$shuffle_logs xargs -P "$jobs" -I{} sh -c '
+    log="$LOGS/$(basename "$1").log"
+    if ! "$1" --gtest_shuffle --gtest_random_seed="$SEED" \
+        --gtest_filter="-ReplayRoundTrip.*:ReplayEvents.*:StoryRun.*:StageScriptRun.*" \
+        > "$log" 2>&1; then
+      grep -E "^\[  FAILED  \]|Failure" "$log" | head -20 >&2
+      echo "$1 fails when its tests run shuffled in one process (seed $SEED)" >&2
+      exit 255
+    fi' sh {}
+rm -rf "$shuffle_logs"
 
 # Seeds come from the optimised build's game folder, so fuzzing follows its build.
 fuzz_seconds=${ZUVO_FUZZ_SECONDS:-5}

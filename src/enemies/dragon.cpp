@@ -11,6 +11,7 @@
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "player/machine.h"
@@ -394,6 +395,21 @@ void LoadDragonGraphics() {
   kit::LoadImageTiles("RES\\gra\\shipEXPwhite.png", 2, 2, 1, 60, 60, dragonGlowImages.data());
   dragonMembraneImage = kit::LoadImageHandle("RES\\gra\\dragon\\gokaku.png");
   dragonSparkCooldown = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetDragonGlobals() {
+  dragonPartSlot =
+      std::array<uint8_t, kDragonPartCount>{255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  dragonBreakThreshold = 0;
+  dragonAttacksEnabled = 0;
+  dragonSparkCooldown = 0;
+  dragonWaveCounter = 0;
+  ResetToDefault(dragonPartGraphics);
+  dragonWingArmorImage = -1;
+  dragonGlowImages = std::array<int, 2>{-1, -1};
+  dragonMembraneImage = -1;
 }
 
 }  // namespace game

@@ -73,4 +73,7 @@ void DrawWingStrip(uint8_t i, int sx, int sy, double angle, double scale, double
 void InitDragonPivots();
 void LoadDragonGraphics();
 
+// Every global of dragon.cpp back to its program-start value (see ResetGameState).
+void ResetDragonGlobals();
+
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -802,6 +803,24 @@ void DrawScriptedMissileMarker(int frame) {
   DrawImageRotatedPivotZoomed(m.screenX, m.screenY, 48, 48, missileFireImages[1], 1, 0,
                               frame % 4 >= 2 ? 1.0 : 2.0, 0.0);
   kit::SetBlendMode(0, 0);
+}
+
+// Every global of this file back to its program-start value.
+void ResetEnemyMissilesGlobals() {
+  ResetToDefault(enemyMissiles);
+  missileRingIndex = 0;
+  missileSpeed = 6.0;
+  ResetToDefault(liveMissileList);
+  liveMissileCount = 0;
+  missileLaunchCount = 0;
+  splitCooldown = 0;
+  salvoHomingIndex = 0;
+  salvoPredictiveIndex = 0;
+  salvoCounter = 0;
+  alternateToggle = 0;
+  missileSoundIndex = 0;
+  missileAlertImage = -1;
+  missilesShotDown = 0;
 }
 
 }  // namespace game

@@ -90,4 +90,7 @@ void DrawMissileAlerts();
 void DrawScriptedMissileMarker(int frame);
 void PlayMissileSound(int distanceSquared);
 
+// Every global of enemy_missiles.cpp back to its program-start value (see ResetGameState).
+void ResetEnemyMissilesGlobals();
+
 }  // namespace game

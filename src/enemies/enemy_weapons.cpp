@@ -11,6 +11,7 @@
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/difficulty.h"
 #include "frontend/pilot_select.h"
@@ -771,6 +772,24 @@ void InitEnemyWeapons(int load) {
   aimedShotImage = kit::LoadImageHandle("RES\\gra\\shot02.png");
   LoadLaserGraphics();
   LoadFlakGraphics();
+}
+
+// Every global of this file back to its program-start value.
+void ResetEnemyWeaponsGlobals() {
+  ResetToDefault(aimedShots);
+  aimedShotRingIndex = 0;
+  ResetToDefault(shotTracers);
+  ResetToDefault(flakShells);
+  flakRingIndex = 0;
+  ResetToDefault(enemyBullets);
+  bulletRingIndex = 0;
+  ResetToDefault(laserBeams);
+  laserRingIndex = 0;
+  aimedShotImage = -1;
+  flakBurstImage = -1;
+  flakShellImage = -1;
+  laserStripImages = std::array<int, 3>{-1, -1, -1};
+  laserImages = std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
 }
 
 }  // namespace game

@@ -177,4 +177,7 @@ void ClearEnemyProjectiles(int radius, double x, double y);
 void LoadLaserGraphics();
 void LoadFlakGraphics();
 
+// Every global of enemy_weapons.cpp back to its program-start value (see ResetGameState).
+void ResetEnemyWeaponsGlobals();
+
 }  // namespace game

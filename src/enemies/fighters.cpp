@@ -487,4 +487,7 @@ void DrawRollingFighter(int frame, int slot) {
                               flyerImages[static_cast<size_t>((frame % 4) / 2)], 1, 0, 0.55, 0.0);
 }
 
+// Every global of this file back to its program-start value.
+void ResetFightersGlobals() { unitFireHook = nullptr; }
+
 }  // namespace game

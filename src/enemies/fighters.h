@@ -43,4 +43,7 @@ struct UnitFireCall {
 extern void (*unitFireHook)(const UnitFireCall& call);
 void FireFromUnit(const UnitFireCall& call);
 
+// Every global of fighters.cpp back to its program-start value (see ResetGameState).
+void ResetFightersGlobals();
+
 }  // namespace game

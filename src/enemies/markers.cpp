@@ -5,6 +5,7 @@
 
 #include "enemies/units.h"
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "world/effects.h"
 
@@ -89,6 +90,14 @@ void ResetPushAndMarkerRings() {
     p.ticks = 0;
   }
   for (Marker& m : markers) m.life = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetMarkersGlobals() {
+  ResetToDefault(pushImpulses);
+  pushRingIndex = 0;
+  ResetToDefault(markers);
+  markerRingIndex = 0;
 }
 
 }  // namespace game

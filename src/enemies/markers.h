@@ -41,4 +41,7 @@ void DrawMarkers(double camLeft, double camTop);
 // Both rings empty, both indexes 0 (the stage reset).
 void ResetPushAndMarkerRings();
 
+// Every global of markers.cpp back to its program-start value (see ResetGameState).
+void ResetMarkersGlobals();
+
 }  // namespace game

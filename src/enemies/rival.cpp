@@ -787,4 +787,18 @@ void AnimateRivalSpin() {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetRivalGlobals() {
+  maskStandImages = std::array<int, 3>{-1, -1, -1};
+  maskDashImages = std::array<int, 3>{-1, -1, -1};
+  maskSpinImages = std::array<int, 6>{-1, -1, -1, -1, -1, -1};
+  redStandImages = std::array<int, 3>{-1, -1, -1};
+  redDashImages = std::array<int, 3>{-1, -1, -1};
+  redSpinImages = std::array<int, 6>{-1, -1, -1, -1, -1, -1};
+  rivalSlowImages = std::array<int, 3>{-1, -1, -1};
+  rivalFastImages = std::array<int, 3>{-1, -1, -1};
+  rivalSpinImages = std::array<int, 6>{-1, -1, -1, -1, -1, -1};
+  rivalBoosterImages = std::array<int, 12>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+}
+
 }  // namespace game

@@ -58,4 +58,7 @@ void CapUnitSpeed(int slot, double maxSpeed);
 // level up on every fifth break counted from the first.
 int RivalReturnMissileLevel();
 
+// Every global of rival.cpp back to its program-start value (see ResetGameState).
+void ResetRivalGlobals();
+
 }  // namespace game

@@ -210,4 +210,7 @@ void TickShieldBlinkFrame(int index) {
   if (s.blinkFrame < 0) s.blinkFrame = 0;
 }
 
+// Every global of this file back to its program-start value.
+void ResetShieldBearersGlobals() { shieldStates.fill({}); }
+
 }  // namespace game

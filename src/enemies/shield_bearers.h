@@ -60,4 +60,7 @@ void KnockBackBashedUnit(int slot, int flash, int toState4, double angle, double
 void AnimateShieldState(int index);
 void TickShieldBlinkFrame(int index);
 
+// Every global of shield_bearers.cpp back to its program-start value (see ResetGameState).
+void ResetShieldBearersGlobals();
+
 }  // namespace game

@@ -165,4 +165,7 @@ void DrawManOWarCore(int slot) {
                               u.aimAngle);
 }
 
+// Every global of this file back to its program-start value.
+void ResetShipDrawGlobals() { lastBurstCountdown.fill({}); }
+
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "enemies/units.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -405,6 +406,28 @@ void LoadTurretGraphics() {
   msslTurretImage = kit::LoadImageHandle("RES\\gra\\ships\\MSSL_TURRET.png");
   kit::LoadImageTiles("RES\\gra\\frigate\\frigate_GUN.png", 2, 1, 2, 40, 40,
                       frigateGunImages.data());
+}
+
+// Every global of this file back to its program-start value.
+void ResetShipHullGlobals() {
+  ResetToDefault(hullSections);
+  ResetToDefault(decorations);
+  decorationCount = 0;
+  smallTurretImages = std::array<int, 3>{-1, -1, -1};
+  middleTurretImages = std::array<int, 3>{-1, -1, -1};
+  limitedTurretImages = std::array<int, 2>{-1, -1};
+  miniTurretImage = -1;
+  msslTurretImage = -1;
+  frigateGunImages = std::array<int, 2>{-1, -1};
+  manOWarBaseImage = -1;
+  frontArmourImage = -1;
+  upperWingImage = -1;
+  underWingImage = -1;
+  manOWarCoreImages = std::array<int, 2>{-1, -1};
+  frigateHullImage = -1;
+  frigatePodImage = -1;
+  frigateUpperArmourImage = -1;
+  frigateLowerArmourImage = -1;
 }
 
 }  // namespace game

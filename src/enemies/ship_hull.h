@@ -110,4 +110,10 @@ extern int frigateLowerArmourImage;
 void LoadShipGraphics();
 void LoadTurretGraphics();
 
+// Every global of ship_draw.cpp back to its program-start value (see ResetGameState).
+void ResetShipDrawGlobals();
+
+// Every global of ship_hull.cpp back to its program-start value (see ResetGameState).
+void ResetShipHullGlobals();
+
 }  // namespace game

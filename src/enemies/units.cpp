@@ -14,6 +14,7 @@
 #include "enemies/ship_hull.h"
 #include "enemies/ship_turrets.h"
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "player/aim.h"
 #include "player/machine.h"
@@ -257,6 +258,17 @@ void LoadEnemyGraphics() {
   LoadRivalGraphics();
   eggImage = kit::LoadImageHandle("RES\\gra\\ships\\egg.png");
   LoadDragonGraphics();
+}
+
+// Every global of this file back to its program-start value.
+void ResetUnitsGlobals() {
+  ResetToDefault(units);
+  slotClassLock = 0;
+  ResetToDefault(patrolRoutes);
+  enemy01Images = std::array<int, 4>{-1, -1, -1, -1};
+  flyerImages = std::array<int, 3>{-1, -1, -1};
+  tankImages = std::array<int, 4>{-1, -1, -1, -1};
+  eggImage = -1;
 }
 
 }  // namespace game

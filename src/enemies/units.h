@@ -151,4 +151,7 @@ void SetOrbitPointNearPlayer(int slot);
 
 void LoadEnemyGraphics();
 
+// Every global of units.cpp back to its program-start value (see ResetGameState).
+void ResetUnitsGlobals();
+
 }  // namespace game

@@ -188,4 +188,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   return fatalStartErrorShown ? kExitDataLoadFailed : 0;
 }
 
+// Every global of this file back to its program-start value.
+void ResetEntryGlobals() { fatalStartErrorShown = false; }
+
 }  // namespace game

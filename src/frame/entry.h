@@ -21,4 +21,7 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LP
 // One-time initialisation after the library has started.
 void InitGame();
 
+// Every global of entry.cpp back to its program-start value (see ResetGameState).
+void ResetEntryGlobals();
+
 }  // namespace game

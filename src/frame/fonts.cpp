@@ -32,7 +32,7 @@ FontHandle MakeFont(const char* face, int size, int thickness) {
 }
 
 // The rain colour is made by a static initialiser, before WinMain runs.
-const bool rainColourMade = (InitRainColour(), true);
+bool rainColourMade = (InitRainColour(), true);
 
 }  // namespace
 
@@ -54,6 +54,25 @@ void CreateFontsAndColours() {
   fontMedium = MakeFont(kMenuFace, 16, 4);
   fontLarge = MakeFont(kMenuFace, 20, 4);
   fontVertical = MakeFont(kVerticalFace, 20, 1);
+}
+
+// Every global of this file back to its program-start value.
+void ResetFontsGlobals() {
+  colorDullRed = 0;
+  colorBrown = 0;
+  colorTan = 0;
+  colorLightGray = 0;
+  colorGreen = 0;
+  colorLightGreen = 0;
+  colorBlue = 0;
+  colorLightBlue = 0;
+  colorGreyBlue = 0;
+  colorSlate = 0;
+  fontSmall = 0;
+  fontMedium = 0;
+  fontLarge = 0;
+  fontVertical = 0;
+  rainColourMade = (InitRainColour(), true);  // as the static initialiser makes it
 }
 
 }  // namespace game

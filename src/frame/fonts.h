@@ -29,4 +29,7 @@ extern KitColor grayColor;
 void CreateFontsAndColours();
 void InitRainColour();
 
+// Every global of fonts.cpp back to its program-start value (see ResetGameState).
+void ResetFontsGlobals();
+
 }  // namespace game

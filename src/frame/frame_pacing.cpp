@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "frame/ui_draw.h"
 #include "kit/clock.h"
 #include "kit/graphics.h"
@@ -135,6 +136,21 @@ void DrawFpsMeter() {
   kit::DrawImage(716, 584, digitImagesBlack[10], 1);
   kit::DrawImage(709, 584, digitImagesBlack[static_cast<size_t>(reading / 10 % 10)], 1);
   kit::DrawImage(702, 584, digitImagesBlack[static_cast<size_t>(reading / 100 % 10)], 1);
+}
+
+// Every global of this file back to its program-start value.
+void ResetFramePacingGlobals() {
+  frameLengthMs = 17;
+  frameSleepMs = 16;
+  lastSleepEndMs = 0;
+  frameStretchRequest = 0;
+  fastForwardFlip = 0;
+  frameCounter = 0;
+  frameSkipMode = 1;
+  frameSkipPattern = FrameSkipPattern{2, {-1, 0, 0}, 0};
+  lastFrameTimeMs = 0;
+  averagePeriodMs = 0;
+  ResetToDefault(framePeriods);
 }
 
 }  // namespace game

@@ -62,4 +62,7 @@ int MeasureFpsMeter();
 // Measures and draws the meter at the bottom right.
 void DrawFpsMeter();
 
+// Every global of frame_pacing.cpp back to its program-start value (see ResetGameState).
+void ResetFramePacingGlobals();
+
 }  // namespace game

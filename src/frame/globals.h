@@ -34,4 +34,7 @@ extern int16_t mouseY;
 // The view zoom, 1.0 for none.
 extern double viewZoom;
 
+// Every global of globals.cpp back to its program-start value (see ResetGameState).
+void ResetSharedGlobals();
+
 }  // namespace game

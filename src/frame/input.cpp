@@ -1,5 +1,6 @@
 #include "frame/input.h"
 
+#include "frame/reset_value.h"
 #include "frontend/settings.h"
 #include "kit/input.h"
 
@@ -54,6 +55,12 @@ int FirstPressedKey() {
     if (keyState[code] != 0) return code;
   }
   return -1;
+}
+
+// Every global of this file back to its program-start value.
+void ResetInputGlobals() {
+  ResetToDefault(keyState);
+  actionKeys = {};
 }
 
 }  // namespace game

@@ -46,4 +46,7 @@ int FirstPressedKey();
 // A counter's step: up to 2 and no further.
 inline uint8_t StepPressCounter(uint8_t counter) { return counter < 2 ? counter + 1 : 2; }
 
+// Every global of input.cpp back to its program-start value (see ResetGameState).
+void ResetInputGlobals();
+
 }  // namespace game

@@ -165,4 +165,13 @@ void StoreScreenModeChoice() {
   kit::ReplaceFileContents(kSettingsFileName, record.data(), record.size());
 }
 
+// Every global of this file back to its program-start value.
+void ResetLauncherGlobals() {
+  screenModeChoice = 0;
+  launchConfirmed = 0;
+  launcherWindowMode = 0;
+  demoIdleSeconds = 180;
+  demoRotation = -1;
+}
+
 }  // namespace game

@@ -44,4 +44,7 @@ void ReadDemoTiming();
 // What OK does to the settings file: byte 0 = 1 full screen, 0 window.
 void StoreScreenModeChoice();
 
+// Every global of launcher.cpp back to its program-start value (see ResetGameState).
+void ResetLauncherGlobals();
+
 }  // namespace game

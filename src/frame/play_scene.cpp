@@ -441,4 +441,25 @@ void LoadPlayAssets() {
   kit::LoadImageTiles("RES\\sys\\messe_ask.png", 2, 2, 1, 150, 30, askImages.data());
 }
 
+// Every global of this file back to its program-start value.
+void ResetPlaySceneGlobals() {
+  tick6 = 0;
+  tickPhase = 0;
+  tickPhaseSlow = 0;
+  tickToggle = 0;
+  frameCycle12 = 0;
+  invulnerableTicks = 0;
+  mouseConfineActive = 0;
+  centerMessageImages = std::array<ImageHandle, 6>{-1, -1, -1, -1, -1, -1};
+  hudFrameImages = std::array<ImageHandle, 4>{-1, -1, -1, -1};
+  hudFrameImage = -1;
+  forceImages = std::array<ImageHandle, 6>{-1, -1, -1, -1, -1, -1};
+  gearCircleImages = std::array<ImageHandle, 3>{-1, -1, -1};
+  coinFrames = std::array<ImageHandle, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  coinCells = std::array<ImageHandle, 10>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  loadingImage = -1;
+  askImages = std::array<ImageHandle, 2>{-1, -1};
+  playFrameTrace = nullptr;
+}
+
 }  // namespace game

@@ -47,4 +47,7 @@ void InitStage(int difficultyCode, int first);
 void LoadPlayAssets();
 void LoadCoinImages();
 
+// Every global of play_scene.cpp back to its program-start value (see ResetGameState).
+void ResetPlaySceneGlobals();
+
 }  // namespace game

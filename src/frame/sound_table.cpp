@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "kit/sound.h"
 
 namespace game {
@@ -112,6 +113,24 @@ void ApplySoundEffectVolume(int seVolumeSetting) {
 int SoundEffectVolume(int seVolumeSetting, int factor) {
   double q = seVolumeSetting * 2 / 72.0;
   return TruncToInt(q * factor);
+}
+
+// Every global of this file back to its program-start value.
+void ResetSoundTableGlobals() {
+  ResetToDefault(soundVolumeTable);
+  soundVolumeCount = 0;
+  ResetToDefault(seHandleSlots);
+  seFlak = 0;
+  seSentak = 0;
+  seTuckle = 0;
+  seSwingHeavy = 0;
+  seBrdHit = 0;
+  seBuzzer = 0;
+  seLaser = 0;
+  seMainGun = 0;
+  seEmptyAmmo = 0;
+  seSmg = 0;
+  ResetToDefault(seWhooshPool);
 }
 
 }  // namespace game

@@ -90,4 +90,7 @@ void ApplySoundEffectVolume(int seVolumeSetting);
 // The kit volume that a setting gives an effect of the factor: trunc(setting * 2 / 72.0 * factor).
 int SoundEffectVolume(int seVolumeSetting, int factor);
 
+// Every global of sound_table.cpp back to its program-start value (see ResetGameState).
+void ResetSoundTableGlobals();
+
 }  // namespace game

@@ -267,4 +267,16 @@ void RunHighScoreScene() {
   DrawTitleFadingOver();
 }
 
+// Every global of this file back to its program-start value.
+void ResetTitleGlobals() {
+  screenEnterTimer = 0;
+  titleIdleFrames = 0;
+  titleLogoCounter = 0;
+  menuCooldown = 0;
+  stageWipeFrames = 0;
+  titleImage = -1;
+  titleLogoImage = -1;
+  mouseGreenImage = std::array<ImageHandle, 4>{-1, -1, -1, -1};
+}
+
 }  // namespace game

@@ -55,4 +55,7 @@ void RunStageWipe();
 void RunReplayListScene();
 void RunHighScoreScene();
 
+// Every global of title.cpp back to its program-start value (see ResetGameState).
+void ResetTitleGlobals();
+
 }  // namespace game

@@ -29,4 +29,11 @@ void DrawMouseCursor() {
   DrawReticleCursor(mouseX, mouseY, 100);
 }
 
+// Every global of this file back to its program-start value.
+void ResetTitleCursorGlobals() {
+  cursorEaseTimer = 0;
+  easedCursorX = 0.0;
+  easedCursorY = 0.0;
+}
+
 }  // namespace game

@@ -14,4 +14,7 @@ extern double easedCursorY;
 void WarpMouseSmoothly(int x, int y);
 void DrawMouseCursor();
 
+// Every global of title_cursor.cpp back to its program-start value (see ResetGameState).
+void ResetTitleCursorGlobals();
+
 }  // namespace game

@@ -126,4 +126,10 @@ void HandleTitleMenuClick() {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetTitleMenuGlobals() {
+  hoveredMenuItem = 0;
+  titleHighlightWidth = 0;
+}
+
 }  // namespace game

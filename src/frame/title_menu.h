@@ -35,4 +35,7 @@ void DrawTitleMenuDimmed(int alpha);
 // A fresh left click on the hovered item starts it.
 void HandleTitleMenuClick();
 
+// Every global of title_menu.cpp back to its program-start value (see ResetGameState).
+void ResetTitleMenuGlobals();
+
 }  // namespace game

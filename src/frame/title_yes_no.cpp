@@ -83,4 +83,10 @@ void DrawYesNoDialog(int choice, int withPanel) {
   kit::SetDrawBrightness(back, back, back);
 }
 
+// Every global of this file back to its program-start value.
+void ResetTitleYesNoGlobals() {
+  yesHoverFrames = 0;
+  noHoverFrames = 0;
+}
+
 }  // namespace game

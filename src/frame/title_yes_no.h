@@ -14,4 +14,7 @@ extern int32_t noHoverFrames;
 int UpdateYesNoChoice();
 void DrawYesNoDialog(int choice, int withPanel);
 
+// Every global of title_yes_no.cpp back to its program-start value (see ResetGameState).
+void ResetTitleYesNoGlobals();
+
 }  // namespace game

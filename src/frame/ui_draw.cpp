@@ -6,6 +6,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frontend/ending.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
@@ -243,6 +244,19 @@ void DrawReticleCursor(int x, int y, int alphaPercent) {
   kit::DrawImage(x, y, crosshairLineImages[2], 1);
   kit::DrawImage(x, y - 800, crosshairLineImages[3], 1);
   kit::SetBlendMode(0, 0);
+}
+
+// Every global of this file back to its program-start value.
+void ResetUiDrawGlobals() {
+  ResetToDefault(digitImagesBlack);
+  ResetToDefault(digitImagesSmall);
+  ResetToDefault(digitImagesLarge);
+  fpsLabelImage = 0;
+  reticleCursorImage = 0;
+  ResetToDefault(crosshairLineImages);
+  capturedScreen = 0;
+  ResetToDefault(wipeTiles);
+  playAreaCapture = 0;
 }
 
 }  // namespace game

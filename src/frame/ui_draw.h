@@ -54,4 +54,7 @@ void CapturePlayArea();
 void DrawForceMarker(double radius, double x1, double y1, double x2, double y2);
 void DrawReticleCursor(int x, int y, int alphaPercent);
 
+// Every global of ui_draw.cpp back to its program-start value (see ResetGameState).
+void ResetUiDrawGlobals();
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/title_cursor.h"
@@ -447,6 +448,25 @@ void DrawConfigScreen() {
     kit::DrawTextWithFont(70, 522, "設定を保存できませんでした", red, fontSmall);
     kit::DrawTextWithFont(70, 540, "もう一度戻ると保存せずに戻ります", red, fontSmall);
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetConfigScreenGlobals() {
+  screenIntroCounter = 0;
+  configHoveredRow = 0;
+  configSelectedRow = 0;
+  configHoveredButton = 0;
+  bgmKnobHeld = 0;
+  seKnobHeld = 0;
+  densityKnobHeld = 0;
+  frameSkipTextHovered = 0;
+  mouseTextHovered = 0;
+  keyHelpTimer = 0;
+  optionHelpTimer = 0;
+  volumeBarImage = -1;
+  volumeKnobImage = -1;
+  ResetToDefault(manualImages);
+  meleeManualImage = -1;
 }
 
 }  // namespace game

@@ -42,4 +42,7 @@ void DrawKeyConfigRow(int row, int x, int y, const char* label, const char* keyN
 void DrawVolumeSlider(int x, int y, int value, int slider, int highlight);
 void DrawDensitySlider(int x, int value);
 
+// Every global of config_screen.cpp back to its program-start value (see ResetGameState).
+void ResetConfigScreenGlobals();
+
 }  // namespace game

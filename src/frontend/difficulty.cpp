@@ -10,6 +10,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frame/title.h"
 #include "frame/ui_draw.h"
@@ -223,6 +224,24 @@ void DrawDifficultyCaption() {
   }
   kit::DrawTextScaledWithFont(676 - hw, 584, 1.0, 0.6, difficultyCaption, difficultyCaptionColour,
                               fontLarge);
+}
+
+// Every global of this file back to its program-start value.
+void ResetDifficultyGlobals() {
+  enemyShotSpeed = 0.0;
+  fireDelay = 0;
+  dodgeSkill = 0;
+  lifeRegenFactor = 0.0;
+  difficultyOverlayOpen = 0;
+  difficultyChoice = -1;
+  ResetToDefault(difficultyBarHover);
+  overlayIconTimer = 0;
+  overlayIconRow = 1;
+  overlayIconY = 0;
+  difficultyImages = std::array<ImageHandle, 3>{-1, -1, -1};
+  std::fill(std::begin(difficultyCaption), std::end(difficultyCaption), '\0');
+  difficultyCaptionColour = 0;
+  difficultyCaptionHalfWidth = 0;
 }
 
 }  // namespace game

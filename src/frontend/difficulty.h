@@ -46,4 +46,7 @@ void RunDifficultySelect();
 void LoadDifficultyCaption();
 void DrawDifficultyCaption();
 
+// Every global of difficulty.cpp back to its program-start value (see ResetGameState).
+void ResetDifficultyGlobals();
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/title.h"
 #include "frontend/ending_texts.h"
 #include "frontend/mode_screen.h"
@@ -289,6 +290,26 @@ void RunStaffRoll() {
     kit::SetBlendMode(0, 0);
     if (staffRollFinalFade > kStaffRollFinalFadeEnd) LeaveStaffRoll();
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetEndingGlobals() {
+  ResetToDefault(endingPictures);
+  endingPicture = 0;
+  endingTimer = 0;
+  endingLinesStarted = 0;
+  endingWhiteOut = 0;
+  endingLineCount = 0;
+  ResetToDefault(endingColumnLine);
+  ResetToDefault(endingColumnSlide);
+  staffRollPage = 0;
+  staffRollFrame = 0;
+  ResetToDefault(staffRollFade);
+  staffRollFinalFade = 0;
+  staffCells = std::array<ImageHandle, 4>{-1, -1, -1, -1};
+  staffTitleImage = -1;
+  kanshaImage = -1;
+  lastLogoImage = -1;
 }
 
 }  // namespace game

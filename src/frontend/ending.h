@@ -70,4 +70,7 @@ int DrawEndingDialogueLine(int line);
 // One frame of the staff roll.
 void RunStaffRoll();
 
+// Every global of ending.cpp back to its program-start value (see ResetGameState).
+void ResetEndingGlobals();
+
 }  // namespace game

@@ -211,4 +211,13 @@ void RunHighScoreScreen() {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetHighScoreScreenGlobals() {
+  highScorePage = 1;
+  highScoreTargetPage = 1;
+  highScoreSlideOffset = 0.0;
+  highScoreArrowBlink = 0;
+  highScoreExitCounter = 0;
+}
+
 }  // namespace game

@@ -16,4 +16,7 @@ void RunHighScoreScreen();
 void DrawHighScorePage(uint32_t colour, int d, int x);
 void DrawHighScoreDetails(int d, int row, int stage);
 
+// Every global of high_score_screen.cpp back to its program-start value (see ResetGameState).
+void ResetHighScoreScreenGlobals();
+
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
+#include "frame/reset_value.h"
 #include "frontend/settings.h"
 #include "kit/file_replace.h"
 #include "kit/system.h"
@@ -207,6 +208,13 @@ int FormatNumber20(char (&buffer)[20], const char* format, ...) {
   const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return n;
+}
+
+// Every global of this file back to its program-start value.
+void ResetHighScoresGlobals() {
+  ResetToDefault(highScores);
+  progress = 0;
+  highScoreSlideFrames = 0;
 }
 
 }  // namespace game

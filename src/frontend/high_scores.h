@@ -62,4 +62,7 @@ int FormatPath64(char (&buffer)[64], const char* format, ...) __attribute__((for
 int FormatNumber20(char (&buffer)[20], const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Every global of high_scores.cpp back to its program-start value (see ResetGameState).
+void ResetHighScoresGlobals();
+
 }  // namespace game

@@ -382,4 +382,26 @@ void LoadModeScreenImages() {
   panelReveal = 0;
 }
 
+// Every global of this file back to its program-start value.
+void ResetModeScreenGlobals() {
+  modePanelOpen = 0;
+  leftPanelGlow = 0;
+  rightPanelGlow = 0;
+  startButtonGlow = 0;
+  modePointerX = 400.0;
+  modePointerY = 300.0;
+  startPulsePhase = 0.0;
+  modeMouseGuide = 0;
+  selectedStage = 1;
+  pickedIconX = 400;
+  pickedIconY = 300;
+  bossBannerFade = 0;
+  dungeonImage = -1;
+  stageIconImage = -1;
+  stageNumberCells = std::array<ImageHandle, 10>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  storyIconImage = -1;
+  bossBannerImage = -1;
+  senMojiImages = std::array<ImageHandle, 2>{-1, -1};
+}
+
 }  // namespace game

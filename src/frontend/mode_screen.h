@@ -66,4 +66,7 @@ void DrawBossDefeatedBanner(int a, int b);
 void LoadModeScreenImages();
 void LoadStageIcons();
 
+// Every global of mode_screen.cpp back to its program-start value (see ResetGameState).
+void ResetModeScreenGlobals();
+
 }  // namespace game

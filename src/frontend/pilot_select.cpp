@@ -209,4 +209,16 @@ void LoadCharacterImages() {
   kit::LoadImageTiles("RES\\gra\\logo\\SHIELDs.png", 4, 2, 2, 130, 54, shieldNameCells.data());
 }
 
+// Every global of this file back to its program-start value.
+void ResetPilotSelectGlobals() {
+  cardHighlight = 0;
+  characterSlide = 0;
+  panelReveal = 0;
+  shieldReveal = 0;
+  pilotPictures = std::array<ImageHandle, 2>{-1, -1};
+  characterCells = std::array<ImageHandle, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  shieldPictures = std::array<ImageHandle, 2>{-1, -1};
+  shieldNameCells = std::array<ImageHandle, 4>{-1, -1, -1, -1};
+}
+
 }  // namespace game

@@ -39,4 +39,7 @@ struct CardReveal {
 CardReveal RevealCard(int reveal, int windowStart, int startOffset);
 void LoadCharacterImages();
 
+// Every global of pilot_select.cpp back to its program-start value (see ResetGameState).
+void ResetPilotSelectGlobals();
+
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "enemies/fighters.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
@@ -264,6 +265,13 @@ void ScanReplayFiles() {
     }
     if (k == kReplayListSize) std::remove(kDemoCopyName);
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetReplayFilesGlobals() {
+  ResetToDefault(replayList);
+  ResetToDefault(replayTitle);
+  nowDate = {};
 }
 
 }  // namespace game

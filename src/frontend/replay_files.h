@@ -90,4 +90,7 @@ void DecodeReplayLoadoutBits(uint8_t bits, int index);
 // Lists the replay files 01..20 of this version and the built-in demo into replayList.
 void ScanReplayFiles();
 
+// Every global of replay_files.cpp back to its program-start value (see ResetGameState).
+void ResetReplayFilesGlobals();
+
 }  // namespace game

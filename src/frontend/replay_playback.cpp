@@ -503,4 +503,16 @@ void RunReplayPlayMenu() {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetReplayPlaybackGlobals() {
+  replaySkipRequest = 0;
+  replaySlot = 0;
+  demoPlaying = 0;
+  replayCaptionBlink = 0;
+  replayStageListOpen = 0;
+  replayPlayMenuExit = 0;
+  lastReplayCursorX = 400;
+  lastReplayCursorY = 300;
+}
+
 }  // namespace game

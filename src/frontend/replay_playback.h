@@ -52,4 +52,7 @@ int FindNextReplaySlot();
 // The attract demo after title idleness.
 void StartDemoPlay();
 
+// Every global of replay_playback.cpp back to its program-start value (see ResetGameState).
+void ResetReplayPlaybackGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "enemies/fighters.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frontend/high_scores.h"
 #include "player/missiles.h"
 #include "world/hud.h"
@@ -167,6 +168,18 @@ bool FlushReplayFrames(int nextStage) {
   }
   ClearReplayFrames();
   return true;
+}
+
+// Every global of this file back to its program-start value.
+void ResetReplayRecordGlobals() {
+  replayFrames.fill(kEmptyReplayFrame);
+  ResetToDefault(eventRecords);
+  eventRecordCount = 0;
+  replayLastStage = {};
+  ResetToDefault(replayStageFrames);
+  ResetToDefault(replayStageLife);
+  ResetToDefault(replayStageChips);
+  ResetToDefault(replayStageMissiles);
 }
 
 }  // namespace game

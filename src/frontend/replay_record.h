@@ -79,4 +79,7 @@ extern uint8_t replayLastStageFlushed;
 // the file is cut back to what it held before, the buffer is kept and replayRecordingLost is set.
 bool FlushReplayFrames(int nextStage);
 
+// Every global of replay_record.cpp back to its program-start value (see ResetGameState).
+void ResetReplayRecordGlobals();
+
 }  // namespace game

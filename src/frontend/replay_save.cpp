@@ -243,4 +243,13 @@ void DrawReplayEntryDetails(int index) {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetReplaySaveGlobals() {
+  savePromptCounter = 0;
+  savePromptLeaving = 0;
+  replayTitleEntryOpen = 0;
+  replaySaveDone = 0;
+  replayTitleInput = -1;
+}
+
 }  // namespace game

@@ -36,4 +36,7 @@ int DrawReplaySlotList(int clickable);
 // The details box of list entry index; nothing for a negative index.
 void DrawReplayEntryDetails(int index);
 
+// Every global of replay_save.cpp back to its program-start value (see ResetGameState).
+void ResetReplaySaveGlobals();
+
 }  // namespace game

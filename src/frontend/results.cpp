@@ -234,4 +234,10 @@ void RunStageClearScene() {
   DrawReticleCursor(mouseX, mouseY, 100);
 }
 
+// Every global of this file back to its program-start value.
+void ResetResultsGlobals() {
+  scoreBeforeBonus = 0;
+  bonusTextCreated = 0;
+}
+
 }  // namespace game

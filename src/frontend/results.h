@@ -26,4 +26,7 @@ void AddStageClearBonus();
 // One frame of scene 9.
 void RunStageClearScene();
 
+// Every global of results.cpp back to its program-start value (see ResetGameState).
+void ResetResultsGlobals();
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "enemies/fighters.h"
 #include "frame/frame_pacing.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/high_scores.h"
 #include "kit/file_replace.h"
@@ -263,6 +264,20 @@ void LoadLoadoutSettings() {
     std::fclose(file);
   }
   UnpackLoadoutBits(loadoutBits);
+}
+
+// Every global of this file back to its program-start value.
+void ResetSettingsGlobals() {
+  bgmVolume = 0;
+  seVolume = 0;
+  loadoutBits = 0;
+  ResetToDefault(keyBindings);
+  crosshairDensity = 0;
+  mouseConfine = 0;
+  ResetToDefault(mainShotChoice);
+  ResetToDefault(shieldShotChoice);
+  ResetToDefault(missileChoice);
+  ResetToDefault(keyBindingNames);
 }
 
 }  // namespace game

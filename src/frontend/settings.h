@@ -48,4 +48,7 @@ const char* KeyCodeName(int code);
 // 1 when bindings 0, 1 and 2 are the left, middle and right mouse buttons.
 int IsDefaultMouseLayout();
 
+// Every global of settings.cpp back to its program-start value (see ResetGameState).
+void ResetSettingsGlobals();
+
 }  // namespace game

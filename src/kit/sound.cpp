@@ -85,6 +85,9 @@ struct State {
   bool initialized = false;
   bool exitHookSet = false;
   std::string deviceName;
+  int loopbackRate = 0;  // > 0: the next device opened is a loopback device at this rate
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;  // set while a loopback device is open
+  std::vector<float> rendered;                     // its mix since the last take
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   bool directChannels = false;
@@ -335,15 +338,40 @@ void CloseDevice() {
     alcCloseDevice(st.device);
     st.device = nullptr;
   }
+  st.renderSamples = nullptr;
+}
+
+// OpenAL Soft's loopback device (ALC_SOFT_loopback): stereo float frames at `rate`, mixed only
+// when asked. Null when the library lacks it.
+ALCdevice* OpenLoopbackDevice(int rate, std::vector<ALCint>& attributes) {
+  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return nullptr;
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (open == nullptr || render == nullptr) return nullptr;
+  ALCdevice* device = open(nullptr);
+  if (device == nullptr) return nullptr;
+  S().renderSamples = render;
+  // The mix exactly as the sources sum: no limiter, no HRTF.
+  attributes.insert(
+      attributes.begin(),
+      {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+       ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+  return device;
 }
 
 void OpenDevice() {
   State& st = S();
-  st.device = alcOpenDevice(st.deviceName.empty() ? nullptr : st.deviceName.c_str());
-  if (st.device == nullptr) return;
   // Room for every play buffer the game's sounds may hold at once.
-  const ALCint attributes[] = {ALC_MONO_SOURCES, 16, ALC_STEREO_SOURCES, 496, 0};
-  st.context = alcCreateContext(st.device, attributes);
+  std::vector<ALCint> attributes = {ALC_MONO_SOURCES, 16, ALC_STEREO_SOURCES, 496, 0};
+  if (st.loopbackRate > 0) {
+    st.device = OpenLoopbackDevice(st.loopbackRate, attributes);
+  } else {
+    st.device = alcOpenDevice(st.deviceName.empty() ? nullptr : st.deviceName.c_str());
+  }
+  if (st.device == nullptr) return;
+  st.context = alcCreateContext(st.device, attributes.data());
   if (st.context == nullptr || alcMakeContextCurrent(st.context) != ALC_TRUE) {
     CloseDevice();
     return;
@@ -389,6 +417,22 @@ bool MakeBuffer(SoundData& data) {
 
 void ExitHook() { ShutdownSound(); }
 
+// Mixes `frames` more frames of the loopback device into the record, in pieces short enough that
+// streams are topped up between them as the audio thread would (it does not run).
+void RenderFrames(int64_t frames) {
+  State& st = S();
+  constexpr int kPiece = 512;
+  float piece[2 * kPiece];
+  while (frames > 0) {
+    int n = static_cast<int>(std::min<int64_t>(frames, kPiece));
+    RefillStreams();
+    FlushPending(true);
+    st.renderSamples(st.device, piece, n);
+    st.rendered.insert(st.rendered.end(), piece, piece + 2 * n);
+    frames -= n;
+  }
+}
+
 }  // namespace
 
 int InitSound() {
@@ -399,6 +443,7 @@ int InitSound() {
   if (IsHeadless()) return 0;
   OpenDevice();
   if (!Live()) return 0;
+  if (st.renderSamples != nullptr) return 0;  // a loopback device mixes only when asked
   if (!st.exitHookSet) {
     // The audio thread must be gone before the audio library tears itself down at exit.
     std::atexit(ExitHook);
@@ -421,6 +466,7 @@ void ShutdownSound() {
   st.sounds.Clear();
   st.pending.clear();
   st.streams.clear();
+  st.rendered.clear();
   CloseDevice();
   st.initialized = false;
   st.stopThread = false;
@@ -499,9 +545,14 @@ int PlaySoundHandle(int sound, int playType, int fromStart) {
   uint64_t serial = v.serial;
   int64_t deadline = SteadyMs() + s->data->frames * 1000 / RateOf(*s) + kBlockingSlackMs;
   for (;;) {
-    lk.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kBlockingPollMs));
-    lk.lock();
+    if (st.renderSamples != nullptr) {
+      // Nothing mixes a loopback device but us: mix on until the play ends.
+      RenderFrames(kBlockingPollMs * int64_t{st.loopbackRate} / 1000);
+    } else {
+      lk.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBlockingPollMs));
+      lk.lock();
+    }
     Sound* now = Find(sound);
     if (now == nullptr || SteadyMs() > deadline) break;
     const Voice& mine = now->voices[static_cast<size_t>(index)];
@@ -584,6 +635,23 @@ void SetSoundDevice(const char* name) {
 bool IsSoundDeviceOpen() {
   std::lock_guard<std::mutex> lk(S().lock);
   return Live();
+}
+
+void SetSoundLoopback(int rate) {
+  std::lock_guard<std::mutex> lk(S().lock);
+  S().loopbackRate = rate > 0 ? rate : 0;
+}
+
+bool RenderSound(int frames) {
+  std::lock_guard<std::mutex> lk(S().lock);
+  if (!Live() || S().renderSamples == nullptr) return false;
+  RenderFrames(frames > 0 ? frames : 0);
+  return true;
+}
+
+std::vector<float> TakeRenderedSound() {
+  std::lock_guard<std::mutex> lk(S().lock);
+  return std::exchange(S().rendered, {});
 }
 
 }  // namespace kit

@@ -5,6 +5,8 @@
 // valid, volumes are stored and a sound counts as playing for its length on the clock.
 #pragma once
 
+#include <vector>
+
 namespace kit {
 
 // Play types of PlaySoundHandle.
@@ -54,5 +56,17 @@ int SetMusicVolume(int volume);
 // and whether a device is open now.
 void SetSoundDevice(const char* name);
 bool IsSoundDeviceOpen();
+
+// For tests: with a rate > 0, InitSound opens OpenAL Soft's loopback device instead of a real
+// one (0, the default, goes back to the real device). It mixes stereo 32-bit float frames at that
+// rate, exactly as the sources sum (no limiter), and only when RenderSound asks: a test plays
+// sounds, mixes as many frames as it wants them to sound for, and reads the mix back without
+// waiting on the clock. No audio thread runs; each RenderSound tops up the streaming plays, and a
+// blocking play mixes until it ends. Takes effect at the next InitSound.
+void SetSoundLoopback(int rate);
+// Mixes `frames` more frames onto the record of the mix. False when no loopback device is open.
+bool RenderSound(int frames);
+// The mix since the last take, interleaved left and right, and forgets it.
+std::vector<float> TakeRenderedSound();
 
 }  // namespace kit

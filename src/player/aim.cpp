@@ -195,4 +195,31 @@ void DrawLockLine() {
   kit::SetBlendMode(0, 0);
 }
 
+// Every global of this file back to its program-start value.
+void ResetAimGlobals() {
+  reticleX = 560;
+  reticleY = 300;
+  reticleSpin = 0;
+  dashReticleX = 0.0;
+  dashReticleY = 0.0;
+  lockLineShown = 0;
+  lockLineFade = 0;
+  lockCone = 0.3;
+  lockedUnit = -1;
+  lockTime = 0;
+  lockMarkerX = 400;
+  lockMarkerY = 300;
+  lockTargetX = 0.0;
+  lockTargetY = 0.0;
+  lockTargetMotionX = 0.0;
+  lockTargetMotionY = 0.0;
+  lockTargetLeadX = 0.0;
+  lockTargetLeadY = 0.0;
+  reticleCoreImage = -1;
+  reticleGlowImage = -1;
+  reticleArcImages = std::array<int, 2>{-1, -1};
+  lockLineImage = -1;
+  radarCircleImages = std::array<int, 2>{-1, -1};
+}
+
 }  // namespace game

@@ -48,4 +48,7 @@ void DrawLockLine();
 void ResetLockTarget();
 int IsEnemyInAimCone(int slot);
 
+// Every global of aim.cpp back to its program-start value (see ResetGameState).
+void ResetAimGlobals();
+
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
@@ -650,6 +651,34 @@ void ClearShotsAndMissiles() {
   }
   missileReloadTimer = 0;
   missileReloadAccumulator = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetGunsGlobals() {
+  ResetToDefault(gunSpeed);
+  ResetToDefault(gunDamage);
+  ResetToDefault(gunFireInterval);
+  ResetToDefault(gunMagazine);
+  ResetToDefault(gunRounds);
+  ResetToDefault(gunReloading);
+  ResetToDefault(gunTimer);
+  ResetToDefault(gunReloadTime);
+  ResetToDefault(gunReloadSound);
+  gunFireSound = std::array<int32_t, 2>{-1, -1};
+  gunShotImage = std::array<int32_t, 2>{-1, -1};
+  gunTrailImage = std::array<int32_t, 2>{-1, -1};
+  gunPivotX = std::array<uint8_t, 2>{30, 30};
+  gunPivotY = std::array<uint8_t, 2>{2, 2};
+  ResetToDefault(gunBlastRadius);
+  ResetToDefault(playerShots);
+  nextPlayerShot = 0;
+  ResetToDefault(shotTrails);
+  muzzlePhase = 0;
+  ResetToDefault(hmgBarrelFlash);
+  reloadSoundRequest = 0;
+  cursorFar = 0;
+  cursorSteadyFrames = 0;
+  trailImages = std::array<int, 3>{-1, -1, -1};
 }
 
 }  // namespace game

@@ -97,4 +97,7 @@ void ClearShotTrails();
 void ClearShotTrail(int index);
 void SpawnShotBlast(int index);
 
+// Every global of guns.cpp back to its program-start value (see ResetGameState).
+void ResetGunsGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frame/ui_draw.h"
 #include "frontend/pilot_select.h"
 #include "frontend/settings.h"
@@ -576,6 +577,16 @@ void DrawMeleeCard(int y, int pilot, int alpha, int showText) {
     kit::DrawTextWithFont(530, 480, "　固定武器", kit::MakeColor(255, 99, 99), fontMedium);
   }
   kit::SetBlendMode(0, 0);
+}
+
+// Every global of this file back to its program-start value.
+void ResetHudPanelsGlobals() {
+  hudWeaponImages = {};
+  cardBarImages = std::array<int, 5>{-1, -1, -1, -1, -1};
+  ResetToDefault(cardLabelImages);
+  meleeLabelImages = std::array<int, 2>{-1, -1};
+  mouseIconImage = -1;
+  cardSelectFrameImage = -1;
 }
 
 }  // namespace game

@@ -85,4 +85,7 @@ void DrawWeaponCard(int font, int x, int y, int menuKind, int alpha, int showTex
 void DrawMeleeCard(int y, int pilot, int alpha, int showText);
 void DrawCardSelectFrame(int highlighted, int x, int y, double alphaFactor);
 
+// Every global of hud_panels.cpp back to its program-start value (see ResetGameState).
+void ResetHudPanelsGlobals();
+
 }  // namespace game

@@ -744,4 +744,81 @@ void DrawPlayerAt(int frame, double originX, double originY, double lean) {
   DrawPlayerImage(x, y, FrameOf(standBodyImages, frame), 0, 0.6, playerAngle + lean);
 }
 
+// Every global of this file back to its program-start value.
+void ResetMachineGlobals() {
+  boostHoldFrames = 10;
+  zoomSpeedLimit = 300;
+  zoomSpeedThreshold = 60;
+  reticleFollow = 0.16;
+  rollStartSpeed = 6;
+  farSpeedClass = 4;
+  cruiseSpeed = 4.0;
+  boostSpeedStep = 0.1;
+  zoomOutLimit = 0.75;
+  rollTurnStep = 0.54;
+  radarScale = 50;
+  radarRefreshPeriod = 18;
+  zoneRadarScale = 1.0;
+  playerX = 0.0;
+  playerY = 0.0;
+  playerScreenX = 460;
+  playerScreenY = 300;
+  playerScreenExactX = 460.5;
+  playerScreenExactY = 300.0;
+  playerAngle = 0.0;
+  playerPrevX = 0.0;
+  playerPrevY = 0.0;
+  playerPrevAngle = 0.0;
+  playerMotionX = 0.0;
+  playerMotionY = 0.0;
+  playerLeadX = 0.0;
+  playerLeadY = 0.0;
+  driftAngle = 0.0;
+  scrollVelX = 0.0;
+  scrollVelY = 0.0;
+  scrollSpeed = 0.0;
+  turnRate = 0.0;
+  knockbackVelX = 0.0;
+  knockbackVelY = 0.0;
+  knockbackFrames = 0;
+  boostLevel = 0;
+  boostHoldCounter = 0;
+  boostDecayToggle = 0;
+  dashTimer = 0;
+  rollTimer = 0;
+  rollRamp = 0;
+  aimMode = 0;
+  speedCount = 0;
+  zoomCopy = 1.0;
+  zoomOutFrames = 0;
+  idleFrames = 0;
+  playerIdle = 0;
+  outOfAreaFrames = 0;
+  playerMoving = 0;
+  playerVisible = 0;
+  playerSide = -1;
+  turnAroundFrames = 0;
+  flipTick = 0;
+  poseFrame = -1;
+  wakeSpreadAngle = 2.0;
+  boosterCounter = 0;
+  boosterFrame = 0;
+  playerFrameGroup = 0;
+  playerSpriteFrame = -1;
+  playerLean = 0.0;
+  reticleLineAlpha = 0;
+  dashFrames = std::array<int, 3>{-1, -1, -1};
+  swing1Frames = std::array<int, 5>{-1, -1, -1, -1, -1};
+  swing2Frames = std::array<int, 5>{-1, -1, -1, -1, -1};
+  rollFrames = std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  standBodyImages = std::array<int, 3>{-1, -1, -1};
+  legImages = std::array<int, 4>{-1, -1, -1, -1};
+  holdBodyImages = std::array<int, 3>{-1, -1, -1};
+  mantleImages = std::array<int, 3>{-1, -1, -1};
+  playerBackDashImages = std::array<int, 6>{-1, -1, -1, -1, -1, -1};
+  boosterImages = std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  swordRangeImages = std::array<int, 2>{-1, -1};
+  swordRangeGlowImages = std::array<int, 2>{-1, -1};
+}
+
 }  // namespace game

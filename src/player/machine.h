@@ -149,4 +149,7 @@ int StepRollFrame();
 void DrawPlayerImage(int x, int y, int handle, int mirror, double scale, double angle);
 void DrawLayeredBody(int mirror, int halfTurns);
 
+// Every global of machine.cpp back to its program-start value (see ResetGameState).
+void ResetMachineGlobals();
+
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/settings.h"
 #include "kit/graphics.h"
@@ -452,6 +453,29 @@ int GetMissileUsesForMenuKind(int menuKind) {
     case 26: return missileParamTable[1][1].missileUses;
     default: return 0;
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetMissilesGlobals() {
+  missileKind = 0;
+  missileLockCount = 0;
+  missilesPerLock = 0;
+  missileDamage = 0;
+  missileLockRange = 0;
+  missileForwardOnly = 0;
+  missileUses = 0;
+  chipsPerMissile = 0;
+  missileReloadStep = 0;
+  missileMagicDrain = 0;
+  missileStock = 0;
+  missileReloadTimer = 0;
+  missileReloadAccumulator = 0;
+  missileLaunchTimer = 0;
+  noTargetWarning = 0;
+  ResetToDefault(missileLocks);
+  ResetToDefault(playerMissiles);
+  missileImages = std::array<int, 10>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  missileFireImages = std::array<int, 2>{-1, -1};
 }
 
 }  // namespace game

@@ -119,4 +119,7 @@ void ClearMissileLocks();
 // Salvos shown on the equipment card of menu kind 20 + 5 x pilot + choice; 0 for other kinds.
 int GetMissileUsesForMenuKind(int menuKind);
 
+// Every global of missiles.cpp back to its program-start value (see ResetGameState).
+void ResetMissilesGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "enemies/fighters.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/model.h"
@@ -552,6 +553,19 @@ void DrawRivalModel(double x, double y, int32_t opacity) {
                            rivalModelRotation[1] + 0.0005 * X, rivalModelRotation[2]);
   kit::DrawModel(rivalModel);
   kit::SetBlendMode(0, 0);
+}
+
+// Every global of this file back to its program-start value.
+void ResetShieldRendererGlobals() {
+  rivalModel = -1;
+  rivalAnimAttach = -1;
+  ResetToDefault(rivalModelRotation);
+  // The renderer is the game's own memory, not the kit's: released, not only forgotten.
+  if (shieldRenderer != nullptr) {
+    ReleaseMeshRenderer(shieldRenderer);
+    delete shieldRenderer;
+    shieldRenderer = nullptr;
+  }
 }
 
 }  // namespace game

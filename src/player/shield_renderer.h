@@ -93,4 +93,7 @@ void DrawMeshHierarchy(SkinnedMesh* mesh, const d3d::D3DXMATRIX& world, double s
 // Writes the headers of the in-memory BMP.
 void WriteBmpHeaders(uint8_t* bmp);
 
+// Every global of shield_renderer.cpp back to its program-start value (see ResetGameState).
+void ResetShieldRendererGlobals();
+
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/ending.h"
 #include "kit/graphics.h"
@@ -638,6 +639,31 @@ void DrawRivalShieldUnit() {
   int g = std::min<int>(shieldGlow[1], 20);
   if (shieldUnitStates[1] == kShieldParking) DrawGearRing(s, shieldFrame[1]);
   DrawRivalModel(s.screenX, s.screenY, g);
+}
+
+// Every global of this file back to its program-start value.
+void ResetShieldUnitsGlobals() {
+  ResetToDefault(shieldUnits);
+  ResetToDefault(shieldUnitStates);
+  ResetToDefault(shieldFrame);
+  shieldHome = std::array<uint8_t, 2>{1, 1};
+  ResetToDefault(shieldReleased);
+  ResetToDefault(shieldParked);
+  ResetToDefault(shieldBladeUsed);
+  shieldSteady = std::array<uint8_t, 2>{1, 1};
+  ResetToDefault(shieldGlow);
+  ResetToDefault(shieldClip);
+  ResetToDefault(shieldAnimTime);
+  ResetToDefault(shieldTarget);
+  ResetToDefault(shieldCircles);
+  ResetToDefault(shieldPush);
+  ResetToDefault(shieldKnock);
+  ResetToDefault(shieldRecoil);
+  ResetToDefault(shieldRecoilTimer);
+  ResetToDefault(shieldDrift);
+  ResetToDefault(shieldHistory);
+  ResetToDefault(shieldImages);
+  ResetToDefault(shieldAfterimages);
 }
 
 }  // namespace game

@@ -137,4 +137,7 @@ void DrawPlayerShieldUnit(double originX, double originY);
 void DrawShieldAfterimages(int glow, double originX, double originY, double scale);
 void DrawRivalShieldUnit();
 
+// Every global of shield_units.cpp back to its program-start value (see ResetGameState).
+void ResetShieldUnitsGlobals();
+
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
@@ -600,6 +601,21 @@ void DrawSlashTrails(double originX, double originY) {
     }
   }
   kit::SetBlendMode(0, 0);
+}
+
+// Every global of this file back to its program-start value.
+void ResetSwordGlobals() {
+  meleeState = 0;
+  meleeFrame = 0;
+  bladeAngle = 0.0;
+  bladeSweep = 0;
+  bladeLength = 0.0;
+  swingTick = 0;
+  ResetToDefault(meleeObjectRows);
+  meleeObjectCount = 0;
+  ResetToDefault(slashTrails);
+  ResetToDefault(slashTrailEnds);
+  nextSlashTrail = 0;
 }
 
 }  // namespace game

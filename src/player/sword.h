@@ -80,4 +80,7 @@ void DrawBladePass(int step, int cell, double scale);
 void DrawFinisherBlade(int part, int length, int frame, int cell);
 void DrawEnemyBladeArc(int step, int x, int y, int sweep, int narrow, double angle, double scale);
 
+// Every global of sword.cpp back to its program-start value (see ResetGameState).
+void ResetSwordGlobals();
+
 }  // namespace game

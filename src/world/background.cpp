@@ -78,4 +78,22 @@ void DrawVerticalBackground() {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetBackgroundGlobals() {
+  backgroundImage = -1;
+  backgroundOverlay = -1;
+  backgroundOffsetX = 0.0;
+  backgroundOffsetY = 0.0;
+  verticalStage = 0;
+  verticalScrollFactor = 1.0;
+  overlayDoukutu = -1;
+  overlayDoukutuWhite = -1;
+  overlayDoukutuSitaWhite = -1;
+  pictureCave04 = -1;
+  pictureRainy = -1;
+  pictureSky = -1;
+  pictureCave03 = -1;
+  pictureYouganPre = -1;
+}
+
 }  // namespace game

@@ -30,4 +30,7 @@ void LoadStagePictures();
 void DrawBackground();
 void DrawVerticalBackground();
 
+// Every global of background.cpp back to its program-start value (see ResetGameState).
+void ResetBackgroundGlobals();
+
 }  // namespace game

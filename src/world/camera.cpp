@@ -37,4 +37,10 @@ void ScrollCamera(double dx, double dy, int refreshObjects) {
   if (refreshObjects != 0) UpdateObjectsNearView();
 }
 
+// Every global of this file back to its program-start value.
+void ResetCameraGlobals() {
+  cameraX = 0.0;
+  cameraY = 0.0;
+}
+
 }  // namespace game

@@ -11,4 +11,7 @@ extern double cameraY;
 // nonzero recomputes the terrain view window.
 void ScrollCamera(double dx, double dy, int refreshObjects);
 
+// Every global of camera.cpp back to its program-start value (see ResetGameState).
+void ResetCameraGlobals();
+
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
@@ -710,6 +711,29 @@ void ResetEffects(int loadGraphics) {
   flashIntensity = 0;
   flashColor = 0;
   flashFade = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetEffectsGlobals() {
+  ResetToDefault(effects);
+  effectRingIndex = 0;
+  flashIntensity = 0;
+  flashFade = 0;
+  flashColor = 0;
+  effectImages =
+      std::array<int, 36>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  explosionColorImages = std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  explosionGlowImages = std::array<int, 4>{-1, -1, -1, -1};
+  whitePixelImage = -1;
+  dashRingImage = -1;
+  laserDotImages = std::array<int, 2>{-1, -1};
+  lavaImage = -1;
+  shipExplosionImages = std::array<int, 4>{-1, -1, -1, -1};
+  containerCoverFrames = std::array<int, 8>{-1, -1, -1, -1, -1, -1, -1, -1};
+  sparkLineImages = std::array<int, 2>{-1, -1};
+  shardImages = std::array<int, 3>{-1, -1, -1};
+  tankTrackImage = -1;
 }
 
 }  // namespace game

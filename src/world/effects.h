@@ -103,4 +103,7 @@ void DrawObjectiveBanner();
 // The banner's two lines for an objective code; false for a code that has none.
 bool ObjectiveBannerTexts(int objective, int stage, char* line1, int line1Size, const char** line2);
 
+// Every global of effects.cpp back to its program-start value (see ResetGameState).
+void ResetEffectsGlobals();
+
 }  // namespace game

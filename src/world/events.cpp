@@ -298,4 +298,33 @@ void PlayEventExplosion(double x, double y, double angle) {
   SpawnExplosion(x, y, angle);
 }
 
+// Every global of this file back to its program-start value.
+void ResetEventsGlobals() {
+  eventRequest = 0;
+  eventId = 0;
+  eventTimer = 0;
+  eventReturnScene = 0;
+  eventFrameCycle = 0;
+  eventBgmLevel = 100;
+  eventZoomMode = 0;
+  cutscenePhase = 0;
+  cutsceneTimerA = 0;
+  cutsceneTimerB = 0;
+  cutsceneFlagA = 0;
+  cutsceneFlagB = 0;
+  cameraPanStepX = 0.0;
+  cameraPanStepY = 0.0;
+  cameraPanFrames = 0;
+  eventSavedCameraX = 0.0;
+  eventSavedCameraY = 0.0;
+  eventSavedBackgroundX = 0.0;
+  eventSavedBackgroundY = 0.0;
+  eventSavedZoom = 1.0;
+  eventSavedKnockbackFrames = 0;
+  eventSceneFrame = 0;
+  cutNext = 0;
+  cutEnd = 0;
+  cutsRecorded = false;
+}
+
 }  // namespace game

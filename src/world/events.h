@@ -66,4 +66,7 @@ void UpdateEvent(int id, double& panX, double& panY);
 void DrawEvent(int id, double camLeft, double camTop);
 void EndEvent(int id);
 
+// Every global of events.cpp back to its program-start value (see ResetGameState).
+void ResetEventsGlobals();
+
 }  // namespace game

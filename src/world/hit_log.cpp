@@ -7,6 +7,7 @@
 #include "enemies/fighters.h"
 #include "enemies/units.h"
 #include "frame/fonts.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "kit/raster.h"
@@ -185,6 +186,13 @@ void DrawTargetLog() {
     kit::DrawImageRotated(400, row.y, 1.0, 0, indicatorImages[k], 1, 0);
     if (--row.timer == 0) EmptyRow(k);
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetHitLogGlobals() {
+  ResetToDefault(targetLog);
+  ResetToDefault(messageLines);
+  indicatorImages = std::array<int, 5>{-1, -1, -1, -1, -1};
 }
 
 }  // namespace game

@@ -31,4 +31,7 @@ void PostKillMessage(int row, int slot);
 // Draws the active lines and bars and ages every drawn row by one frame.
 void DrawTargetLog();
 
+// Every global of hit_log.cpp back to its program-start value (see ResetGameState).
+void ResetHitLogGlobals();
+
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "frame/geometry.h"
 #include "frame/input.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
@@ -202,6 +203,21 @@ void LoadHudImages(int first) {
   kit::DeleteImage(radarImage);
   radarRefreshCountdown = 0;
   outOfAreaBlink = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetHudGlobals() {
+  ResetToDefault(stageScores);
+  chips = 0;
+  missilesEvaded = 0;
+  chipDotPhase = 0.0;
+  chipDotLevel = 0;
+  gaugeFillImage = -1;
+  shieldBarBackImage = -1;
+  lifeBarBackImage = -1;
+  magicBarBackImage = -1;
+  breakCaptionImage = -1;
+  centreMarkImage = -1;
 }
 
 }  // namespace game

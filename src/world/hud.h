@@ -46,4 +46,7 @@ void AddScore(int64_t points);
 // The second sword swing's pose step of the sprite frame.
 void AdvancePoseFrame();
 
+// Every global of hud.cpp back to its program-start value (see ResetGameState).
+void ResetHudGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "enemies/fighters.h"
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -182,6 +183,15 @@ void LoadItemGraphics() {
   for (size_t k = 0; k < 2; ++k) {
     for (size_t i = 0; i < 8; ++i) itemFrames[k][i] = tiles[5 * k + static_cast<size_t>(kCycle[i])];
   }
+}
+
+// Every global of this file back to its program-start value.
+void ResetItemsGlobals() {
+  ResetToDefault(items);
+  itemIndex = 0;
+  itemFrames = std::array<std::array<int, 8>, 2>{
+      {{-1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1}}};
+  itemPickedUp = 0;
 }
 
 }  // namespace game

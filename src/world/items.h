@@ -43,4 +43,7 @@ void ClearItem(int slot);
 void ResetItems();
 void LoadItemGraphics();
 
+// Every global of items.cpp back to its program-start value (see ResetGameState).
+void ResetItemsGlobals();
+
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "frame/fonts.h"
 #include "frame/globals.h"
 #include "frame/input.h"
+#include "frame/reset_value.h"
 #include "frontend/replay_playback.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
@@ -319,6 +320,15 @@ void LoadFacePortraits() {
     portraitMasked[i] = kit::LoadImageHandle(path, 0);
   }
   ResetMessageSlots();
+}
+
+// Every global of this file back to its program-start value.
+void ResetMessagesGlobals() {
+  ResetToDefault(messageSlots);
+  ResetToDefault(portraitLise);
+  ResetToDefault(portraitLion);
+  ResetToDefault(portraitAka);
+  ResetToDefault(portraitMasked);
 }
 
 }  // namespace game

@@ -66,4 +66,7 @@ void ClearMessageSlot(int slot);
 void ResetMessageSlots();
 void LoadFacePortraits();
 
+// Every global of messages.cpp back to its program-start value (see ResetGameState).
+void ResetMessagesGlobals();
+
 }  // namespace game

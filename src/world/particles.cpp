@@ -12,6 +12,7 @@
 #include "frame/geometry.h"
 #include "frame/globals.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frontend/ending.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
@@ -368,6 +369,20 @@ void StartWeakScreenFlash() {
   if (flashIntensity > 50) return;
   StartScreenFlash(50, 0);
   flashFade = 4;
+}
+
+// Every global of this file back to its program-start value.
+void ResetParticlesGlobals() {
+  ResetToDefault(sparkBursts);
+  sparkBurstRingIndex = 0;
+  ResetToDefault(hitSparks);
+  hitSparkRingIndex = 0;
+  ResetToDefault(debris);
+  debrisRingIndex = 0;
+  ResetToDefault(chargeParticles);
+  chargeRingIndex = 0;
+  ResetToDefault(smallSparks);
+  smallSparkRingIndex = 0;
 }
 
 }  // namespace game

@@ -189,4 +189,16 @@ void ClearSparks();
 void StartScreenFlash(int intensity, int colour);
 void StartWeakScreenFlash();
 
+// Every global of particles.cpp back to its program-start value (see ResetGameState).
+void ResetParticlesGlobals();
+
+// Every global of particles_fragments.cpp back to its program-start value (see ResetGameState).
+void ResetParticlesFragmentsGlobals();
+
+// Every global of particles_smoke.cpp back to its program-start value (see ResetGameState).
+void ResetParticlesSmokeGlobals();
+
+// Every global of particles_streaks.cpp back to its program-start value (see ResetGameState).
+void ResetParticlesStreaksGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/play_scene.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/ending.h"
 #include "kit/graphics.h"
@@ -153,6 +154,12 @@ void ClearFragment(int slot) {
 
 void ClearFragments() {
   fragments.fill(Fragment{});
+  fragmentRingIndex = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetParticlesFragmentsGlobals() {
+  ResetToDefault(fragments);
   fragmentRingIndex = 0;
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "player/machine.h"
 #include "world/effects.h"
@@ -154,6 +155,14 @@ void ResetSmokePuffs(int loadGraphics) {
   if (loadGraphics != 0) LoadSmokeImages();
   smokePuffs.fill(SmokePuff{});
   smokeRingIndex = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetParticlesSmokeGlobals() {
+  ResetToDefault(smokePuffs);
+  smokeRingIndex = 0;
+  smokeImages = std::array<ImageHandle, 20>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "kit/random.h"
 #include "player/machine.h"
@@ -93,6 +94,13 @@ void SwitchOffSpeedStreaks() {
   speedStreakRingIndex = 0;
   speedStreakSide = 1;
   for (SpeedStreak& streak : speedStreaks) streak.active = 0;
+}
+
+// Every global of this file back to its program-start value.
+void ResetParticlesStreaksGlobals() {
+  ResetToDefault(speedStreaks);
+  speedStreakRingIndex = 0;
+  speedStreakSide = 1;
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "frame/fonts.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
 #include "player/aim.h"
@@ -378,6 +379,33 @@ void DrawFullMap(int x, int y) {
     }
   }
   kit::SetClipRect(100, 20, 700, 580);
+}
+
+// Every global of this file back to its program-start value.
+void ResetRadarGlobals() {
+  radarRefreshCountdown = 0;
+  fullMapFrames = 0;
+  outOfAreaBlink = 0;
+  mapBlinkCounter = 0;
+  radarNoiseX = 0;
+  radarNoiseY = 0;
+  radarNoiseRow1 = 0;
+  radarNoiseRow2 = 0;
+  fullMapScale = 0;
+  mapViewHalfWidth = 0;
+  mapViewHalfHeight = 0;
+  radarImage = -1;
+  radarFrames = std::array<int, 4>{-1, -1, -1, -1};
+  radarOutsideImage = -1;
+  radarCornerImages = std::array<int, 4>{-1, -1, -1, -1};
+  ResetToDefault(unitBlipImages);
+  playerMissileBlipImage = -1;
+  enemyMissileBlipImage = -1;
+  radarDotImage = -1;
+  burstImages = std::array<int, 2>{-1, -1};
+  lockedBlipImage = -1;
+  mapChipImages = std::array<int, 3>{-1, -1, -1};
+  alertArrowImages = std::array<int, 3>{-1, -1, -1};
 }
 
 }  // namespace game

@@ -65,4 +65,7 @@ void DrawAreaFrame(int x, int y);
 void DrawMapTransition(int x, int y, int frames);
 void DrawFullMap(int x, int y);
 
+// Every global of radar.cpp back to its program-start value (see ResetGameState).
+void ResetRadarGlobals();
+
 }  // namespace game

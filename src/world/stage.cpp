@@ -268,4 +268,17 @@ void FadeOutToTitle() {
   if (fadeLevel >= 110) hudVisible = 0;
 }
 
+// Every global of this file back to its program-start value.
+void ResetStageGlobals() {
+  objectiveType = 0;
+  targetsLeft = 0;
+  allClearFrame = -1;
+  gameOverTimer = 0;
+  failReason = 2;
+  hudVisible = 0;
+  clearReturnScene = 0;
+  bgmHandle = -1;
+  secondBgmHandle = -1;
+}
+
 }  // namespace game

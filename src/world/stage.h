@@ -51,4 +51,7 @@ void StartGameOver();
 void StartTimeOver();
 void FadeOutToTitle();
 
+// Every global of stage.cpp back to its program-start value (see ResetGameState).
+void ResetStageGlobals();
+
 }  // namespace game

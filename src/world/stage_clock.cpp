@@ -52,4 +52,13 @@ void DrawTimeLimit() {
   kit::DrawTextScaledWithFont(500, 27, 1.0, 0.6, text, clockColour, fontLarge);
 }
 
+// Every global of this file back to its program-start value.
+void ResetStageClockGlobals() {
+  timeLeft = 0;
+  clockFrames = 0;
+  clockRunning = 0;
+  clockColour = 0;
+  timeLeftHundreds = 0;
+}
+
 }  // namespace game

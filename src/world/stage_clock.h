@@ -18,4 +18,7 @@ void StartTimeLimit(int seconds);
 void TickTimeLimit();
 void DrawTimeLimit();
 
+// Every global of stage_clock.cpp back to its program-start value (see ResetGameState).
+void ResetStageClockGlobals();
+
 }  // namespace game

@@ -87,4 +87,11 @@ void RunPauseDialog() {
   kit::SetBlendMode(0, 0);
 }
 
+// Every global of this file back to its program-start value.
+void ResetStagePauseGlobals() {
+  pauseOpen = 0;
+  pauseFadeFrames = 0;
+  pauseCloseFrames = 0;
+}
+
 }  // namespace game

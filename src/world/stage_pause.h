@@ -13,4 +13,7 @@ extern uint8_t pauseCloseFrames;
 void OpenPauseDialog();
 void RunPauseDialog();
 
+// Every global of stage_pause.cpp back to its program-start value (see ResetGameState).
+void ResetStagePauseGlobals();
+
 }  // namespace game

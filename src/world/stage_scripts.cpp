@@ -394,4 +394,13 @@ void OnStage4Kill(int targetsLeftNow) {
   }
 }
 
+// Every global of this file back to its program-start value.
+void ResetStageScriptsGlobals() {
+  stagePhase1 = 0;
+  stagePhase2 = 0;
+  stagePhase3 = 0;
+  stagePhase4 = 0;
+  stagePhase5 = 0;
+}
+
 }  // namespace game

@@ -40,4 +40,7 @@ void RunStage1Script(int tick);
 void RunStage3Script(int tick);
 void RunStage4Script(int tick);
 
+// Every global of stage_scripts.cpp back to its program-start value (see ResetGameState).
+void ResetStageScriptsGlobals();
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "enemies/fighters.h"
 #include "frame/geometry.h"
 #include "frame/globals.h"
+#include "frame/reset_value.h"
 #include "frame/sound_table.h"
 #include "frontend/ending.h"
 #include "kit/graphics.h"
@@ -475,6 +476,26 @@ void DrawObjectShadowsOnFullMap(int originX, int originY) {
       kit::DrawImage(o.fullMapX + originX + 2, o.fullMapY + originY - 1, shadowImages[1], 1);
   }
   kit::SetDrawBrightness(255, 255, 255);
+}
+
+// Every global of this file back to its program-start value.
+void ResetTerrainGlobals() {
+  ResetToDefault(mapObjects);
+  mapObjectCount = 0;
+  ResetToDefault(cellGrid);
+  ResetToDefault(cellLists);
+  nextCellList = 0;
+  cellGridOverflow = 0;
+  viewCellLeft = 0;
+  viewCellRight = 0;
+  viewCellTop = 0;
+  viewCellBottom = 0;
+  objectBreakSoundCooldown = 0;
+  objectKindImages = std::array<ImageHandle, 17>{-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1};
+  ResetToDefault(objectKindPivots);
+  radarFrameImage = -1;
+  shadowImages = std::array<ImageHandle, 2>{-1, -1};
 }
 
 }  // namespace game

@@ -111,4 +111,7 @@ void DrawObjectsOnRadar();
 void DrawObjectsOnFullMap(int originX, int originY);
 void DrawObjectShadowsOnFullMap(int originX, int originY);
 
+// Every global of terrain.cpp back to its program-start value (see ResetGameState).
+void ResetTerrainGlobals();
+
 }  // namespace game

@@ -350,4 +350,22 @@ void DrawOutOfAreaAlert() {
   kit::SetBlendMode(0, 0);
 }
 
+// Every global of this file back to its program-start value.
+void ResetVitalsGlobals() {
+  life = 0;
+  maxLife = 0;
+  lifeBarWidth = 0;
+  shield = 0;
+  maxShield = 0;
+  shieldBreakTimer = 0;
+  damageCooldown = 0;
+  magic = 0;
+  maxMagic = 0;
+  screenShake = 0;
+  easyMode = 0;
+  chipCombo = 0;
+  deathTimer = 0;
+  shieldBreakCount = 0;
+}
+
 }  // namespace game

@@ -88,4 +88,7 @@ void DrawLifeBar(int x, int y);
 void DrawMagicBar(int x, int y, int reloading);
 void DrawOutOfAreaAlert();
 
+// Every global of vitals.cpp back to its program-start value (see ResetGameState).
+void ResetVitalsGlobals();
+
 }  // namespace game

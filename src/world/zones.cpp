@@ -6,6 +6,7 @@
 
 #include "frame/fonts.h"
 #include "frame/geometry.h"
+#include "frame/reset_value.h"
 #include "kit/graphics.h"
 #include "player/machine.h"
 #include "world/camera.h"
@@ -239,6 +240,20 @@ void LoadZoneImages() {
   darkNoiseImage = kit::LoadImageHandle("RES\\sys\\ItsDark.bmp");
   zoneCoreCaptionImage = kit::LoadImageHandle("RES\\sys\\DZcoreMesse.bmp");
   kit::LoadImageTiles("RES\\gra\\obj\\cloud.png", 2, 2, 1, 300, 200, cloudImages.data());
+}
+
+// Every global of this file back to its program-start value.
+void ResetZonesGlobals() {
+  ResetToDefault(darkZones);
+  darkZoneCount = 0;
+  darkness = 0;
+  cloudLevel = 0;
+  suspendedZoneCount = 0;
+  zoneMapScale = 0.0;
+  zoneMapImage = -1;
+  darkNoiseImage = -1;
+  zoneCoreCaptionImage = -1;
+  cloudImages = std::array<int, 2>{-1, -1};
 }
 
 }  // namespace game

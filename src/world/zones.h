@@ -80,4 +80,7 @@ struct StageZone {
 std::span<const StageZone> StageDarkZones(int stage);
 void AddStageDarkZones(int stage);
 
+// Every global of zones.cpp back to its program-start value (see ResetGameState).
+void ResetZonesGlobals();
+
 }  // namespace game

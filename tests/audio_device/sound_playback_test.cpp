@@ -1,19 +1,16 @@
-// Playback heard through OpenAL Soft's file-writing ("wave") backend: the whole mix is written to
-// a WAV file (32-bit float, stereo, 44.1 kHz, no limiter or dither), which the tests read back
-// and compare with the sounds played. The backend mixes in real time, so each test plays for a
-// fraction of a second and finds its sounds by where the silence ends, never by the clock.
-#include <SDL.h>
+// Playback heard through OpenAL Soft's loopback device: the kit mixes (32-bit float, stereo,
+// 44.1 kHz, no limiter) only as far as a test asks, and the test compares the mix with the sounds
+// played. Time passes only as frames are mixed, so nothing here waits on the clock; a test still
+// finds its sounds by where the silence ends.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/backend.h"
@@ -24,37 +21,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The audio library reads its configuration once, at its first use in the process: point it
-// at the wave writer before any test runs.
-struct WaveDevice {
+// A folder for the sounds the tests write. The audio library reads its configuration once, at
+// its first use in the process: no real device is looked for, since the loopback device needs none.
+struct SoundFolder {
   std::string dir;
-  std::string output;
-  WaveDevice() {
+  SoundFolder() {
     std::string pattern = (fs::temp_directory_path() / "zuvo_wave_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     dir = pattern;
-    output = dir + "/mix.wav";
-    std::ofstream(dir + "/alsoft.conf") << "[general]\n"
-                                           "channels = stereo\n"
-                                           "sample-type = float32\n"
-                                           "frequency = 44100\n"
-                                           "period_size = 256\n"
-                                           "periods = 4\n"
-                                           "output-limiter = false\n"
-                                           "dither = false\n"
-                                           "hrtf = false\n"
-                                           "[wave]\n"
-                                           "file = "
-                                        << output << "\n";
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", (dir + "/alsoft.conf").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
   }
-  ~WaveDevice() {
+  ~SoundFolder() {
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
 };
-WaveDevice waveDevice;
+SoundFolder soundFolder;
 
 constexpr int kRate = 44100;
 
@@ -83,7 +65,8 @@ void WriteWav(const std::string& path, int rate, int channels,
       .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Lets `ms` of sound play: mixes that many frames.
+void MixMs(int ms) { ASSERT_TRUE(kit::RenderSound(ms * kRate / 1000)); }
 
 // The mix as written: stereo float frames.
 struct Mix {
@@ -105,19 +88,21 @@ struct Mix {
 class WavePlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(waveDevice.dir.empty());
+    ASSERT_FALSE(soundFolder.dir.empty());
     kit::ShutdownSound();
     kit::SetBackend(kit::Backend::Sdl);
     kit::SetSoundDevice(nullptr);
+    kit::SetSoundLoopback(kRate);
     kit::InitSound();
-    ASSERT_TRUE(kit::IsSoundDeviceOpen()) << "the wave writer did not open";
+    ASSERT_TRUE(kit::IsSoundDeviceOpen()) << "the loopback device did not open";
   }
   void TearDown() override {
     kit::ShutdownSound();
+    kit::SetSoundLoopback(0);
     kit::SetBackend(kit::Backend::Headless);
   }
 
-  std::string File(const std::string& name) const { return waveDevice.dir + "/" + name; }
+  std::string File(const std::string& name) const { return soundFolder.dir + "/" + name; }
 
   int Load(const std::string& name, int channels, const std::vector<int16_t>& samples,
            int rate = kRate) {
@@ -132,30 +117,20 @@ class WavePlayback : public ::testing::Test {
   }
 
   static void WaitUntilSilent(int sound) {
-    for (int i = 0; i < 1000 && kit::IsSoundPlaying(sound); ++i) SleepMs(2);
+    for (int i = 0; i < 1000 && kit::IsSoundPlaying(sound); ++i) MixMs(2);
     ASSERT_EQ(kit::IsSoundPlaying(sound), 0);
   }
 
-  // Closes the device (which completes the file) and reads the mix back.
+  // Mixes a little more (as a device runs on until it is closed), then takes the mix.
   static Mix Finish() {
+    MixMs(30);
+    std::vector<float> f = kit::TakeRenderedSound();
     kit::ShutdownSound();
     Mix mix;
-    SDL_AudioSpec spec;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (SDL_LoadWAV(waveDevice.output.c_str(), &spec, &buf, &len) == nullptr) {
-      ADD_FAILURE() << "no mix written: " << SDL_GetError();
-      return mix;
-    }
-    EXPECT_EQ(spec.format, AUDIO_F32SYS);
-    EXPECT_EQ(spec.channels, 2);
-    EXPECT_EQ(spec.freq, kRate);
-    const float* f = reinterpret_cast<const float*>(buf);
-    for (size_t i = 0; i + 1 < len / sizeof(float); i += 2) {
+    for (size_t i = 0; i + 1 < f.size(); i += 2) {
       mix.left.push_back(f[i]);
       mix.right.push_back(f[i + 1]);
     }
-    SDL_FreeWAV(buf);
     return mix;
   }
 };
@@ -202,7 +177,7 @@ TEST_F(WavePlayback, EffectsAppearAtTheirVolume) {
     kit::SetSoundVolume(step.volume, step.sound);
     Play(step.sound);
     WaitUntilSilent(step.sound);
-    SleepMs(20);
+    MixMs(20);
   }
   // Duplicates keep their own volumes, outlive their source and mix with each other.
   kit::SetSoundVolume(128, dup);
@@ -210,14 +185,13 @@ TEST_F(WavePlayback, EffectsAppearAtTheirVolume) {
   ASSERT_EQ(kit::DeleteSound(m), 0);
   Play(dup);
   WaitUntilSilent(dup);
-  SleepMs(20);
+  MixMs(20);
   ASSERT_EQ(kit::PlaySoundHandle(dup, kit::kPlayBackground, 1), 0);
   ASSERT_EQ(kit::PlaySoundHandle(dup2, kit::kPlayBackground, 1), 0);
   kit::UpdateSound();
   WaitUntilSilent(dup);
-  SleepMs(20);
-  // A blocking play returns when its sound has ended. (The wave-writing device renders in bursts
-  // when the machine is loaded, so the wall-clock time of the wait is no measure; the state is.)
+  MixMs(20);
+  // A blocking play returns when its sound has ended (on the loopback device it mixes until then).
   ASSERT_EQ(kit::PlaySoundHandle(s, kit::kPlayBlocking, 1), 0);
   EXPECT_EQ(kit::IsSoundPlaying(s), 0);
 
@@ -250,7 +224,7 @@ TEST_F(WavePlayback, SilentVolumesAreSilentButPlay) {
     kit::SetSoundVolume(volume, a);
     Play(a);
     EXPECT_EQ(kit::IsSoundPlaying(a), 1);
-    SleepMs(15);
+    MixMs(15);
     EXPECT_EQ(kit::IsSoundPlaying(a), 1);
     WaitUntilSilent(a);
   }
@@ -258,16 +232,16 @@ TEST_F(WavePlayback, SilentVolumesAreSilentButPlay) {
   // never heard at the old volume.
   kit::SetSoundVolume(255, a);
   ASSERT_EQ(kit::PlaySoundHandle(a, kit::kPlayBackground, 1), 0);
-  SleepMs(15);
+  MixMs(15);
   kit::SetSoundVolume(0, a);
   kit::UpdateSound();
   WaitUntilSilent(a);
   // A loop turned below zero goes silent and keeps playing.
   kit::SetSoundVolume(255, a);
   Play(a, kit::kPlayLoop);
-  SleepMs(120);
+  MixMs(120);
   kit::SetSoundVolume(-1, a);
-  SleepMs(60);
+  MixMs(60);
   EXPECT_EQ(kit::IsSoundPlaying(a), 1);
   kit::StopSound(a);
   EXPECT_EQ(kit::IsSoundPlaying(a), 0);
@@ -308,14 +282,14 @@ TEST_F(WavePlayback, FrequencyChangesThePitch) {
     kit::SetSoundFrequency(hz, t);
     Play(t);
     WaitUntilSilent(t);
-    SleepMs(20);
+    MixMs(20);
   }
   // Changed while it plays: the loop drops an octave.
   kit::SetSoundFrequency(0, t);
   Play(t, kit::kPlayLoop);
-  SleepMs(150);
+  MixMs(150);
   kit::SetSoundFrequency(22050, t);
-  SleepMs(150);
+  MixMs(150);
   kit::StopSound(t);
 
   Mix mix = Finish();
@@ -367,7 +341,7 @@ TEST_F(WavePlayback, LoopsRepeatFromTheLoopPoint) {
   int effect = Load("ramp.wav", 1, ramp);
   int whole = Load("ramp2.wav", 1, ramp);
   // Music: Ogg Vorbis streamed from memory; lifted clear of 0 so it has no silent frame.
-  std::string cmd = "cd '" + waveDevice.dir +
+  std::string cmd = "cd '" + soundFolder.dir +
                     "' && sox -D -n -r 44100 -c 2 -b 16 m.wav synth 0.3 sine 300 sine 450 vol 0.3 "
                     "dcshift 0.5 2>/dev/null && oggenc -Q -o m.ogg m.wav";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -386,16 +360,16 @@ TEST_F(WavePlayback, LoopsRepeatFromTheLoopPoint) {
 
   ASSERT_EQ(kit::SetSoundLoopPointMs(40, effect), 0);
   Play(effect, kit::kPlayLoop);
-  SleepMs(330);
+  MixMs(330);
   kit::StopSound(effect);
-  SleepMs(30);
+  MixMs(30);
   Play(whole, kit::kPlayLoop);  // no loop point: from the start
-  SleepMs(300);
+  MixMs(300);
   kit::StopSound(whole);
-  SleepMs(30);
+  MixMs(30);
   ASSERT_EQ(kit::SetSoundLoopPointMs(100, bgm), 0);
   Play(bgm, kit::kPlayLoop);
-  SleepMs(800);
+  MixMs(800);
   EXPECT_EQ(kit::IsSoundPlaying(bgm), 1);
   kit::StopSound(bgm);
 
@@ -418,7 +392,7 @@ TEST_F(WavePlayback, ThreePlaysMixAndAFourthRestartsTheOldest) {
   ASSERT_GT(s, 0);
   for (int i = 0; i < 4; ++i) {
     Play(s);
-    SleepMs(60);
+    MixMs(60);
   }
   WaitUntilSilent(s);
 

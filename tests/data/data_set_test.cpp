@@ -26,6 +26,7 @@
 #include "kit/sound.h"
 #include "player/shield_renderer.h"
 #include "player/shield_units.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -55,9 +56,10 @@ bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0
 const std::set<std::string> kMirroredSheets = {"RES\\gra\\player\\mask_spin.png",
                                                "RES\\gra\\player\\Aka_spinning.png"};
 
-class DataSet : public ::testing::Test {
+class DataSet : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     ASSERT_TRUE(fs::is_regular_file(kGameDir / "RES.tvl")) << "build the game_folder target";
     session_.emplace(kGameDir);
   }

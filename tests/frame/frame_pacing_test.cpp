@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "kit/clock.h"
+#include "support/game_test.h"
 
 namespace game {
 namespace {
 
-class FrameSkip : public ::testing::Test {
+class FrameSkip : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     frameSkipPattern = {2, {-1, 0, 0}, 0};  // the pattern at program start
     frameSkipMode = 1;
     kit::headless::SetClockMs(1000);
@@ -102,9 +104,10 @@ TEST(FrameStretch, OneRequestMakesExactlyOneLongFrame) {
 // Each clock reading takes 1 ms there: the frame start's and the sleep's own readings add 1 ms to
 // the work before the sleep, and the two readings after it (the sleep's end and the busy-wait's
 // last) add 2 ms to the frame.
-class Pacing : public ::testing::Test {
+class Pacing : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     frameLengthMs = 17;
     frameSleepMs = 16;
     lastSleepEndMs = 0;
@@ -192,9 +195,10 @@ TEST_F(Pacing, WrappingClockKeepsPacing) {
   EXPECT_EQ(f.lengthMs, 19);
 }
 
-class FpsMeter : public ::testing::Test {
+class FpsMeter : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     frameCounter = 0;
     lastFrameTimeMs = 0;
     averagePeriodMs = 0;

@@ -13,6 +13,8 @@
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
+#include "player/shield_renderer.h"
+#include "support/game_test.h"
 
 namespace testutil {
 
@@ -25,9 +27,10 @@ inline int SolidImage(int w, int h, uint32_t colour) {
   return image;
 }
 
-class HeadlessFrame : public ::testing::Test {
+class HeadlessFrame : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     kit::SetBackend(kit::Backend::Headless);
     kit::headless::ResetHeadless();
     kit::system_internal::ResetSystemState();
@@ -55,6 +58,8 @@ class HeadlessFrame : public ::testing::Test {
     stageFrame = 0;
   }
   void TearDown() override {
+    // As the program ends: the shield's and the rival's 3D models go before the kit.
+    game::FreeShieldModels();
     kit::DeleteAllImages();
     kit::ShutdownKit();
     kit::headless::ResetHeadless();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/settings.h"
+#include "support/game_test.h"
 
 namespace game {
 namespace {
@@ -21,9 +22,10 @@ void Poll(std::vector<int> keys, int buttons) {
   MergeButtonsAndStepCounters(buttons);
 }
 
-class ActionCounters : public ::testing::Test {
+class ActionCounters : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     actionKeys = {};
     keyState.fill(0);
     SetDefaultBindings();

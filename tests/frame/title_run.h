@@ -38,7 +38,9 @@
 #include "kit/stream_table.h"
 #include "kit/system.h"
 #include "kit/text.h"
+#include "player/shield_renderer.h"
 #include "support/game_areas.h"
+#include "support/game_test.h"
 #include "world/hud.h"
 
 namespace testutil {
@@ -125,9 +127,10 @@ inline int TitleItemX(int item) {
 }
 inline int TitleItemY(int item) { return game::TitleMenuItemY(item) + 12; }
 
-class TitleRun : public ::testing::Test {
+class TitleRun : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     ASSERT_TRUE(std::filesystem::exists(BuiltGameFolder() / "RES.tvl"))
         << "the build lays out the game folder";
     LayOutGameFolder(true, true);
@@ -142,6 +145,8 @@ class TitleRun : public ::testing::Test {
     game::InitGame();
   }
   void TearDown() override {
+    // As the program ends: the shield's and the rival's 3D models go before the kit.
+    game::FreeShieldModels();
     kit::DeleteAllImages();
     kit::ShutdownKit();
     kit::RegisterArchiveLayer(nullptr, nullptr, nullptr);

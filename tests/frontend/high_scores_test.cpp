@@ -15,6 +15,7 @@
 #include "frontend/settings.h"
 #include "kit/headless.h"
 #include "kit/system.h"
+#include "support/game_test.h"
 #include "world/hud.h"
 
 namespace game {
@@ -47,9 +48,10 @@ void ExpectFileMatchesTable(const std::vector<unsigned char>& bytes) {
   }
 }
 
-class HighScoreFileTest : public ::testing::Test {
+class HighScoreFileTest : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     kit::headless::ResetHeadless();
     kit::DateRecord when;
     when.year = 2005;

@@ -19,6 +19,7 @@
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "player/missiles.h"
+#include "support/game_test.h"
 #include "world/hud.h"
 #include "world/vitals.h"
 
@@ -41,9 +42,10 @@ void SetTitle(const char* utf8) {
   std::strncpy(replayTitle.data(), utf8, replayTitle.size() - 1);
 }
 
-class ReplaySaveTest : public ::testing::Test {
+class ReplaySaveTest : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     std::filesystem::create_directory("Replay");
     kit::headless::ResetHeadless();
     kit::DateRecord date;
@@ -268,9 +270,10 @@ TEST(ReplayHeaderLayout, EncodeDecodeRoundTrip) {
   EXPECT_EQ(back.life[5], -2);
 }
 
-class ReplayScanTest : public ::testing::Test {
+class ReplayScanTest : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     std::filesystem::create_directory("Replay");
     demoPlaying = 1;
     // Left-over values a rescan must clear.

@@ -12,6 +12,7 @@
 #include "frame/input.h"
 #include "frame/temp_dir.h"
 #include "player/missiles.h"
+#include "support/game_test.h"
 #include "world/hud.h"
 #include "world/vitals.h"
 
@@ -75,9 +76,10 @@ TEST(ReplayFramePacking, TableAndRoundTrip) {
 }
 
 // A run's recording in a temporary working folder with its "Replay" folder.
-class ReplayRecordTest : public ::testing::Test {
+class ReplayRecordTest : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     std::filesystem::create_directory("Replay");
     scene = 0;
     storyMode = 1;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/temp_dir.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -40,9 +41,10 @@ ToolRun RunTool(const std::string& arguments) {
   return run;
 }
 
-class ReplayRoundTrip : public ::testing::Test {
+class ReplayRoundTrip : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     ASSERT_TRUE(fs::exists(Tool())) << "the build makes the replay tool";
     ASSERT_TRUE(fs::exists(GameFolder() / "RES.tvl")) << "the build lays out the game folder";
   }

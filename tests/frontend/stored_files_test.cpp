@@ -22,6 +22,7 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
+#include "support/game_test.h"
 #include "world/hud.h"
 
 namespace game {
@@ -57,9 +58,10 @@ std::vector<std::string> FolderNames() {
   return names;
 }
 
-class StoredFilesRobust : public ::testing::Test {
+class StoredFilesRobust : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     kit::headless::ResetHeadless();
     difficultyCode = 0;  // NORMAL
     character = 0;

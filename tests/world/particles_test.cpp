@@ -18,13 +18,15 @@
 #include "kit/random.h"
 #include "kit/raster.h"
 #include "player/machine.h"
+#include "support/game_test.h"
 
 namespace game {
 namespace {
 
-class Particles : public ::testing::Test {
+class Particles : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     ResetAll();
     viewZoom = 1.0;
     zoomOutLimit = 0.75;

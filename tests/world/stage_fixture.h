@@ -25,7 +25,9 @@
 #include "kit/stream_table.h"
 #include "kit/system.h"
 #include "player/machine.h"
+#include "player/shield_renderer.h"
 #include "support/game_areas.h"
+#include "support/game_test.h"
 #include "world/events.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
@@ -38,9 +40,10 @@ inline std::filesystem::path GameFolder() {
   return std::filesystem::path(ZUVO_BINARY_DIR) / "game";
 }
 
-class StageRun : public ::testing::Test {
+class StageRun : public testutil::GameTest {
  protected:
   void SetUp() override {
+    GameTest::SetUp();
     ASSERT_TRUE(std::filesystem::exists(GameFolder() / "RES.tvl"))
         << "the build lays out the game folder";
     previous_ = std::filesystem::current_path();
@@ -83,6 +86,8 @@ class StageRun : public ::testing::Test {
   }
   void TearDown() override {
     game::playFrameTrace = nullptr;
+    // As the program ends: the shield's and the rival's 3D models go before the kit.
+    game::FreeShieldModels();
     kit::DeleteAllImages();
     game::TerminateArchiveLayer();
     kit::SetStreamTable(kit::PlainStreamTable());

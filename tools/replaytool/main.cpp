@@ -42,6 +42,7 @@
 #include "enemies/units.h"
 #include "frame/entry.h"
 #include "frame/frame_pacing.h"
+#include "frame/game_state.h"
 #include "frame/globals.h"
 #include "frame/launcher.h"
 #include "frame/main_loop.h"
@@ -228,9 +229,10 @@ class WorkFolder {
   fs::path path_;
 };
 
-// The kit started as the program starts it, headless, and the program's one-time set-up; false
-// when the game's data cannot be used.
+// The kit started as the program starts it, headless, and the program's one-time set-up, on a
+// game in its program-start state; false when the game's data cannot be used.
 bool StartGame(const fs::path& data) {
+  game::ResetGameState();
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
   kit::headless::SetClockMs(0);
