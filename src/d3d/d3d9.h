@@ -1,7 +1,9 @@
 // The off-screen 3D device the shield renderer draws with: a small Direct3D 9 style interface
 // (objects with reference counts, methods returning HRESULTs) over OpenGL's fixed-function
 // pipeline in Mesa's off-screen renderer. The back buffer is our own memory (BGRA, top row first).
-// Vertex blending and lighting run on the CPU; rasterising, texturing and depth run in GL.
+// Vertex blending and lighting run on the CPU on the caller's thread; rasterising, texturing and
+// depth run in GL on the kit's 3D thread (kit/gl_thread.h), each call waiting for its GL part, so
+// the caller's thread never has one of the device's contexts current.
 #pragma once
 
 #include <cstdint>
@@ -194,10 +196,12 @@ class IDirect3DDevice9 : public Unknown {
 
   // Ours: draws the faces of `mesh` with attribute `attribute` with the current state.
   HRESULT DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute);
-  // Ours: the back buffer (BGRA, top row first) and the device's GL context made current.
+  // Ours: the back buffer (BGRA, top row first), complete once FinishRendering has returned.
   uint8_t* BackBufferBits() { return backBuffer_.data(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Ours: makes the device's GL context current; only in a job on the 3D thread
+  // (kit/gl_thread.h), which owns the device's context and makes all its GL calls.
   bool MakeCurrent();
   void FinishRendering();
 

@@ -12,16 +12,19 @@
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
+#include "kit/gl_thread.h"
 
 namespace d3d {
 
 // ---- textures and surfaces --------------------------------------------------------------
 
 IDirect3DTexture9::~IDirect3DTexture9() {
-  if (glName != 0 && owner != nullptr && owner->MakeCurrent()) {
+  if (glName == 0 || owner == nullptr) return;
+  kit::RunOnGlThread([&] {
+    if (!owner->MakeCurrent()) return;
     GLuint name = glName;
     glDeleteTextures(1, &name);
-  }
+  });
 }
 
 IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device) : device_(device) {
@@ -126,20 +129,30 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
   int w = 0, h = 0;
   if (!kit::DecodeBmp(static_cast<const uint8_t*>(data), size, pixels, w, h) || w <= 0 || h <= 0)
     return E_FAIL;
-  if (!device->MakeCurrent()) return E_FAIL;
-  IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();
-  if (texture == nullptr) return E_OUTOFMEMORY;
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  // Point sampling, wrapped addressing.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   for (uint32_t& p : pixels) p |= 0xff000000u;  // BMPs carry no alpha
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  GLuint name = 0;
+  bool current = false;
+  kit::RunOnGlThread([&] {
+    current = device->MakeCurrent();
+    if (!current) return;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Point sampling, wrapped addressing.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  });
+  if (!current) return E_FAIL;
+  IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();
+  if (texture == nullptr) {
+    kit::RunOnGlThread([&] {
+      if (device->MakeCurrent()) glDeleteTextures(1, &name);
+    });
+    return E_OUTOFMEMORY;
+  }
   texture->width = w;
   texture->height = h;
   texture->glName = name;
@@ -162,8 +175,9 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
 
 namespace {
 
-// A BGRA context whose rasteriser draws on the calling thread: for a picture this small, handing
-// its tiles to Mesa's worker threads and waiting for them costs more than it saves (measured).
+// A BGRA context whose rasteriser draws on the thread that runs its GL (the 3D thread): for a
+// picture this small, handing its tiles to Mesa's worker threads and waiting for them costs more
+// than it saves (measured).
 // The setting is ours whatever the environment says, and the environment is given back as it was
 // once the context exists (Mesa reads it when it makes its first context).
 OSMesaContext CreateContextDrawingOnCallingThread(int depthBits) {
@@ -197,55 +211,57 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
             h = static_cast<int>(params.BackBufferHeight);
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
   const int depthBits = params.EnableAutoDepthStencil ? 16 : 0;
-  OSMesaContext ctx = CreateContextDrawingOnCallingThread(depthBits);
-  if (ctx == nullptr) return D3DERR_NOTAVAILABLE;
   IDirect3DDevice9* dev = new (std::nothrow) IDirect3DDevice9();
-  if (dev == nullptr) {
-    OSMesaDestroyContext(ctx);
-    return E_OUTOFMEMORY;
-  }
-  dev->context_ = ctx;
+  if (dev == nullptr) return E_OUTOFMEMORY;
   dev->width_ = w;
   dev->height_ = h;
   dev->backBuffer_.assign(static_cast<size_t>(w) * h * 4, 0);
   for (D3DXMATRIX& m : dev->world_) D3DXMatrixIdentity(&m);
   D3DXMatrixIdentity(&dev->view_);
   D3DXMatrixIdentity(&dev->projection_);
-  if (!dev->MakeCurrent()) {
+  bool made = false;
+  kit::RunOnGlThread([&] {
+    dev->context_ = CreateContextDrawingOnCallingThread(depthBits);
+    if (dev->context_ == nullptr || !dev->MakeCurrent()) return;
+    // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
+    // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glShadeModel(GL_SMOOTH);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    made = true;
+  });
+  if (!made) {
     dev->Release();
     return D3DERR_NOTAVAILABLE;
   }
-  // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
-  // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glFrontFace(GL_CCW);
-  glCullFace(GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_BLEND);
-  glShadeModel(GL_SMOOTH);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
   *out = dev;
   return S_OK;
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
-  if (context_ != nullptr) {
+  if (context_ == nullptr) return;
+  kit::RunOnGlThread([&] {
     OSMesaContext ctx = static_cast<OSMesaContext>(context_);
     if (OSMesaGetCurrentContext() == ctx) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(ctx);
-  }
+  });
 }
 
 bool IDirect3DDevice9::MakeCurrent() {
   OSMesaContext ctx = static_cast<OSMesaContext>(context_);
+  if (ctx == nullptr) return false;
   if (OSMesaGetCurrentContext() == ctx) return true;
   if (!OSMesaMakeCurrent(ctx, backBuffer_.data(), GL_UNSIGNED_BYTE, width_, height_)) return false;
   // First row in memory = bottom of GL's window; our projection flips y so it is the top row.
@@ -254,7 +270,9 @@ bool IDirect3DDevice9::MakeCurrent() {
 }
 
 void IDirect3DDevice9::FinishRendering() {
-  if (MakeCurrent()) glFinish();
+  kit::RunOnGlThread([&] {
+    if (MakeCurrent()) glFinish();
+  });
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -304,19 +322,23 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD, const void*, DWORD flags, DWORD colour, float z, DWORD) {
-  if (!MakeCurrent()) return D3DERR_INVALIDCALL;
-  GLbitfield mask = 0;
-  if (flags & D3DCLEAR_TARGET) {
-    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
-                 (colour & 0xff) / 255.0f, ((colour >> 24) & 0xff) / 255.0f);
-    mask |= GL_COLOR_BUFFER_BIT;
-  }
-  if (flags & D3DCLEAR_ZBUFFER) {
-    glClearDepth(z);
-    mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  glClear(mask);
-  return S_OK;
+  bool current = false;
+  kit::RunOnGlThread([&] {
+    current = MakeCurrent();
+    if (!current) return;
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+      glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
+                   (colour & 0xff) / 255.0f, ((colour >> 24) & 0xff) / 255.0f);
+      mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+      glClearDepth(z);
+      mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+  });
+  return current ? S_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice9::BeginScene() {
@@ -345,7 +367,7 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
 }
 
 HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute) {
-  if (!inScene_ || !MakeCurrent()) return D3DERR_INVALIDCALL;
+  if (!inScene_ || context_ == nullptr) return D3DERR_INVALIDCALL;
   const size_t nv = mesh.vertices.size();
   const int weights = std::min<int>(static_cast<int>(vertexBlend_), mesh.WeightCount());
   const int matrices = static_cast<int>(vertexBlend_) + 1;
@@ -437,31 +459,37 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   toGl.m[3][3] = 1.0f;
   D3DXMatrixMultiply(&viewProj, &view_, &projection_);
   D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
-  // The model-view matrix stays the identity set at creation (loading it again would make GL
-  // validate its state anew at every draw); the projection is loaded only when it changes.
-  if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
-    glLoadMatrixf(&glProj.m[0][0]);
-    loadedProjection_ = glProj;
-    projectionLoaded_ = true;
-  }
 
-  if (zEnable_)
-    glEnable(GL_DEPTH_TEST);
-  else
-    glDisable(GL_DEPTH_TEST);
-  if (texture_ != nullptr && texture_->glName != 0) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_->glName);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
-  } else {
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-  glColorPointer(4, GL_FLOAT, 0, colours_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners));
-  return S_OK;
+  bool current = false;
+  kit::RunOnGlThread([&] {
+    current = MakeCurrent();
+    if (!current) return;
+    // The model-view matrix stays the identity set at creation (loading it again would make GL
+    // validate its state anew at every draw); the projection is loaded only when it changes.
+    if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
+      glLoadMatrixf(&glProj.m[0][0]);
+      loadedProjection_ = glProj;
+      projectionLoaded_ = true;
+    }
+
+    if (zEnable_)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+    if (texture_ != nullptr && texture_->glName != 0) {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture_->glName);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+      glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
+    } else {
+      glDisable(GL_TEXTURE_2D);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+    glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners));
+  });
+  return current ? S_OK : D3DERR_INVALIDCALL;
 }
 
 }  // namespace d3d
