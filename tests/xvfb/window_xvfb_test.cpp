@@ -566,11 +566,18 @@ TEST_F(KitDemoUnderXvfb, TheGameWindowAfterTheLauncherIsPresentedWithoutOpenGl) 
 // refused; after the kit's hints, windows and their software renderers pass, whatever
 // SDL_FRAMEBUFFER_ACCELERATION says.
 TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  auto softwareRendererAfterASurface = [](std::string* problem) {
-    SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+  // The launcher's way: a window painted through its surface.
+  auto paintedWindow = [] {
+    SDL_Window* w = SDL_CreateWindow("launcher", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr) << SDL_GetError();
     ASSERT_NE(SDL_GetWindowSurface(w), nullptr) << SDL_GetError();
+    SDL_UpdateWindowSurface(w);
+    SDL_DestroyWindow(w);
+  };
+  // The game window's way: a window with SDL's software renderer; the check's answer.
+  auto gameWindowProblem = [](std::string* problem) {
+    SDL_Window* w = SDL_CreateWindow("game", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(r, nullptr) << SDL_GetError();
     const char* p = kit::window_internal::PresentationProblem(w, r);
@@ -578,8 +585,11 @@ TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
   };
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  paintedWindow();
   std::string problem;
-  softwareRendererAfterASurface(&problem);
+  gameWindowProblem(&problem);
   EXPECT_NE(problem, "") << "a surface shown through an accelerated texture passed";
   // An OpenGL renderer, asked for by name.
   int openGl = -1;
@@ -588,7 +598,7 @@ TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
     if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl") openGl = i;
   }
   if (openGl >= 0) {
-    SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    SDL_Window* w = SDL_CreateWindow("gl", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     ASSERT_NE(w, nullptr);
     SDL_Renderer* r = SDL_CreateRenderer(w, openGl, 0);
     if (r != nullptr) {
@@ -603,9 +613,10 @@ TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
   ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
   kit::window_internal::UsePresentationWithoutGl();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  paintedWindow();
   for (int window = 0; window < 2; ++window) {
-    softwareRendererAfterASurface(&problem);
-    EXPECT_EQ(problem, "") << "window " << window;
+    gameWindowProblem(&problem);
+    EXPECT_EQ(problem, "") << "game window " << window;
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
