@@ -21,6 +21,7 @@ namespace d3d {
 IDirect3DTexture9::~IDirect3DTexture9() {
   if (glName == 0 || owner == nullptr) return;
   kit::RunOnGlThread([&] {
+    owner->RunRecordedGl();  // draws that use this texture come first
     if (!owner->MakeCurrent()) return;
     GLuint name = glName;
     glDeleteTextures(1, &name);
@@ -133,6 +134,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
   GLuint name = 0;
   bool current = false;
   kit::RunOnGlThread([&] {
+    device->RunRecordedGl();
     current = device->MakeCurrent();
     if (!current) return;
     glGenTextures(1, &name);
@@ -271,8 +273,58 @@ bool IDirect3DDevice9::MakeCurrent() {
 
 void IDirect3DDevice9::FinishRendering() {
   kit::RunOnGlThread([&] {
+    RunRecordedGl();
     if (MakeCurrent()) glFinish();
   });
+}
+
+void IDirect3DDevice9::RunRecordedGl() {
+  if (recorded_.empty()) return;
+  if (MakeCurrent()) {
+    for (const RecordedGl& r : recorded_) {
+      if (r.kind == RecordedGl::kClear) {
+        GLbitfield mask = 0;
+        if (r.flags & D3DCLEAR_TARGET) {
+          glClearColor(((r.colour >> 16) & 0xff) / 255.0f, ((r.colour >> 8) & 0xff) / 255.0f,
+                       (r.colour & 0xff) / 255.0f, ((r.colour >> 24) & 0xff) / 255.0f);
+          mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (r.flags & D3DCLEAR_ZBUFFER) {
+          glClearDepth(r.z);
+          mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        glClear(mask);
+        continue;
+      }
+      // The model-view matrix stays the identity set at creation (loading it again would make
+      // GL validate its state anew at every draw); the projection is loaded only when it
+      // changes.
+      if (!projectionLoaded_ ||
+          std::memcmp(&loadedProjection_, &r.projection, sizeof r.projection) != 0) {
+        glLoadMatrixf(&r.projection.m[0][0]);
+        loadedProjection_ = r.projection;
+        projectionLoaded_ = true;
+      }
+      if (r.zEnable)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
+      if (r.texture != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data() + r.first * 2);
+      } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      }
+      glVertexPointer(3, GL_FLOAT, 0, positions_.data() + r.first * 3);
+      glColorPointer(4, GL_FLOAT, 0, colours_.data() + r.first * 4);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.corners));
+    }
+  }
+  recorded_.clear();
+  recordedCorners_ = 0;
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -322,23 +374,14 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD, const void*, DWORD flags, DWORD colour, float z, DWORD) {
-  bool current = false;
-  kit::RunOnGlThread([&] {
-    current = MakeCurrent();
-    if (!current) return;
-    GLbitfield mask = 0;
-    if (flags & D3DCLEAR_TARGET) {
-      glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
-                   (colour & 0xff) / 255.0f, ((colour >> 24) & 0xff) / 255.0f);
-      mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_ZBUFFER) {
-      glClearDepth(z);
-      mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    glClear(mask);
-  });
-  return current ? S_OK : D3DERR_INVALIDCALL;
+  if (context_ == nullptr) return D3DERR_INVALIDCALL;
+  RecordedGl r;
+  r.kind = RecordedGl::kClear;
+  r.flags = flags;
+  r.colour = colour;
+  r.z = z;
+  recorded_.push_back(r);
+  return S_OK;
 }
 
 HRESULT IDirect3DDevice9::BeginScene() {
@@ -374,12 +417,14 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   blendedPos_.resize(nv);
   blendedNormal_.resize(nv);
   vertexUsed_.assign(nv, 0);
-  // Room for every face's corners (kept between draws), filled in place: `corners` counts them.
+  // Room for every face's corners after the draws recorded so far (kept between pictures),
+  // filled in place: `corners` counts them.
   const size_t faceCount = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
-  if (positions_.size() < faceCount * 9) {
-    positions_.resize(faceCount * 9);
-    colours_.resize(faceCount * 12);
-    uvs_.resize(faceCount * 6);
+  const size_t first = recordedCorners_;
+  if (positions_.size() < (first + faceCount * 3) * 3) {
+    positions_.resize((first + faceCount * 3) * 3);
+    colours_.resize((first + faceCount * 3) * 4);
+    uvs_.resize((first + faceCount * 3) * 2);
   }
   size_t corners = 0;
 
@@ -421,7 +466,7 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         vertexUsed_[i] = 1;
       }
       const D3DXVECTOR3& p = blendedPos_[i];
-      float* position = positions_.data() + corners * 3;
+      float* position = positions_.data() + (first + corners) * 3;
       position[0] = p.x;
       position[1] = p.y;
       position[2] = p.z;
@@ -435,12 +480,12 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         b = m.Emissive.b + ambient[2] * m.Ambient.b + ndotl * m.Diffuse.b;
         a = m.Diffuse.a;
       }
-      float* colour = colours_.data() + corners * 4;
+      float* colour = colours_.data() + (first + corners) * 4;
       colour[0] = std::clamp(r, 0.0f, 1.0f);
       colour[1] = std::clamp(g, 0.0f, 1.0f);
       colour[2] = std::clamp(b, 0.0f, 1.0f);
       colour[3] = std::clamp(a, 0.0f, 1.0f);
-      float* uv = uvs_.data() + corners * 2;
+      float* uv = uvs_.data() + (first + corners) * 2;
       uv[0] = mesh.vertices[i].u;
       uv[1] = mesh.vertices[i].v;
       ++corners;
@@ -460,36 +505,16 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   D3DXMatrixMultiply(&viewProj, &view_, &projection_);
   D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
 
-  bool current = false;
-  kit::RunOnGlThread([&] {
-    current = MakeCurrent();
-    if (!current) return;
-    // The model-view matrix stays the identity set at creation (loading it again would make GL
-    // validate its state anew at every draw); the projection is loaded only when it changes.
-    if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
-      glLoadMatrixf(&glProj.m[0][0]);
-      loadedProjection_ = glProj;
-      projectionLoaded_ = true;
-    }
-
-    if (zEnable_)
-      glEnable(GL_DEPTH_TEST);
-    else
-      glDisable(GL_DEPTH_TEST);
-    if (texture_ != nullptr && texture_->glName != 0) {
-      glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, texture_->glName);
-      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
-    } else {
-      glDisable(GL_TEXTURE_2D);
-      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-    glColorPointer(4, GL_FLOAT, 0, colours_.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners));
-  });
-  return current ? S_OK : D3DERR_INVALIDCALL;
+  RecordedGl r;
+  r.kind = RecordedGl::kDraw;
+  r.projection = glProj;
+  r.zEnable = zEnable_;
+  r.texture = texture_ != nullptr ? texture_->glName : 0;
+  r.first = first;
+  r.corners = corners;
+  recorded_.push_back(r);
+  recordedCorners_ += corners;
+  return S_OK;
 }
 
 }  // namespace d3d
