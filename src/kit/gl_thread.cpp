@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -13,8 +14,7 @@ namespace kit {
 namespace {
 
 // One job slot. A caller takes `call`, fills the slot and bumps `posted`; the thread runs the job
-// and sets `done` to the same number. The waits spin a little before sleeping (std::atomic::wait),
-// so a hand-off costs microseconds.
+// and sets `done` to the same number.
 struct GlThread {
   std::mutex call;
   std::atomic<uint32_t> posted{0};
@@ -26,13 +26,31 @@ struct GlThread {
 
 thread_local bool onGlThread = false;
 
+// Waits until `value` differs from `old`: first by watching it for up to `spin` (a job or the
+// next job of a picture is usually that close, and waking a sleeping thread costs tens of
+// microseconds), then asleep.
+uint32_t WaitForChange(const std::atomic<uint32_t>& value, uint32_t old,
+                       std::chrono::microseconds spin) {
+  const auto end = std::chrono::steady_clock::now() + spin;
+  for (int n = 0;; ++n) {
+    const uint32_t now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
+    if ((n & 63) == 63 && std::chrono::steady_clock::now() >= end) break;
+    __builtin_ia32_pause();
+  }
+  for (;;) {
+    value.wait(old, std::memory_order_acquire);
+    const uint32_t now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
+  }
+}
+
 void Serve(GlThread* t) {
   onGlThread = true;
   pthread_setname_np(pthread_self(), "zuvo-3d");
   uint32_t seen = 0;
   for (;;) {
-    t->posted.wait(seen, std::memory_order_acquire);
-    seen = t->posted.load(std::memory_order_acquire);
+    seen = WaitForChange(t->posted, seen, std::chrono::microseconds(200));
     try {
       t->fn(t->arg);
     } catch (...) {
@@ -84,9 +102,8 @@ void RunOnGlThreadRaw(void (*fn)(void*), void* arg) {
     const uint32_t ticket = t->posted.load(std::memory_order_relaxed) + 1;
     t->posted.store(ticket, std::memory_order_release);
     t->posted.notify_one();
-    for (uint32_t d = t->done.load(std::memory_order_acquire); d != ticket;
-         d = t->done.load(std::memory_order_acquire))
-      t->done.wait(d, std::memory_order_acquire);
+    for (uint32_t d = t->done.load(std::memory_order_acquire); d != ticket;)
+      d = WaitForChange(t->done, d, std::chrono::microseconds(2000));
     thrown = std::exchange(t->thrown, nullptr);
   }
   if (thrown) std::rethrow_exception(thrown);
