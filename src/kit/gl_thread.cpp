@@ -36,7 +36,9 @@ uint32_t WaitForChange(const std::atomic<uint32_t>& value, uint32_t old,
     const uint32_t now = value.load(std::memory_order_acquire);
     if (now != old) return now;
     if ((n & 63) == 63 && std::chrono::steady_clock::now() >= end) break;
+#if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
+#endif
   }
   for (;;) {
     value.wait(old, std::memory_order_acquire);

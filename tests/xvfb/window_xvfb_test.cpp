@@ -2,9 +2,9 @@
 // it draws, follows the pointer through the window's scale and letterbox, answers the keyboard,
 // and quits when its window is closed; the launcher window is used by keyboard. Skipped only when
 // Xvfb itself is not installed.
+#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
