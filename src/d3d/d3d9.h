@@ -1,7 +1,11 @@
 // The off-screen 3D device the shield renderer draws with: a small Direct3D 9 style interface
 // (objects with reference counts, methods returning HRESULTs) over OpenGL's fixed-function
 // pipeline in Mesa's off-screen renderer. The back buffer is our own memory (BGRA, top row first).
-// Vertex blending and lighting run on the CPU; rasterising, texturing and depth run in GL.
+// Vertex blending and lighting run on the CPU on the caller's thread; rasterising, texturing and
+// depth run in GL on the kit's 3D thread (kit/gl_thread.h), so the caller's thread never has one
+// of the device's contexts current. Clears and draws are recorded (with their vertices, state
+// and projection) and run there in one go when the picture is read (LockRect), or before other
+// GL work of the device: one hand-off per picture.
 #pragma once
 
 #include <cstdint>
@@ -194,11 +198,16 @@ class IDirect3DDevice9 : public Unknown {
 
   // Ours: draws the faces of `mesh` with attribute `attribute` with the current state.
   HRESULT DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute);
-  // Ours: the back buffer (BGRA, top row first) and the device's GL context made current.
+  // Ours: the back buffer (BGRA, top row first), complete once FinishRendering has returned.
   uint8_t* BackBufferBits() { return backBuffer_.data(); }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Ours: makes the device's GL context current, and runs the recorded clears and draws; only in
+  // a job on the 3D thread (kit/gl_thread.h), which owns the device's context and makes all its
+  // GL calls.
   bool MakeCurrent();
+  void RunRecordedGl();
+  // Ours: runs what is recorded and waits for GL to finish the picture.
   void FinishRendering();
 
   static HRESULT Create(const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** out);
@@ -224,7 +233,20 @@ class IDirect3DDevice9 : public Unknown {
   // The projection GL holds (Direct3D's view x projection, adjusted to GL's clip space).
   D3DXMATRIX loadedProjection_;
   bool projectionLoaded_ = false;
-  // Scratch of DrawMeshSubset, kept to avoid allocating per draw.
+  // A clear or a draw waiting for the 3D thread; a draw's corners are `corners` from `first` in
+  // the arrays below.
+  struct RecordedGl {
+    enum Kind { kClear, kDraw } kind = kDraw;
+    DWORD flags = 0, colour = 0;
+    float z = 1.0f;
+    D3DXMATRIX projection;
+    bool zEnable = false;
+    unsigned texture = 0;
+    size_t first = 0, corners = 0;
+  };
+  std::vector<RecordedGl> recorded_;
+  size_t recordedCorners_ = 0;
+  // The recorded draws' corners, kept to avoid allocating per picture.
   std::vector<float> positions_, colours_, uvs_;
   std::vector<D3DXVECTOR3> blendedPos_, blendedNormal_;
   std::vector<uint8_t> vertexUsed_;

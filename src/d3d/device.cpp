@@ -12,16 +12,20 @@
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
+#include "kit/gl_thread.h"
 
 namespace d3d {
 
 // ---- textures and surfaces --------------------------------------------------------------
 
 IDirect3DTexture9::~IDirect3DTexture9() {
-  if (glName != 0 && owner != nullptr && owner->MakeCurrent()) {
+  if (glName == 0 || owner == nullptr) return;
+  kit::RunOnGlThread([&] {
+    owner->RunRecordedGl();  // draws that use this texture come first
+    if (!owner->MakeCurrent()) return;
     GLuint name = glName;
     glDeleteTextures(1, &name);
-  }
+  });
 }
 
 IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device) : device_(device) {
@@ -126,20 +130,31 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
   int w = 0, h = 0;
   if (!kit::DecodeBmp(static_cast<const uint8_t*>(data), size, pixels, w, h) || w <= 0 || h <= 0)
     return E_FAIL;
-  if (!device->MakeCurrent()) return E_FAIL;
-  IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();
-  if (texture == nullptr) return E_OUTOFMEMORY;
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  // Point sampling, wrapped addressing.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   for (uint32_t& p : pixels) p |= 0xff000000u;  // BMPs carry no alpha
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  GLuint name = 0;
+  bool current = false;
+  kit::RunOnGlThread([&] {
+    device->RunRecordedGl();
+    current = device->MakeCurrent();
+    if (!current) return;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Point sampling, wrapped addressing.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  });
+  if (!current) return E_FAIL;
+  IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();
+  if (texture == nullptr) {
+    kit::RunOnGlThread([&] {
+      if (device->MakeCurrent()) glDeleteTextures(1, &name);
+    });
+    return E_OUTOFMEMORY;
+  }
   texture->width = w;
   texture->height = h;
   texture->glName = name;
@@ -162,8 +177,9 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
 
 namespace {
 
-// A BGRA context whose rasteriser draws on the calling thread: for a picture this small, handing
-// its tiles to Mesa's worker threads and waiting for them costs more than it saves (measured).
+// A BGRA context whose rasteriser draws on the thread that runs its GL (the 3D thread): for a
+// picture this small, handing its tiles to Mesa's worker threads and waiting for them costs more
+// than it saves (measured).
 // The setting is ours whatever the environment says, and the environment is given back as it was
 // once the context exists (Mesa reads it when it makes its first context).
 OSMesaContext CreateContextDrawingOnCallingThread(int depthBits) {
@@ -197,55 +213,57 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
             h = static_cast<int>(params.BackBufferHeight);
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
   const int depthBits = params.EnableAutoDepthStencil ? 16 : 0;
-  OSMesaContext ctx = CreateContextDrawingOnCallingThread(depthBits);
-  if (ctx == nullptr) return D3DERR_NOTAVAILABLE;
   IDirect3DDevice9* dev = new (std::nothrow) IDirect3DDevice9();
-  if (dev == nullptr) {
-    OSMesaDestroyContext(ctx);
-    return E_OUTOFMEMORY;
-  }
-  dev->context_ = ctx;
+  if (dev == nullptr) return E_OUTOFMEMORY;
   dev->width_ = w;
   dev->height_ = h;
   dev->backBuffer_.assign(static_cast<size_t>(w) * h * 4, 0);
   for (D3DXMATRIX& m : dev->world_) D3DXMatrixIdentity(&m);
   D3DXMatrixIdentity(&dev->view_);
   D3DXMatrixIdentity(&dev->projection_);
-  if (!dev->MakeCurrent()) {
+  bool made = false;
+  kit::RunOnGlThread([&] {
+    dev->context_ = CreateContextDrawingOnCallingThread(depthBits);
+    if (dev->context_ == nullptr || !dev->MakeCurrent()) return;
+    // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
+    // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glShadeModel(GL_SMOOTH);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    made = true;
+  });
+  if (!made) {
     dev->Release();
     return D3DERR_NOTAVAILABLE;
   }
-  // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
-  // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glFrontFace(GL_CCW);
-  glCullFace(GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_BLEND);
-  glShadeModel(GL_SMOOTH);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glViewport(0, 0, w, h);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glMatrixMode(GL_PROJECTION);  // the one matrix the draws load
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
   *out = dev;
   return S_OK;
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() {
-  if (context_ != nullptr) {
+  if (context_ == nullptr) return;
+  kit::RunOnGlThread([&] {
     OSMesaContext ctx = static_cast<OSMesaContext>(context_);
     if (OSMesaGetCurrentContext() == ctx) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
     OSMesaDestroyContext(ctx);
-  }
+  });
 }
 
 bool IDirect3DDevice9::MakeCurrent() {
   OSMesaContext ctx = static_cast<OSMesaContext>(context_);
+  if (ctx == nullptr) return false;
   if (OSMesaGetCurrentContext() == ctx) return true;
   if (!OSMesaMakeCurrent(ctx, backBuffer_.data(), GL_UNSIGNED_BYTE, width_, height_)) return false;
   // First row in memory = bottom of GL's window; our projection flips y so it is the top row.
@@ -254,7 +272,59 @@ bool IDirect3DDevice9::MakeCurrent() {
 }
 
 void IDirect3DDevice9::FinishRendering() {
-  if (MakeCurrent()) glFinish();
+  kit::RunOnGlThread([&] {
+    RunRecordedGl();
+    if (MakeCurrent()) glFinish();
+  });
+}
+
+void IDirect3DDevice9::RunRecordedGl() {
+  if (recorded_.empty()) return;
+  if (MakeCurrent()) {
+    for (const RecordedGl& r : recorded_) {
+      if (r.kind == RecordedGl::kClear) {
+        GLbitfield mask = 0;
+        if (r.flags & D3DCLEAR_TARGET) {
+          glClearColor(((r.colour >> 16) & 0xff) / 255.0f, ((r.colour >> 8) & 0xff) / 255.0f,
+                       (r.colour & 0xff) / 255.0f, ((r.colour >> 24) & 0xff) / 255.0f);
+          mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (r.flags & D3DCLEAR_ZBUFFER) {
+          glClearDepth(r.z);
+          mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        glClear(mask);
+        continue;
+      }
+      // The model-view matrix stays the identity set at creation (loading it again would make
+      // GL validate its state anew at every draw); the projection is loaded only when it
+      // changes.
+      if (!projectionLoaded_ ||
+          std::memcmp(&loadedProjection_, &r.projection, sizeof r.projection) != 0) {
+        glLoadMatrixf(&r.projection.m[0][0]);
+        loadedProjection_ = r.projection;
+        projectionLoaded_ = true;
+      }
+      if (r.zEnable)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
+      if (r.texture != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data() + r.first * 2);
+      } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      }
+      glVertexPointer(3, GL_FLOAT, 0, positions_.data() + r.first * 3);
+      glColorPointer(4, GL_FLOAT, 0, colours_.data() + r.first * 4);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.corners));
+    }
+  }
+  recorded_.clear();
+  recordedCorners_ = 0;
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -304,18 +374,13 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD, const void*, DWORD flags, DWORD colour, float z, DWORD) {
-  if (!MakeCurrent()) return D3DERR_INVALIDCALL;
-  GLbitfield mask = 0;
-  if (flags & D3DCLEAR_TARGET) {
-    glClearColor(((colour >> 16) & 0xff) / 255.0f, ((colour >> 8) & 0xff) / 255.0f,
-                 (colour & 0xff) / 255.0f, ((colour >> 24) & 0xff) / 255.0f);
-    mask |= GL_COLOR_BUFFER_BIT;
-  }
-  if (flags & D3DCLEAR_ZBUFFER) {
-    glClearDepth(z);
-    mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  glClear(mask);
+  if (context_ == nullptr) return D3DERR_INVALIDCALL;
+  RecordedGl r;
+  r.kind = RecordedGl::kClear;
+  r.flags = flags;
+  r.colour = colour;
+  r.z = z;
+  recorded_.push_back(r);
   return S_OK;
 }
 
@@ -345,19 +410,21 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
 }
 
 HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute) {
-  if (!inScene_ || !MakeCurrent()) return D3DERR_INVALIDCALL;
+  if (!inScene_ || context_ == nullptr) return D3DERR_INVALIDCALL;
   const size_t nv = mesh.vertices.size();
   const int weights = std::min<int>(static_cast<int>(vertexBlend_), mesh.WeightCount());
   const int matrices = static_cast<int>(vertexBlend_) + 1;
   blendedPos_.resize(nv);
   blendedNormal_.resize(nv);
   vertexUsed_.assign(nv, 0);
-  // Room for every face's corners (kept between draws), filled in place: `corners` counts them.
+  // Room for every face's corners after the draws recorded so far (kept between pictures),
+  // filled in place: `corners` counts them.
   const size_t faceCount = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
-  if (positions_.size() < faceCount * 9) {
-    positions_.resize(faceCount * 9);
-    colours_.resize(faceCount * 12);
-    uvs_.resize(faceCount * 6);
+  const size_t first = recordedCorners_;
+  if (positions_.size() < (first + faceCount * 3) * 3) {
+    positions_.resize((first + faceCount * 3) * 3);
+    colours_.resize((first + faceCount * 3) * 4);
+    uvs_.resize((first + faceCount * 3) * 2);
   }
   size_t corners = 0;
 
@@ -399,7 +466,7 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         vertexUsed_[i] = 1;
       }
       const D3DXVECTOR3& p = blendedPos_[i];
-      float* position = positions_.data() + corners * 3;
+      float* position = positions_.data() + (first + corners) * 3;
       position[0] = p.x;
       position[1] = p.y;
       position[2] = p.z;
@@ -413,12 +480,12 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         b = m.Emissive.b + ambient[2] * m.Ambient.b + ndotl * m.Diffuse.b;
         a = m.Diffuse.a;
       }
-      float* colour = colours_.data() + corners * 4;
+      float* colour = colours_.data() + (first + corners) * 4;
       colour[0] = std::clamp(r, 0.0f, 1.0f);
       colour[1] = std::clamp(g, 0.0f, 1.0f);
       colour[2] = std::clamp(b, 0.0f, 1.0f);
       colour[3] = std::clamp(a, 0.0f, 1.0f);
-      float* uv = uvs_.data() + corners * 2;
+      float* uv = uvs_.data() + (first + corners) * 2;
       uv[0] = mesh.vertices[i].u;
       uv[1] = mesh.vertices[i].v;
       ++corners;
@@ -437,30 +504,16 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   toGl.m[3][3] = 1.0f;
   D3DXMatrixMultiply(&viewProj, &view_, &projection_);
   D3DXMatrixMultiply(&glProj, &viewProj, &toGl);
-  // The model-view matrix stays the identity set at creation (loading it again would make GL
-  // validate its state anew at every draw); the projection is loaded only when it changes.
-  if (!projectionLoaded_ || std::memcmp(&loadedProjection_, &glProj, sizeof glProj) != 0) {
-    glLoadMatrixf(&glProj.m[0][0]);
-    loadedProjection_ = glProj;
-    projectionLoaded_ = true;
-  }
 
-  if (zEnable_)
-    glEnable(GL_DEPTH_TEST);
-  else
-    glDisable(GL_DEPTH_TEST);
-  if (texture_ != nullptr && texture_->glName != 0) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture_->glName);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
-  } else {
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-  glColorPointer(4, GL_FLOAT, 0, colours_.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners));
+  RecordedGl r;
+  r.kind = RecordedGl::kDraw;
+  r.projection = glProj;
+  r.zEnable = zEnable_;
+  r.texture = texture_ != nullptr ? texture_->glName : 0;
+  r.first = first;
+  r.corners = corners;
+  recorded_.push_back(r);
+  recordedCorners_ += corners;
   return S_OK;
 }
 

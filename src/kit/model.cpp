@@ -17,6 +17,7 @@
 
 #include "kit/bmp_codec.h"
 #include "kit/files.h"
+#include "kit/gl_thread.h"
 #include "kit/handles.h"
 #include "kit/model_depth.h"
 #include "kit/png_decoder.h"
@@ -181,6 +182,9 @@ Camera& TheCamera() {
 }
 
 // ---- the layer: an off-screen GL context over our own 800x600 BGRA memory -----------------
+// The context is made, used and destroyed on the kit's 3D thread (kit/gl_thread.h) only: every GL
+// call below runs in a job there. Posing, skinning, lighting and composing run on the caller's
+// thread.
 
 struct Layer {
   OSMesaContext context = nullptr;
@@ -190,6 +194,7 @@ struct Layer {
 
 Layer layer;
 
+// On the 3D thread.
 bool MakeLayerCurrent() {
   if (layer.context == nullptr) return false;
   if (OSMesaGetCurrentContext() == layer.context) return true;
@@ -201,10 +206,9 @@ bool MakeLayerCurrent() {
   return true;
 }
 
-bool OpenLayer() {
-  if (layer.context != nullptr) return true;
-  // Mesa's rasteriser draws on the calling thread, whatever the environment says (Mesa reads it
-  // when it makes its first context, which may be this one); the environment is given back.
+bool OpenLayerOnGlThread() {
+  // Mesa's rasteriser draws on the 3D thread, whatever the environment says (Mesa reads it when
+  // it makes its first context, which may be this one); the environment is given back.
   const char* user = std::getenv("LP_NUM_THREADS");
   const std::string saved = user != nullptr ? user : "";
   setenv("LP_NUM_THREADS", "0", 1);
@@ -245,23 +249,34 @@ bool OpenLayer() {
   return true;
 }
 
+bool OpenLayer() {
+  if (layer.context != nullptr) return true;
+  bool open = false;
+  RunOnGlThread([&] { open = OpenLayerOnGlThread(); });
+  return open;
+}
+
 void CloseLayer() {
   if (layer.context == nullptr) return;
-  if (OSMesaGetCurrentContext() == layer.context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
-  OSMesaDestroyContext(layer.context);
+  RunOnGlThread([] {
+    if (OSMesaGetCurrentContext() == layer.context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(layer.context);
+  });
   layer.context = nullptr;
   layer.pixels.clear();
   layer.pixels.shrink_to_fit();
 }
 
 void DeleteTextures(Model& model) {
-  if (!MakeLayerCurrent()) return;
-  for (Material& m : model.materials)
-    if (m.texture != 0) {
-      GLuint name = m.texture;
-      glDeleteTextures(1, &name);
-      m.texture = 0;
-    }
+  RunOnGlThread([&] {
+    if (!MakeLayerCurrent()) return;
+    for (Material& m : model.materials)
+      if (m.texture != 0) {
+        GLuint name = m.texture;
+        glDeleteTextures(1, &name);
+        m.texture = 0;
+      }
+  });
 }
 
 // ---- loading --------------------------------------------------------------------------------
@@ -279,16 +294,19 @@ unsigned LoadTexture(const std::string& folder, const char* name) {
   bool decoded = LooksLikeBmp(bytes.data(), bytes.size())
                      ? DecodeBmp(bytes.data(), bytes.size(), pixels, w, h)
                      : DecodePng(bytes.data(), bytes.size(), pixels, w, h);
-  if (!decoded || w <= 0 || h <= 0 || !MakeLayerCurrent()) return 0;
+  if (!decoded || w <= 0 || h <= 0) return 0;
   GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  RunOnGlThread([&] {
+    if (!MakeLayerCurrent()) return;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  });
   return tex;
 }
 
@@ -555,6 +573,7 @@ struct Bounds {
   bool whole = false;  // a vertex at or behind the near plane: anything may be covered
 };
 
+// On the 3D thread.
 void LoadProjection(const Camera& cam) {
   // Clip coordinates from view space (w = z): screen x = cx + f x / z, row y = cy - f y / z.
   const double w = kScreenWidth, h = kScreenHeight;
@@ -634,6 +653,7 @@ void PrepareMesh(Model& model, Mesh& mesh, const Mat& worldView, const Camera& c
   }
 }
 
+// On the 3D thread.
 void DrawMeshArrays(const Model& model, const Mesh& mesh) {
   const Material& mat = model.materials[static_cast<size_t>(mesh.material)];
   if (mat.texture != 0) {
@@ -817,16 +837,19 @@ Mat PoseForDrawing(Model& m, const Camera& cam) {
 // state its draws use, so that the first frame that shows it does not wait for that. Nothing of
 // it reaches the screen: each draw clears the part of the layer it composes, and the depth.
 void DrawOnceIntoLayer(Model& m) {
-  if (!MakeLayerCurrent()) return;
+  if (layer.context == nullptr) return;
   const Camera& cam = TheCamera();
   const Mat worldView = PoseForDrawing(m, cam);
-  LoadProjection(cam);
   Bounds bounds;
   for (Mesh& mesh : m.meshes) PrepareMesh(m, mesh, worldView, cam, bounds);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, kScreenWidth, kScreenHeight);
-  for (const Mesh& mesh : m.meshes) DrawMeshArrays(m, mesh);
-  glFinish();
+  RunOnGlThread([&] {
+    if (!MakeLayerCurrent()) return;
+    LoadProjection(cam);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kScreenWidth, kScreenHeight);
+    for (const Mesh& mesh : m.meshes) DrawMeshArrays(m, mesh);
+    glFinish();
+  });
   layer.depthStale = true;
 }
 
@@ -837,18 +860,11 @@ int DrawModel(int handle) {
   if (m == nullptr) return -1;
   const DrawState& st = CurrentDrawState();
   if (m->opacity <= 0.0 || st.clipX1 >= st.clipX2 || st.clipY1 >= st.clipY2) return 0;
-  if (!MakeLayerCurrent()) return -1;
+  if (layer.context == nullptr) return -1;
   const Camera& cam = TheCamera();
 
   const Mat worldView = PoseForDrawing(*m, cam);
 
-  if (layer.depthStale) {
-    glDisable(GL_SCISSOR_TEST);
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    layer.depthStale = false;
-  }
-  LoadProjection(cam);
   // The first pass finds the rectangle the model covers; only that is cleared and composed.
   Bounds bounds;
   for (Mesh& mesh : m->meshes) PrepareMesh(*m, mesh, worldView, cam, bounds);
@@ -863,12 +879,27 @@ int DrawModel(int handle) {
     y2 = std::min(y2, edge(std::ceil(bounds.y2) + 2));
     if (x1 >= x2 || y1 >= y2) return 0;
   }
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(x1, y1, x2 - x1, y2 - y1);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  for (const Mesh& mesh : m->meshes) DrawMeshArrays(*m, mesh);
-  glFinish();
+  // One job draws the layer; a stale depth buffer is cleared first (a draw that ended above,
+  // before reaching GL, leaves it stale for the next: nothing was drawn in between).
+  bool current = false;
+  RunOnGlThread([&] {
+    current = MakeLayerCurrent();
+    if (!current) return;
+    if (layer.depthStale) {
+      glDisable(GL_SCISSOR_TEST);
+      glClearDepth(1.0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      layer.depthStale = false;
+    }
+    LoadProjection(cam);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x1, y1, x2 - x1, y2 - y1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const Mesh& mesh : m->meshes) DrawMeshArrays(*m, mesh);
+    glFinish();
+  });
+  if (!current) return -1;
   Compose(*m, x1, y1, x2, y2);
   return 0;
 }

@@ -138,7 +138,34 @@ void KeepFullScreenOrWindow() {
 
 }  // namespace
 
+void UsePresentationWithoutGl() {
+  // Window surfaces are plain memory: no renderer (and so no OpenGL) under them.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  // Renderers are SDL's software renderer, whatever SDL_RENDER_DRIVER says.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+}
+
+const char* PresentationProblem(void* sdlWindow, void* sdlRenderer) {
+  auto* w = static_cast<SDL_Window*>(sdlWindow);
+  auto* r = static_cast<SDL_Renderer*>(sdlRenderer);
+  if (w == nullptr || r == nullptr) return "no window or no renderer";
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return "the renderer tells nothing of itself";
+  if (info.name == nullptr || std::string(info.name) != "software")
+    return "the renderer is not SDL's software renderer";
+  if ((info.flags & SDL_RENDERER_SOFTWARE) == 0 || (info.flags & SDL_RENDERER_ACCELERATED) != 0)
+    return "the renderer is not flagged as software";
+  if ((SDL_GetWindowFlags(w) & (SDL_WINDOW_OPENGL | SDL_WINDOW_VULKAN | SDL_WINDOW_METAL)) != 0)
+    return "the window was made for OpenGL or Vulkan";
+  // The software renderer draws into the window surface; SDL can put an accelerated renderer's
+  // texture under that surface (its "texture framebuffer"), which it keeps in this window data.
+  if (SDL_GetWindowData(w, "_SDL_WindowTextureData") != nullptr)
+    return "the window surface is shown through an accelerated texture";
+  return nullptr;
+}
+
 bool StartVideo() {
+  UsePresentationWithoutGl();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no display: set DISPLAY or WAYLAND_DISPLAY (%s)\n", SDL_GetError());
     return false;
@@ -165,11 +192,8 @@ bool Open(const char* title, bool windowed) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  // The window is presented without OpenGL: the shield units' and the rival's 3D pictures are
-  // rendered by Mesa off screen in this same thread, and Mesa's current-context state is one per
-  // thread, shared by its off-screen and its X11 OpenGL: a GL-presented window crashes or freezes
-  // as soon as an off-screen picture is rendered. Our frames are drawn in memory anyway.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window is presented without OpenGL (our frames are drawn in memory anyway): StartVideo
+  // sets the hints, and the renderer we get is checked below.
   if (!StartVideo()) return false;
   videoUp = true;
   Uint32 flags =
@@ -180,6 +204,14 @@ bool Open(const char* title, bool windowed) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer != nullptr) {
+    if (const char* problem = PresentationProblem(window, renderer)) {
+      // A window presented through OpenGL is a crash waiting for the first 3D picture on some
+      // systems: refuse it, loudly.
+      std::fprintf(stderr, "kit: the window is not presented in software (%s): refusing it\n",
+                   problem);
+      Close();
+      return false;
+    }
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 kScreenWidth, kScreenHeight);
   }

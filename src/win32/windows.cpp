@@ -19,6 +19,7 @@
 #include "kit/clock.h"
 #include "kit/headless.h"
 #include "kit/system.h"
+#include "kit/window.h"
 #include "win32/launcher_labels.h"
 #include "win32/win32.h"
 
@@ -542,6 +543,8 @@ void ReleaseVideo() {
 
 bool OpenSdlWindow(Window& top, const char* title) {
   if (kit::IsHeadless()) return false;
+  // Before the process's first SDL window: SDL decides then, once, how surfaces are presented.
+  kit::window_internal::UsePresentationWithoutGl();
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   static bool videoHeld = false;

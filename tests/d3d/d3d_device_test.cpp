@@ -1,3 +1,5 @@
+#include <GL/gl.h>
+#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,6 +185,47 @@ TEST_F(DeviceTest, TextureModulatesTheLitColour) {
   EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(dev_, junk, sizeof junk, &tex)));
   EXPECT_EQ(tex, nullptr);
   EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(dev_, "no/such/file.bmp", &tex)));
+}
+
+// The device's GL runs on the kit's 3D thread: it leaves none of its contexts current on the
+// caller's thread, and a context the caller has current (as a window's OpenGL context would be)
+// stays current and untouched while the device makes, textures, draws and reads a picture.
+TEST_F(DeviceTest, RendersWithoutTouchingTheCallersCurrentContext) {
+  EXPECT_EQ(OSMesaGetCurrentContext(), nullptr) << "creating the device made a context current";
+  std::vector<uint32_t> mine(16 * 16, 0);
+  OSMesaContext own = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(OSMesaMakeCurrent(own, mine.data(), GL_UNSIGNED_BYTE, 16, 16));
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  const std::vector<uint32_t> before = mine;
+
+  std::vector<uint8_t> bmp;
+  const uint32_t white = 0xffffff;
+  kit::EncodeBmp24(&white, 1, 1, 1, bmp);
+  IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
+  ID3DXMesh* mesh = MakeMesh({kUpperLeft});
+  SetDiffuse(1, 0, 0);
+  dev_->SetTexture(0, tex);
+  Frame(mesh, {0});
+  EXPECT_EQ(Pixel(80, 80), 0xff0000u) << "the device still draws";
+  dev_->SetTexture(0, nullptr);
+  mesh->Release();
+  tex->Release();
+
+  EXPECT_EQ(OSMesaGetCurrentContext(), own) << "the device changed the caller's current context";
+  glFinish();
+  EXPECT_EQ(mine, before) << "the device drew into the caller's context";
+  ASSERT_TRUE(OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0));
+  OSMesaDestroyContext(own);
+
+  mesh = MakeMesh({kUpperLeft});
+  Frame(mesh, {0});
+  EXPECT_EQ(Pixel(80, 80), 0xff0000u);
+  mesh->Release();
+  EXPECT_EQ(OSMesaGetCurrentContext(), nullptr) << "a picture left the device's context current";
 }
 
 TEST_F(DeviceTest, DepthKeepsTheNearerFaceWhateverTheOrder) {

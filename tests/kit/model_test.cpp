@@ -1,6 +1,8 @@
 // 3D models: placement through the camera and projection, per-material blend x opacity, clip,
 // brightness, the models' depth buffer and ClearScreen, animation, handles and damaged files.
 // Fixture models are small text X files written into a temporary folder.
+#include <GL/gl.h>
+#include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -283,6 +285,48 @@ TEST_F(ModelTest, TexturesComeFromTheModelsFolderAndModulateTheColour) {
   ASSERT_EQ(kit::DrawModel(m), 0);
   EXPECT_EQ(Show(Pixel(396, 300)), Show(Rgb(255, 0, 0)));
   EXPECT_EQ(Show(Pixel(403, 300)), Show(Rgb(0, 0, 255)));
+}
+
+// The models' GL runs on the kit's 3D thread: loading and drawing leave none of its contexts
+// current on the caller's thread, and a context the caller has current (as a window's OpenGL
+// context would be) stays current and untouched while a textured model is loaded and drawn.
+TEST_F(ModelTest, DrawingLeavesTheCallersCurrentContextAlone) {
+  const uint32_t texel = 0xffffff;
+  std::vector<uint8_t> bmp;
+  kit::EncodeBmp24(&texel, 1, 1, 1, bmp);
+  imagetest::WriteBytes(dir_ / "white.bmp", bmp);
+  SquareFile f;
+  f.texture = "white.bmp";
+  const int first = Load(f.Text(), "first.x");
+  ASSERT_GT(first, 0);
+  Place(first, 400, 300);
+  ASSERT_EQ(kit::DrawModel(first), 0);
+  EXPECT_EQ(OSMesaGetCurrentContext(), nullptr) << "loading or drawing left a context current";
+
+  std::vector<uint32_t> mine(16 * 16, 0);
+  OSMesaContext own = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(OSMesaMakeCurrent(own, mine.data(), GL_UNSIGNED_BYTE, 16, 16));
+  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  const std::vector<uint32_t> before = mine;
+
+  const int second = Load(f.Text(), "second.x");
+  ASSERT_GT(second, 0);
+  Place(second, 200, 150);
+  kit::ClearScreen();
+  ASSERT_EQ(kit::DrawModel(first), 0);
+  ASSERT_EQ(kit::DrawModel(second), 0);
+  EXPECT_EQ(Show(Pixel(400, 300)), Show(Rgb(102, 153, 204))) << "the models still draw";
+  EXPECT_EQ(Show(Pixel(200, 150)), Show(Rgb(102, 153, 204)));
+  EXPECT_EQ(kit::DeleteModel(second), 0);
+
+  EXPECT_EQ(OSMesaGetCurrentContext(), own) << "a model changed the caller's current context";
+  glFinish();
+  EXPECT_EQ(mine, before) << "a model drew into the caller's context";
+  ASSERT_TRUE(OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0));
+  OSMesaDestroyContext(own);
 }
 
 TEST_F(ModelRobust, HandlesAndDamagedFiles) {

@@ -2,6 +2,7 @@
 // it draws, follows the pointer through the window's scale and letterbox, answers the keyboard,
 // and quits when its window is closed; the launcher window is used by keyboard. Skipped only when
 // Xvfb itself is not installed.
+#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,12 +26,39 @@
 #include <vector>
 
 #include "frame/title_menu.h"
+#include "kit/window.h"
 #include "kit/window_geometry.h"
 #include "xvfb/xvfb_support.h"
 
 namespace {
 
 using namespace xvfb_test;
+
+// The OpenGL libraries (GLX, EGL, GLES, Vulkan, Mesa's drivers) a running process has loaded: a
+// window presented in software loads none. (Mesa's off-screen renderer and the dispatch library
+// it shares with them are not among these.)
+std::vector<std::string> GlLibrariesIn(pid_t pid) {
+  std::vector<std::string> found;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t slash = line.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string file = line.substr(slash + 1);
+    for (const char* gl : {"libGL.so", "libGLX", "libEGL", "libGLES", "libvulkan", "_dri.so"}) {
+      if (file.find(gl) != std::string::npos &&
+          std::find(found.begin(), found.end(), file) == found.end())
+        found.push_back(file);
+    }
+  }
+  return found;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& n : names) all += (all.empty() ? "" : ", ") + n;
+  return all;
+}
 
 class KitDemoUnderXvfb : public testing::Test {
  protected:
@@ -91,6 +120,18 @@ class KitDemoUnderXvfb : public testing::Test {
       demoPid_ = -1;
       WaitFor(DisplayAcceptsClients, 5s);
     }
+  }
+
+  // A game folder of its own (the built data set, empty Replay/ and TD/); the program runs there.
+  fs::path LayOutGameFolder() {
+    const fs::path built = fs::path(ZUVO_BINARY_DIR) / "game";
+    EXPECT_TRUE(fs::exists(built / "RES.tvl")) << "the build lays out the game folder";
+    const fs::path folder = dir_ / "game";
+    fs::create_directories(folder / "Replay");
+    fs::create_directories(folder / "TD" / "porigon");
+    fs::copy_file(built / "RES.tvl", folder / "RES.tvl");
+    fs::copy(built / "UDT", folder / "UDT", fs::copy_options::recursive);
+    return folder;
   }
 
   // The window with exactly this title, waited for; 0 when it does not come.
@@ -247,15 +288,10 @@ TEST_F(KitDemoUnderXvfb, ClosingTheLauncherStartsNothing) {
 // a click whose press and release arrive together (xdotool's click, like a touchpad tap) on the
 // title menu's QUIT item must end the program: the tap is seen by the menu.
 TEST_F(KitDemoUnderXvfb, AnInstantClickOnTheTitleMenuIsSeen) {
-  const fs::path built = fs::path(ZUVO_BINARY_DIR) / "game";
   const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
-  ASSERT_TRUE(fs::exists(built / "RES.tvl")) << "the build lays out the game folder";
   ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
-  const fs::path folder = dir_ / "game";
-  fs::create_directories(folder / "Replay");
-  fs::create_directories(folder / "TD" / "porigon");
-  fs::copy_file(built / "RES.tvl", folder / "RES.tvl");
-  fs::copy(built / "UDT", folder / "UDT", fs::copy_options::recursive);
+  const fs::path folder = LayOutGameFolder();
+  ASSERT_FALSE(HasFailure());
   demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
   ASSERT_GT(demoPid_, 0);
 
@@ -282,6 +318,139 @@ TEST_F(KitDemoUnderXvfb, AnInstantClickOnTheTitleMenuIsSeen) {
   Shell("xdotool click 1");
   std::optional<int> status = WaitExit(demoPid_, 15s);
   ASSERT_TRUE(status.has_value()) << "the instant click on QUIT was not seen";
+  EXPECT_EQ(*status, 0);
+}
+
+// The window is presented in software after the launcher's window (whose surface SDL presents
+// first, and decides how to present surfaces then), whatever the environment asks of SDL: the
+// demo's game window shows, and no OpenGL library is loaded into the process.
+TEST_F(KitDemoUnderXvfb, TheGameWindowAfterTheLauncherIsPresentedWithoutOpenGl) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;
+  };
+  const Case cases[] = {
+      {"SDL's own choice", {}},
+      {"an environment asking for OpenGL",
+       {{"SDL_FRAMEBUFFER_ACCELERATION", "1"}, {"SDL_RENDER_DRIVER", "opengl"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, value] : c.environment) ::setenv(name, value, 1);
+    StartDemo({"--launcher"});
+    for (const auto& [name, value] : c.environment) ::unsetenv(name);
+    unsigned long launcher = FindWindow("Zuvo kit demo launcher");
+    ASSERT_NE(launcher, 0u);
+    ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
+    Shell("xdotool windowfocus --sync " + std::to_string(launcher));
+    Shell("xdotool key Return");
+    unsigned long game = FindWindow("Zuvo kit demo");
+    ASSERT_NE(game, 0u) << "no game window (the kit refuses one presented through OpenGL)";
+    Image img = ScreenshotWhen(game, [](const Image& i) { return i.Near(100, 70, 255, 0, 0); });
+    EXPECT_TRUE(img.Near(100, 70, 255, 0, 0)) << "the game window shows the demo's drawing";
+    EXPECT_EQ(Joined(GlLibrariesIn(demoPid_)), "") << "OpenGL libraries in the process";
+    ASSERT_TRUE(CloseWindowLikeAWindowManager(game));
+    std::optional<int> status = WaitExit(demoPid_, 10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    demoPid_ = -1;
+  }
+}
+
+// The kit's check of a window's presentation, in this process on the test's display: a window
+// whose surface SDL shows through an accelerated texture (what SDL chooses by itself when the
+// first window surface is made without the kit's hints), or a renderer SDL made with OpenGL, is
+// refused; after the kit's hints, windows and their software renderers pass, whatever
+// SDL_FRAMEBUFFER_ACCELERATION says.
+TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
+  // The launcher's way: a window painted through its surface.
+  auto paintedWindow = [] {
+    SDL_Window* w = SDL_CreateWindow("launcher", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    ASSERT_NE(SDL_GetWindowSurface(w), nullptr) << SDL_GetError();
+    SDL_UpdateWindowSurface(w);
+    SDL_DestroyWindow(w);
+  };
+  // The game window's way: a window with SDL's software renderer; the check's answer.
+  auto gameWindowProblem = [](std::string* problem) {
+    SDL_Window* w = SDL_CreateWindow("game", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    const char* p = kit::window_internal::PresentationProblem(w, r);
+    *problem = p != nullptr ? p : "";
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+  };
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  paintedWindow();
+  std::string problem;
+  gameWindowProblem(&problem);
+  EXPECT_NE(problem, "") << "a surface shown through an accelerated texture passed";
+  // An OpenGL renderer, asked for by name.
+  int openGl = -1;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl") openGl = i;
+  }
+  if (openGl >= 0) {
+    SDL_Window* w = SDL_CreateWindow("gl", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(w, nullptr);
+    SDL_Renderer* r = SDL_CreateRenderer(w, openGl, 0);
+    if (r != nullptr) {
+      EXPECT_NE(kit::window_internal::PresentationProblem(w, r), nullptr)
+          << "an OpenGL renderer passed";
+      SDL_DestroyRenderer(r);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+  kit::window_internal::UsePresentationWithoutGl();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  paintedWindow();
+  for (int window = 0; window < 2; ++window) {
+    gameWindowProblem(&problem);
+    EXPECT_EQ(problem, "") << "game window " << window;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+  SDL_ResetHints();
+}
+
+// The game as a new player meets it: the launcher taken with Return, then the title left alone
+// until the attract demo plays (demoplay.txt asks for the shortest wait, 10 s). The demo's frames,
+// with the shield units' 3D pictures, are presented for a good while, and no OpenGL library is in
+// the process.
+TEST_F(KitDemoUnderXvfb, TheAttractDemoPlaysAfterTheLauncher) {
+  const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
+  ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+  const fs::path folder = LayOutGameFolder();
+  ASSERT_FALSE(HasFailure());
+  std::ofstream(folder / "demoplay.txt") << "10\n";
+  demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
+  ASSERT_GT(demoPid_, 0);
+  unsigned long launcher = FindWindow("Zuvo T.Velmora");
+  ASSERT_NE(launcher, 0u) << "no launcher";
+  ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
+  Shell("xdotool windowfocus --sync " + std::to_string(launcher));
+  Shell("xdotool key Return");
+  unsigned long game = FindWindow("Zuvo T.Velmora ver1.04h", 30s);
+  ASSERT_NE(game, 0u) << "OK did not start the game window";
+  // The demo starts 10 s after the title; 15 s more of it.
+  std::optional<int> ended = WaitExit(demoPid_, 25s);
+  EXPECT_FALSE(ended.has_value()) << "the game ended with status " << ended.value_or(0)
+                                  << " (139: a crash)";
+  if (ended.has_value()) {
+    demoPid_ = -1;
+    return;
+  }
+  EXPECT_EQ(Joined(GlLibrariesIn(demoPid_)), "") << "OpenGL libraries in the process";
+  ASSERT_TRUE(CloseWindowLikeAWindowManager(game));
+  std::optional<int> status = WaitExit(demoPid_, 15s);
+  ASSERT_TRUE(status.has_value()) << "the game did not quit when its window was closed";
   EXPECT_EQ(*status, 0);
 }
 
