@@ -467,6 +467,7 @@ void ResetConfigScreenGlobals() {
   volumeKnobImage = -1;
   ResetToDefault(manualImages);
   meleeManualImage = -1;
+  configSaveFailed = 0;
 }
 
 }  // namespace game

@@ -180,6 +180,8 @@ void ResetReplayRecordGlobals() {
   ResetToDefault(replayStageLife);
   ResetToDefault(replayStageChips);
   ResetToDefault(replayStageMissiles);
+  replayRecordingLost = 0;
+  replayLastStageFlushed = 0;
 }
 
 }  // namespace game

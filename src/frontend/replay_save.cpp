@@ -250,6 +250,7 @@ void ResetReplaySaveGlobals() {
   replayTitleEntryOpen = 0;
   replaySaveDone = 0;
   replayTitleInput = -1;
+  replaySaveFailed = 0;
 }
 
 }  // namespace game
