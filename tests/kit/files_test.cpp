@@ -28,6 +28,7 @@ class KitFiles : public ::testing::Test {
     kit::SetStreamTable(kit::PlainStreamTable());
   }
   void TearDown() override {
+    kit::SetStreamTable(kit::PlainStreamTable());  // a test may install a broken set
     fs::current_path(previous_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
