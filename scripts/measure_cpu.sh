@@ -9,8 +9,8 @@
 # ZUVO_MEASURE_SECONDS: length of each measurement (default 10). ZUVO_MEASURE_DISPLAY: the Xvfb
 # display number (default 46). ZUVO_MEASURE_STAGE=0 measures the title only. ZUVO_MEASURE_SHOTS:
 # a folder that gets a screenshot of the window as each measurement starts (to see what ran).
-# ZUVO_MEASURE_STAGE_WAIT: seconds from the difficulty's click to the stage's measurement (12). The environment is
-# passed to the game.
+# ZUVO_MEASURE_STAGE_WAIT: seconds from the difficulty's click to the stage's measurement (12).
+# The environment is passed to the game.
 # Needs Xvfb and xdotool (scripts/setup.sh installs them) and a built game folder
 # (build/game: `cmake --build --preset ci --target zuvo game_folder`).
 set -euo pipefail
