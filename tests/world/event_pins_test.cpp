@@ -1,7 +1,7 @@
 // The in-stage events' own arithmetic, frame by frame: where the hidden frigates come out, the
 // ambush's camera and zoom while the scripted missile flies and where the rival waits after it,
-// the red rival's slowing flight and where it waits after it, and the duel arrival's clock and
-// its two passing clouds.
+// the red rival's slowing flight and where it waits after it, and the duel arrival's set-up, its
+// clocks, its camera, its two passing clouds and the stage clear at its end.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,6 +20,7 @@
 #include "world/camera.h"
 #include "world/events.h"
 #include "world/messages.h"
+#include "world/stage.h"
 #include "world/zones.h"
 
 namespace game {
@@ -292,6 +293,139 @@ TEST_F(EventPins, DuelArrivalCloudsPassAgainstTheRivalsFlight) {
     EXPECT_EQ(firstCount, 16) << "4 x 4 at scale 1";
     EXPECT_EQ(secondCount, 36) << "6 x 6 at scale 1.5";
   }
+}
+
+// Event 6's set-up: the stage's units give way to the duel rival (slot 1) and its shield body
+// (slot 0); the rival is placed at (12000, 14000) facing -2.8 rad, the pilot is drawn at screen x
+// 350, the zoom-out stops, and the camera pans to (11500, 13600) in 10 frames, a tenth of the way
+// a frame from wherever it was.
+TEST_F(EventPins, DuelArrivalPlacesTheRivalAndPansToItsPath) {
+  struct Row {
+    double cameraX, cameraY;
+    double stepX, stepY;
+  };
+  for (const Row& r : {Row{9000.0, 12000.0, 250.0, 160.0}, Row{12500.0, 14100.0, -100.0, -50.0},
+                       Row{11500.0, 13600.0, 0.0, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << "camera " << r.cameraX << ", " << r.cameraY);
+    units.fill(Unit{});
+    Place(5, kBehaviourFrigateCore, kDrawMiddleTurretB, 950, 300.0, 300.0);
+    cameraX = r.cameraX;
+    cameraY = r.cameraY;
+    cameraPanFrames = 0;
+    playerScreenX = 400;
+    zoomOutFrames = 25;
+    SetUpEvent(6);
+    const Unit& rival = units[1];
+    EXPECT_EQ(rival.behaviour, kBehaviourDuelRival);
+    EXPECT_EQ(rival.x, 12000.0);
+    EXPECT_EQ(rival.y, 14000.0);
+    EXPECT_EQ(rival.heading, -2.8);
+    EXPECT_EQ(rival.aimAngle, -2.8);
+    EXPECT_EQ(units[0].behaviour, kBehaviourRivalShieldBody);
+    EXPECT_EQ(units[5].alive, 0) << "the stage's units are gone";
+    EXPECT_EQ(playerScreenX, 350);
+    EXPECT_EQ(zoomOutFrames, 0);
+    EXPECT_EQ(cameraPanFrames, 10);
+    EXPECT_NEAR(cameraPanStepX, r.stepX, 1e-9);
+    EXPECT_NEAR(cameraPanStepY, r.stepY, 1e-9);
+  }
+  playerScreenX = 400;
+}
+
+// Event 6's frame: cutsceneTimerA counts 0..124 and cutsceneTimerB 0..184, each back to 0 when it
+// passes its top; the rival flies 6 px a frame along its heading (vx, vy) and the camera moves by
+// the same (added to the frame's motion); once line 717 raises the phase to 1 the camera pans to
+// 100 px left of where the rival now is and the phase becomes 2.
+TEST_F(EventPins, DuelArrivalClocksAndCameraFollowTheRival) {
+  struct Row {
+    int a, b;
+    double heading;
+    int phase;
+    int aAfter, bAfter;
+    int phaseAfter;
+  };
+  const Row rows[] = {
+      {0, 0, -2.8, 0, 1, 1, 0},        {123, 183, -2.8, 0, 124, 184, 0},
+      {124, 184, -2.8, 2, 0, 0, 2},    {124, 60, -2.0, 1, 0, 61, 2},
+      {10, 184, 0.5, 1, 11, 0, 2},     {60, 124, 1.9, 0, 61, 125, 0},
+  };
+  const double startX = 12000.0;
+  const double startY = 14000.0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "A " << r.a << " B " << r.b << " phase " << r.phase);
+    units.fill(Unit{});
+    Unit& rival = Place(1, kBehaviourDuelRival, kDrawDuelRival, 1000, startX, startY);
+    rival.heading = r.heading;
+    cutsceneTimerA = r.a;
+    cutsceneTimerB = r.b;
+    cutscenePhase = static_cast<int8_t>(r.phase);
+    cameraPanFrames = 0;
+    cameraPanStepX = cameraPanStepY = 0.0;
+    cameraX = 11000.0;
+    cameraY = 13500.0;
+    double panX = 3.0;  // a pan already running this frame
+    double panY = -2.0;
+    UpdateEvent(6, panX, panY);
+    EXPECT_EQ(cutsceneTimerA, r.aAfter);
+    EXPECT_EQ(cutsceneTimerB, r.bAfter);
+    const double vx = 6.0 * std::cos(r.heading);
+    const double vy = 6.0 * std::sin(r.heading);
+    EXPECT_NEAR(rival.vx, vx, 1e-12);
+    EXPECT_NEAR(rival.vy, vy, 1e-12);
+    EXPECT_NEAR(rival.x, startX + vx, 1e-9);
+    EXPECT_NEAR(rival.y, startY + vy, 1e-9);
+    EXPECT_NEAR(panX, 3.0 + vx, 1e-9);
+    EXPECT_NEAR(panY, -2.0 + vy, 1e-9);
+    EXPECT_EQ(cutscenePhase, r.phaseAfter);
+    if (r.phase == 1) {
+      EXPECT_EQ(cameraPanFrames, 10);
+      EXPECT_NEAR(cameraPanStepX, (startX + vx - 100.0 - 11000.0) * 0.1, 1e-9);
+      EXPECT_NEAR(cameraPanStepY, (startY + vy - 13500.0) * 0.1, 1e-9);
+    } else {
+      EXPECT_EQ(cameraPanFrames, 0);
+      EXPECT_EQ(cameraPanStepX, 0.0);
+      EXPECT_EQ(cameraPanStepY, 0.0);
+    }
+  }
+}
+
+// Event 6's end: the rival and its shield body are removed and the stage is cleared, which needs
+// the stage still in play: the clear that asked for the event has already stopped it, so then
+// nothing more changes.
+TEST_F(EventPins, DuelArrivalEndsInAStageClear) {
+  struct Row {
+    uint8_t playing;
+    int objective, targets, clearFrame;
+    int objectiveAfter, targetsAfter, clearFrameAfter;
+  };
+  const Row rows[] = {{1, 3, 2, -1, 0, 0, 705}, {1, 1, 0, -1, 0, 0, 705}, {0, 3, 1, 605, 3, 1, 605}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "playing " << int{r.playing} << " objective " << r.objective);
+    units.fill(Unit{});
+    Place(0, kBehaviourRivalShieldBody, kDrawMiddleTurretB, 11000);
+    Place(1, kBehaviourDuelRival, kDrawDuelRival, 1000);
+    Place(2, kBehaviourFrigateCore, kDrawMiddleTurretB, 950);
+    stageNumber = 6;
+    stageFrame = 700;
+    playActive = r.playing;
+    objectiveType = static_cast<uint8_t>(r.objective);
+    targetsLeft = static_cast<uint8_t>(r.targets);
+    allClearFrame = r.clearFrame;
+    EndEvent(6);
+    EXPECT_EQ(units[0].alive, 0);
+    EXPECT_EQ(units[0].life, 0);
+    EXPECT_EQ(units[1].alive, 0);
+    EXPECT_EQ(units[1].life, 0);
+    EXPECT_EQ(units[2].alive, 1) << "only the rival and its body";
+    EXPECT_EQ(objectiveType, r.objectiveAfter);
+    EXPECT_EQ(targetsLeft, r.targetsAfter);
+    EXPECT_EQ(allClearFrame, r.clearFrameAfter);
+    EXPECT_EQ(playActive, 0);
+  }
+  stageFrame = 0;
+  allClearFrame = -1;
+  objectiveType = 1;
+  targetsLeft = 0;
 }
 
 }  // namespace
