@@ -84,18 +84,7 @@ void PlayListedReplay() {
   const game::ReplayListEntry& e = game::replayList[0];
   int stage = e.lastStage >= 1 && e.lastStage <= 7 ? e.lastStage : 1;
   ResetBetweenInputs();
-  game::replaySlot = 0;
-  game::stageNumber = stage;
-  for (size_t i = 1; i < 10; ++i) game::stageScores[i] = -1;
-  game::stageScores[0] = 0;
-  game::stageScores[static_cast<size_t>(stage)] = 0;
-  game::storyMode = e.story;
-  game::scene = 22;
-  game::shieldBreakCount = 0;
-  game::missilesEvaded = 0;
-  game::missilesShotDown = 0;
-  game::chips = 0;
-  if (game::LoadReplay(0, stage, game::storyMode) == 0) return;
+  if (game::BeginReplayPlayback(0, stage) == 0) return;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
   // The replay scene, its events and the result screen: the playback ends when it leaves them.

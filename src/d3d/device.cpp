@@ -12,6 +12,7 @@
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
+#include "kit/gl_texture.h"
 #include "kit/gl_thread.h"
 
 namespace d3d {
@@ -137,15 +138,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
     device->RunRecordedGl();
     current = device->MakeCurrent();
     if (!current) return;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    // Point sampling, wrapped addressing.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    name = kit::UploadBgraTexture(w, h, pixels.data());
   });
   if (!current) return E_FAIL;
   IDirect3DTexture9* texture = new (std::nothrow) IDirect3DTexture9();

@@ -337,6 +337,22 @@ int FindNextReplaySlot() {
   return 20;
 }
 
+int BeginReplayPlayback(int slot, int stage) {
+  const ReplayListEntry& e = replayList[static_cast<size_t>(slot)];
+  replaySlot = static_cast<int8_t>(slot);
+  stageNumber = stage;
+  for (size_t i = 1; i < 10; ++i) stageScores[i] = -1;
+  stageScores[0] = 0;
+  stageScores[static_cast<size_t>(stage)] = 0;
+  storyMode = e.story;
+  scene = 22;
+  shieldBreakCount = 0;
+  missilesEvaded = 0;
+  missilesShotDown = 0;
+  chips = 0;
+  return LoadReplay(slot, stage, storyMode);
+}
+
 void StartDemoPlay() {
   ScanReplayFiles();
   int index = kDemoListIndex;
@@ -355,19 +371,7 @@ void StartDemoPlay() {
     }
     demoRotation = static_cast<int8_t>(index + 1);
   }
-  const ReplayListEntry& entry = replayList[static_cast<size_t>(index)];
-  stageNumber = start;
-  for (size_t i = 1; i < 10; ++i) stageScores[i] = -1;
-  stageScores[0] = 0;
-  stageScores[static_cast<size_t>(start)] = 0;
-  storyMode = entry.story;
-  scene = 22;
-  shieldBreakCount = 0;
-  missilesEvaded = 0;
-  missilesShotDown = 0;
-  chips = 0;
-  replaySlot = static_cast<int8_t>(index);
-  if (LoadReplay(index, start, storyMode)) {
+  if (BeginReplayPlayback(index, start)) {
     LoadPlayAssets();
     InitStage(difficultyCode, 1);
     demoPlaying = 1;
@@ -403,18 +407,7 @@ int HoveredStage(const ReplayListEntry& e) {
 void StartPlayback(int stage) {
   kit::PlaySoundHandle(seOk, 1, 1);
   kit::DrawImageRotated(400, 300, 1.0, 0.0, loadingImage, 1, 0);
-  const ReplayListEntry& e = replayList[static_cast<size_t>(replaySlot)];
-  stageNumber = stage;
-  for (size_t i = 1; i < 10; ++i) stageScores[i] = -1;
-  stageScores[0] = 0;
-  stageScores[static_cast<size_t>(stage)] = 0;
-  storyMode = e.story;
-  scene = 22;
-  shieldBreakCount = 0;
-  missilesEvaded = 0;
-  missilesShotDown = 0;
-  chips = 0;
-  if (LoadReplay(replaySlot, stage, storyMode) == 0) {
+  if (BeginReplayPlayback(replaySlot, stage) == 0) {
     ReturnToTitle(22);
     return;
   }

@@ -45,6 +45,10 @@ struct ReplayListEntry;
 // The score text of stage row `stage` (1..7) in the play menu's stage list: "---------" for a
 // stage not played, else "%08d0" of its score.
 std::string ReplayStageScoreText(const ReplayListEntry& entry, int stage);
+// Starts the playback of list entry slot from stage `stage` as the play menu does: the replay
+// scene, that stage's score alone counted, the entry's mode, the play counters cleared, then
+// LoadReplay. 1 loaded, 0 failed.
+int BeginReplayPlayback(int slot, int stage);
 // The play menu (slot list, stage list, start of playback).
 void RunReplayPlayMenu();
 // The next list entry in use from demoRotation on; 20 (the built-in demo) when none is.

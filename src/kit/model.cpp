@@ -17,6 +17,7 @@
 
 #include "kit/bmp_codec.h"
 #include "kit/files.h"
+#include "kit/gl_texture.h"
 #include "kit/gl_thread.h"
 #include "kit/handles.h"
 #include "kit/model_depth.h"
@@ -298,14 +299,7 @@ unsigned LoadTexture(const std::string& folder, const char* name) {
   GLuint tex = 0;
   RunOnGlThread([&] {
     if (!MakeLayerCurrent()) return;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    tex = UploadBgraTexture(w, h, pixels.data());
   });
   return tex;
 }

@@ -13,6 +13,7 @@
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
+#include "support/callers_gl_context.h"
 
 using namespace d3d;
 
@@ -75,6 +76,22 @@ class DeviceTest : public testing::Test {
     D3DMATERIAL9 m;
     m.Diffuse = {r, g, b, 1};
     dev_->SetMaterial(&m);
+  }
+
+  // Draws subset 0 of `mesh` with diffuse (r, g, b) and a texture made from a 1x1 BMP of colour
+  // `texel` (0xRRGGBB), and gives *got the pixel at (80, 80). The texture is unset and released
+  // after. Call through ASSERT_NO_FATAL_FAILURE.
+  void DrawWithTexel(ID3DXMesh* mesh, uint32_t texel, float r, float g, float b, uint32_t* got) {
+    std::vector<uint8_t> bmp;
+    kit::EncodeBmp24(&texel, 1, 1, 1, bmp);
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
+    SetDiffuse(r, g, b);
+    dev_->SetTexture(0, tex);
+    Frame(mesh, {0});
+    *got = Pixel(80, 80);
+    dev_->SetTexture(0, nullptr);
+    tex->Release();
   }
 
   // Pixel (x, y) of the back buffer through LockRect, as 0xRRGGBB.
@@ -161,27 +178,18 @@ TEST_F(DeviceTest, LightingAmbientAndEmissive) {
 }
 
 TEST_F(DeviceTest, TextureModulatesTheLitColour) {
-  // A 1x1 BMP, pure green; material diffuse half grey: texel x diffuse = (0, 128, 0).
-  std::vector<uint8_t> bmp;
-  const uint32_t green = 0x00ff00;
-  kit::EncodeBmp24(&green, 1, 1, 1, bmp);
-  IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
+  // Pure green texel, material diffuse half grey: texel x diffuse = (0, 128, 0).
   ID3DXMesh* mesh = MakeMesh({kUpperLeft});
-  SetDiffuse(0.5f, 0.5f, 0.5f);
-  dev_->SetTexture(0, tex);
-  Frame(mesh, {0});
-  uint32_t got = Pixel(80, 80);
+  uint32_t got = 0;
+  ASSERT_NO_FATAL_FAILURE(DrawWithTexel(mesh, 0x00ff00, 0.5f, 0.5f, 0.5f, &got));
   EXPECT_EQ(got & 0xff00ffu, 0u);
   EXPECT_NEAR(static_cast<int>((got >> 8) & 0xff), 128, 1);
-  dev_->SetTexture(0, nullptr);
   Frame(mesh, {0});
   EXPECT_NEAR(static_cast<int>(Pixel(80, 80) & 0xff), 128, 1);  // untextured: grey
   mesh->Release();
-  tex->Release();
   // A damaged texture is refused and leaves no texture behind.
   const uint8_t junk[] = {'B', 'M', 1, 2, 3};
-  tex = reinterpret_cast<IDirect3DTexture9*>(1);
+  IDirect3DTexture9* tex = reinterpret_cast<IDirect3DTexture9*>(1);
   EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemory(dev_, junk, sizeof junk, &tex)));
   EXPECT_EQ(tex, nullptr);
   EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileA(dev_, "no/such/file.bmp", &tex)));
@@ -192,34 +200,17 @@ TEST_F(DeviceTest, TextureModulatesTheLitColour) {
 // stays current and untouched while the device makes, textures, draws and reads a picture.
 TEST_F(DeviceTest, RendersWithoutTouchingTheCallersCurrentContext) {
   EXPECT_EQ(OSMesaGetCurrentContext(), nullptr) << "creating the device made a context current";
-  std::vector<uint32_t> mine(16 * 16, 0);
-  OSMesaContext own = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(OSMesaMakeCurrent(own, mine.data(), GL_UNSIGNED_BYTE, 16, 16));
-  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFinish();
-  const std::vector<uint32_t> before = mine;
+  testutil::CallersGlContext own;
+  ASSERT_NO_FATAL_FAILURE(own.Start(0, 1, 0));
 
-  std::vector<uint8_t> bmp;
-  const uint32_t white = 0xffffff;
-  kit::EncodeBmp24(&white, 1, 1, 1, bmp);
-  IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(dev_, bmp.data(), bmp.size(), &tex), S_OK);
   ID3DXMesh* mesh = MakeMesh({kUpperLeft});
-  SetDiffuse(1, 0, 0);
-  dev_->SetTexture(0, tex);
-  Frame(mesh, {0});
-  EXPECT_EQ(Pixel(80, 80), 0xff0000u) << "the device still draws";
-  dev_->SetTexture(0, nullptr);
+  uint32_t got = 0;
+  ASSERT_NO_FATAL_FAILURE(DrawWithTexel(mesh, 0xffffff, 1, 0, 0, &got));
+  EXPECT_EQ(got, 0xff0000u) << "the device still draws";
   mesh->Release();
-  tex->Release();
 
-  EXPECT_EQ(OSMesaGetCurrentContext(), own) << "the device changed the caller's current context";
-  glFinish();
-  EXPECT_EQ(mine, before) << "the device drew into the caller's context";
-  ASSERT_TRUE(OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0));
-  OSMesaDestroyContext(own);
+  own.ExpectUntouched("the device");
+  own.End();
 
   mesh = MakeMesh({kUpperLeft});
   Frame(mesh, {0});

@@ -13,6 +13,7 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
+#include "support/callers_gl_context.h"
 
 namespace {
 
@@ -303,14 +304,8 @@ TEST_F(ModelTest, DrawingLeavesTheCallersCurrentContextAlone) {
   ASSERT_EQ(kit::DrawModel(first), 0);
   EXPECT_EQ(OSMesaGetCurrentContext(), nullptr) << "loading or drawing left a context current";
 
-  std::vector<uint32_t> mine(16 * 16, 0);
-  OSMesaContext own = OSMesaCreateContextExt(OSMESA_BGRA, 0, 0, 0, nullptr);
-  ASSERT_NE(own, nullptr);
-  ASSERT_TRUE(OSMesaMakeCurrent(own, mine.data(), GL_UNSIGNED_BYTE, 16, 16));
-  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glFinish();
-  const std::vector<uint32_t> before = mine;
+  testutil::CallersGlContext own;
+  ASSERT_NO_FATAL_FAILURE(own.Start(0, 0, 1));
 
   const int second = Load(f.Text(), "second.x");
   ASSERT_GT(second, 0);
@@ -322,11 +317,8 @@ TEST_F(ModelTest, DrawingLeavesTheCallersCurrentContextAlone) {
   EXPECT_EQ(Show(Pixel(200, 150)), Show(Rgb(102, 153, 204)));
   EXPECT_EQ(kit::DeleteModel(second), 0);
 
-  EXPECT_EQ(OSMesaGetCurrentContext(), own) << "a model changed the caller's current context";
-  glFinish();
-  EXPECT_EQ(mine, before) << "a model drew into the caller's context";
-  ASSERT_TRUE(OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0));
-  OSMesaDestroyContext(own);
+  own.ExpectUntouched("a model");
+  own.End();
 }
 
 TEST_F(ModelRobust, HandlesAndDamagedFiles) {

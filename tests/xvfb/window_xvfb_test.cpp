@@ -134,6 +134,22 @@ class KitDemoUnderXvfb : public testing::Test {
     return folder;
   }
 
+  // Starts the game in `folder` and takes its launcher with Return (window mode); *game is the
+  // game window that opens. Call through ASSERT_NO_FATAL_FAILURE.
+  void StartGameThroughLauncher(const fs::path& folder, unsigned long* game) {
+    const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+    demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
+    ASSERT_GT(demoPid_, 0);
+    unsigned long launcher = FindWindow("Zuvo T.Velmora");
+    ASSERT_NE(launcher, 0u) << "no launcher";
+    ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
+    Shell("xdotool windowfocus --sync " + std::to_string(launcher));
+    Shell("xdotool key Return");
+    *game = FindWindow("Zuvo T.Velmora ver1.04h", 30s);
+    ASSERT_NE(*game, 0u) << "OK did not start the game window";
+  }
+
   // The window with exactly this title, waited for; 0 when it does not come.
   unsigned long FindWindow(const std::string& title, std::chrono::milliseconds timeout = 15s) {
     unsigned long id = 0;
@@ -288,20 +304,10 @@ TEST_F(KitDemoUnderXvfb, ClosingTheLauncherStartsNothing) {
 // a click whose press and release arrive together (xdotool's click, like a touchpad tap) on the
 // title menu's QUIT item must end the program: the tap is seen by the menu.
 TEST_F(KitDemoUnderXvfb, AnInstantClickOnTheTitleMenuIsSeen) {
-  const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
-  ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
   const fs::path folder = LayOutGameFolder();
   ASSERT_FALSE(HasFailure());
-  demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
-  ASSERT_GT(demoPid_, 0);
-
-  unsigned long launcher = FindWindow("Zuvo T.Velmora");
-  ASSERT_NE(launcher, 0u) << "no launcher";
-  ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
-  Shell("xdotool windowfocus --sync " + std::to_string(launcher));
-  Shell("xdotool key Return");
-  unsigned long game = FindWindow("Zuvo T.Velmora ver1.04h", 30s);
-  ASSERT_NE(game, 0u) << "OK did not start the game window";
+  unsigned long game = 0;
+  ASSERT_NO_FATAL_FAILURE(StartGameThroughLauncher(folder, &game));
   const std::string id = std::to_string(game);
   // The title is up once the window shows more than black.
   Image title = ScreenshotWhen(game, [](const Image& i) {
@@ -425,20 +431,11 @@ TEST_F(KitDemoUnderXvfb, PresentationCheckRefusesWhatIsNotSoftware) {
 // with the shield units' 3D pictures, are presented for a good while, and no OpenGL library is in
 // the process.
 TEST_F(KitDemoUnderXvfb, TheAttractDemoPlaysAfterTheLauncher) {
-  const std::string program = std::string(ZUVO_BINARY_DIR) + "/bin/zuvo";
-  ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
   const fs::path folder = LayOutGameFolder();
   ASSERT_FALSE(HasFailure());
   std::ofstream(folder / "demoplay.txt") << "10\n";
-  demoPid_ = Spawn({program}, dir_ / "demo.log", folder);
-  ASSERT_GT(demoPid_, 0);
-  unsigned long launcher = FindWindow("Zuvo T.Velmora");
-  ASSERT_NE(launcher, 0u) << "no launcher";
-  ScreenshotWhen(launcher, [](const Image& i) { return i.Near(5, 5, 255, 255, 255, 8); });
-  Shell("xdotool windowfocus --sync " + std::to_string(launcher));
-  Shell("xdotool key Return");
-  unsigned long game = FindWindow("Zuvo T.Velmora ver1.04h", 30s);
-  ASSERT_NE(game, 0u) << "OK did not start the game window";
+  unsigned long game = 0;
+  ASSERT_NO_FATAL_FAILURE(StartGameThroughLauncher(folder, &game));
   // The demo starts 10 s after the title; 15 s more of it.
   std::optional<int> ended = WaitExit(demoPid_, 25s);
   EXPECT_FALSE(ended.has_value()) << "the game ended with status " << ended.value_or(0)

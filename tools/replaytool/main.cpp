@@ -596,19 +596,7 @@ int Play(const Options& o) {
     std::fprintf(stderr, "replaytool: the file records no stage to play\n");
     return 1;
   }
-  // As the play menu starts a playback.
-  game::replaySlot = static_cast<int8_t>(slot);
-  game::stageNumber = stage;
-  for (size_t i = 1; i < 10; ++i) game::stageScores[i] = -1;
-  game::stageScores[0] = 0;
-  game::stageScores[static_cast<size_t>(stage)] = 0;
-  game::storyMode = e.story;
-  game::scene = 22;
-  game::shieldBreakCount = 0;
-  game::missilesEvaded = 0;
-  game::missilesShotDown = 0;
-  game::chips = 0;
-  if (game::LoadReplay(slot, stage, game::storyMode) == 0) {
+  if (game::BeginReplayPlayback(slot, stage) == 0) {
     std::fprintf(stderr, "replaytool: the replay cannot be loaded from stage %d\n", stage);
     return 1;
   }
