@@ -23,10 +23,11 @@ if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   # The long whole-run determinism tests (replay round trips, event replays, the story run, stage
-  # runs played twice) run ten times slower here and add no path the shorter tests and the replay
+  # runs played twice) and the long walks through the ending's staff roll and the configuration
+  # screen's pictures run ten times slower here and add no path the shorter tests and the replay
   # step below do not already take under the sanitizers: they run in the optimised build only.
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb \
-    -E '^(ReplayRoundTrip|ReplayEvents|StoryRun|StageScriptRun)\.'
+    -E '^(ReplayRoundTrip|ReplayEvents|StoryRun|StageScriptRun|Ending|ConfigManual)\.'
 fi
 
 cmake --preset ci >/dev/null
