@@ -1,13 +1,33 @@
 #include "kit/x_mesh_check.h"
 
+#include <assimp/fast_atof.h>
+#include <assimp/mesh.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "kit/stream_services.h"
+
+// The canonical file is what the mesh library's binary reader (assimp 5.2.5, XFileParser) takes
+// token for token:
+//   header   "xof 0303bin 0032" (32-bit floats)
+//   object   name token (0x01, dword length, bytes) of its type, its instance name as another name
+//            token unless it has none, 0x0A, its data, its nested objects, 0x0B
+//   numbers  in the order the library reads them, each run of whole numbers as one integer list
+//            (0x06, dword count, dwords) and each run of floats as one float list (0x07, dword
+//            count, 32-bit floats). The library's ReadInt/ReadFloat read a list's word and count
+//            only when no number of the last list is left, so a list whose count is the number of
+//            reads of its run leaves the count at 0 exactly where the run ends, where the next
+//            token or list begins
+//   string   0x02, dword length, bytes, then 0x14 (the library steps over the two bytes after a
+//            string whatever they are)
+//   reference  0x0A, its name token, 0x0B
+// Only the objects the library uses are written, in its shapes; templates, headers, GUIDs and
+// every object it passes over are left out.
 
 namespace kit {
 namespace {
@@ -18,15 +38,8 @@ constexpr int kMaxDepth = 128;
 constexpr size_t kMaxInflated = size_t{64} << 20;
 // Output of one compressed block at most, as the library reserves it per block.
 constexpr size_t kCompressedBlock = 32786;
-
-enum class Kind : uint8_t { Name, String, Number, Open, Close, Other };
-
-struct Token {
-  Kind kind = Kind::Other;
-  bool whole = false;  // a number the library can read as a count or an index
-  uint32_t value = 0;  // as the library reads a whole number
-  std::string_view text;
-};
+// Bytes of one name, string or number at most.
+constexpr size_t kMaxWord = 65535;
 
 std::string Str(uint64_t v) { return std::to_string(v); }
 
@@ -36,126 +49,9 @@ uint32_t Dword(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// ---- Tokens of the text form ----
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool Ends(char c) {
-  return IsSpace(c) || c == ';' || c == ',' || c == '{' || c == '}' || c == '"' || c == '\0';
-}
-
-std::string TextTokens(std::string_view s, std::vector<Token>& out) {
-  size_t i = 0;
-  while (i < s.size()) {
-    char c = s[i];
-    if (IsSpace(c) || c == ';' || c == ',' || c == '\0') {
-      ++i;
-    } else if (c == '#' || (c == '/' && i + 1 < s.size() && s[i + 1] == '/')) {
-      while (i < s.size() && s[i] != '\n') ++i;
-    } else if (c == '{' || c == '}') {
-      out.push_back({c == '{' ? Kind::Open : Kind::Close, false, 0, s.substr(i, 1)});
-      ++i;
-    } else if (c == '"') {
-      size_t end = s.find('"', i + 1);
-      if (end == std::string_view::npos) return "a text string is not closed";
-      out.push_back({Kind::String, false, 0, s.substr(i + 1, end - i - 1)});
-      i = end + 1;
-    } else if (c == '<') {
-      size_t end = s.find('>', i + 1);
-      if (end == std::string_view::npos) return "a GUID is not closed";
-      out.push_back({Kind::Other, false, 0, s.substr(i, end + 1 - i)});
-      i = end + 1;
-    } else if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
-      // A whole number is read as the library reads it: 32 bits, wrapping, a minus negating.
-      size_t start = i;
-      bool negative = c == '-';
-      if (c == '-' || c == '+') ++i;
-      uint32_t v = 0;
-      bool digits = false;
-      while (i < s.size() && IsDigit(s[i])) {
-        v = v * 10u + static_cast<uint32_t>(s[i] - '0');
-        digits = true;
-        ++i;
-      }
-      bool whole = digits;
-      while (i < s.size() && !Ends(s[i])) {  // fraction, exponent, "1.#IND00"
-        whole = false;
-        ++i;
-      }
-      if (!digits && i == start + 1 && c != '.') return "a sign without a number";
-      out.push_back({Kind::Number, whole, negative ? 0u - v : v, s.substr(start, i - start)});
-    } else {
-      size_t start = i;
-      while (i < s.size() && !Ends(s[i])) ++i;
-      out.push_back({Kind::Name, false, 0, s.substr(start, i - start)});
-    }
-  }
-  return {};
-}
-
-// ---- Tokens of the binary form ----
-
-std::string BinaryTokens(std::string_view s, bool doubles, std::vector<Token>& out) {
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-  const size_t n = s.size();
-  const size_t floatSize = doubles ? 8 : 4;
-  size_t i = 0;
-  auto need = [&](size_t bytes) { return n - i >= bytes; };
-  while (i < n) {
-    if (!need(2)) return "the file ends inside a token";
-    uint16_t token = Word(p + i);
-    i += 2;
-    switch (token) {
-      case 1:    // name
-      case 2: {  // string
-        if (!need(4)) return "the file ends inside a token";
-        uint32_t len = Dword(p + i);
-        i += 4;
-        if (!need(len)) return "a name or string of " + Str(len) + " bytes runs past the end";
-        out.push_back({token == 1 ? Kind::Name : Kind::String, false, 0, s.substr(i, len)});
-        i += len;
-        // A string ends with its separator token.
-        if (token == 2 && need(2) && (Word(p + i) == 0x13 || Word(p + i) == 0x14)) i += 2;
-        break;
-      }
-      case 3:  // one integer
-        if (!need(4)) return "the file ends inside a token";
-        out.push_back({Kind::Number, true, Dword(p + i), {}});
-        i += 4;
-        break;
-      case 5:  // GUID
-        if (!need(16)) return "the file ends inside a token";
-        out.push_back({Kind::Other, false, 0, {}});
-        i += 16;
-        break;
-      case 6:    // integer list
-      case 7: {  // float list
-        if (!need(4)) return "the file ends inside a token";
-        uint32_t count = Dword(p + i);
-        i += 4;
-        size_t element = token == 6 ? 4 : floatSize;
-        if (count > (n - i) / element)
-          return "a list declares " + Str(count) + " numbers, but only " + Str((n - i) / element) +
-                 " fit in the rest of the file";
-        for (uint32_t k = 0; k < count; ++k) {
-          out.push_back({Kind::Number, token == 6, Dword(p + i), {}});
-          i += element;
-        }
-        break;
-      }
-      case 0x0a: out.push_back({Kind::Open, false, 0, {}}); break;
-      case 0x0b: out.push_back({Kind::Close, false, 0, {}}); break;
-      case 0x1f: out.push_back({Kind::Name, false, 0, "template"}); break;
-      default:
-        // Punctuation and the type keywords of templates.
-        if ((token >= 0x0c && token <= 0x14) || (token >= 0x28 && token <= 0x34)) {
-          out.push_back({Kind::Other, false, 0, {}});
-          break;
-        }
-        return "unknown binary token " + Str(token);
-    }
-  }
-  return {};
+// A word of the file as a reason shows it.
+std::string Shown(std::string_view s) {
+  return "\"" + std::string(s.substr(0, 32)) + (s.size() > 32 ? "...\"" : "\"");
 }
 
 // ---- The compressed forms ----
@@ -205,26 +101,347 @@ std::string Inflate(const uint8_t* p, size_t n, std::string& out) {
   return {};
 }
 
+// ---- Tokens of both forms ----
+
+enum class Tok : uint8_t { End, Bad, Open, Close, Name, Number, String, Guid, Other };
+// A number of the text form is its text; those of the binary form carry their type.
+enum class NumType : uint8_t { Text, Int, Float };
+
+struct Token {
+  Tok kind = Tok::End;
+  NumType type = NumType::Text;
+  uint32_t bits = 0;      // a binary number: the whole number, or the float's bits
+  std::string_view text;  // a name, a string, a number of the text form
+};
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\0';
+}
+bool Ends(char c) {
+  return IsSpace(c) || c == ';' || c == ',' || c == '{' || c == '}' || c == '"';
+}
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+
+// Reads the tokens of the text form (after the header line) or of the binary form (after the
+// header). Copies look ahead.
+class Lexer {
+ public:
+  Lexer(std::string_view s, bool text, bool doubles) : s_(s), text_(text), doubles_(doubles) {}
+
+  Token Next() { return text_ ? NextText() : NextBinary(); }
+  // Why the last Bad token is bad.
+  const std::string& Error() const { return error_; }
+
+  // How many numbers follow before anything else, counting no further than `limit`. False (with
+  // the reason in `why`) when a damaged token comes first.
+  bool NumbersAhead(uint64_t limit, uint64_t& n, std::string& why) const {
+    Lexer l = *this;
+    n = 0;
+    while (n < limit) {
+      if (l.left_ > 0) {  // the rest of a binary list at once
+        uint64_t take = std::min<uint64_t>(l.left_, limit - n);
+        l.left_ -= static_cast<uint32_t>(take);
+        l.i_ += take * l.element_;
+        n += take;
+        continue;
+      }
+      Token t = l.Next();
+      if (t.kind == Tok::Bad) {
+        why = l.error_;
+        return false;
+      }
+      if (t.kind != Tok::Number) break;
+      ++n;
+    }
+    return true;
+  }
+
+ private:
+  Token Bad(std::string why) {
+    error_ = std::move(why);
+    i_ = s_.size();
+    return {Tok::Bad, NumType::Text, 0, {}};
+  }
+
+  Token NextText() {
+    const size_t n = s_.size();
+    while (i_ < n) {
+      char c = s_[i_];
+      if (IsSpace(c) || c == ';' || c == ',') {
+        ++i_;
+      } else if (c == '#' || (c == '/' && i_ + 1 < n && s_[i_ + 1] == '/')) {
+        // A comment runs to the end of its line, which a CR ends as well as an LF.
+        while (i_ < n && s_[i_] != '\n' && s_[i_] != '\r') ++i_;
+      } else {
+        break;
+      }
+    }
+    if (i_ >= n) return {};
+    const char c = s_[i_];
+    if (c == '{' || c == '}') {
+      ++i_;
+      return {c == '{' ? Tok::Open : Tok::Close, NumType::Text, 0, {}};
+    }
+    if (c == '"' || c == '<') {
+      const char close = c == '"' ? '"' : '>';
+      size_t end = s_.find(close, i_ + 1);
+      if (end == std::string_view::npos)
+        return Bad(c == '"' ? "a text string is not closed" : "a GUID is not closed");
+      Token t{c == '"' ? Tok::String : Tok::Guid, NumType::Text, 0,
+              s_.substr(i_ + 1, end - i_ - 1)};
+      i_ = end + 1;
+      if (t.text.size() > kMaxWord) return Bad("a string of " + Str(t.text.size()) + " bytes");
+      return t;
+    }
+    size_t start = i_;
+    while (i_ < n && !Ends(s_[i_])) ++i_;
+    if (i_ - start > kMaxWord) return Bad("a word of " + Str(i_ - start) + " bytes");
+    return {StartsNumber(c) ? Tok::Number : Tok::Name, NumType::Text, 0,
+            s_.substr(start, i_ - start)};
+  }
+
+  Token NextBinary() {
+    const auto* p = reinterpret_cast<const uint8_t*>(s_.data());
+    const size_t n = s_.size();
+    if (left_ > 0) {
+      --left_;
+      Token t{Tok::Number, listInts_ ? NumType::Int : NumType::Float, Dword(p + i_), {}};
+      if (element_ == 8) {  // a 64-bit float, narrowed as the library narrows it
+        double d = 0;
+        std::memcpy(&d, p + i_, 8);
+        float f = static_cast<float>(d);
+        std::memcpy(&t.bits, &f, 4);
+      }
+      i_ += element_;
+      return t;
+    }
+    while (true) {
+      if (i_ >= n) return {};
+      if (n - i_ < 2) return Bad("the file ends inside a token");
+      const uint16_t token = Word(p + i_);
+      i_ += 2;
+      switch (token) {
+        case 1:    // name
+        case 2: {  // string
+          if (n - i_ < 4) return Bad("the file ends inside a token");
+          uint32_t len = Dword(p + i_);
+          i_ += 4;
+          if (len > n - i_)
+            return Bad("a name or string of " + Str(len) + " bytes runs past the end");
+          if (len > kMaxWord) return Bad("a name or string of " + Str(len) + " bytes");
+          Token t{token == 1 ? Tok::Name : Tok::String, NumType::Text, 0, s_.substr(i_, len)};
+          i_ += len;
+          if (token == 2) {  // a string ends with its separator token
+            if (n - i_ < 2 || (Word(p + i_) != 0x13 && Word(p + i_) != 0x14))
+              return Bad("a string lacks the separator after it");
+            i_ += 2;
+          }
+          return t;
+        }
+        case 3:  // one integer
+          if (n - i_ < 4) return Bad("the file ends inside a token");
+          i_ += 4;
+          return {Tok::Number, NumType::Int, Dword(p + i_ - 4), {}};
+        case 5:  // GUID
+          if (n - i_ < 16) return Bad("the file ends inside a token");
+          i_ += 16;
+          return {Tok::Guid, NumType::Text, 0, {}};
+        case 6:    // integer list
+        case 7: {  // float list
+          if (n - i_ < 4) return Bad("the file ends inside a token");
+          const uint32_t count = Dword(p + i_);
+          i_ += 4;
+          const size_t element = token == 6 ? 4 : doubles_ ? 8 : 4;
+          if (count > (n - i_) / element)
+            return Bad("a list declares " + Str(count) + " numbers, but only " +
+                       Str((n - i_) / element) + " fit in the rest of the file");
+          if (count == 0) continue;
+          left_ = count;
+          listInts_ = token == 6;
+          element_ = element;
+          return NextBinary();
+        }
+        case 0x0a: return {Tok::Open, NumType::Text, 0, {}};
+        case 0x0b: return {Tok::Close, NumType::Text, 0, {}};
+        case 0x13:  // "," and ";" only separate
+        case 0x14: continue;
+        case 0x1f: return {Tok::Name, NumType::Text, 0, "template"};
+        default:
+          // Other punctuation and the type keywords of templates.
+          if ((token >= 0x0c && token <= 0x12) || (token >= 0x28 && token <= 0x34))
+            return {Tok::Other, NumType::Text, 0, {}};
+          return Bad("unknown binary token " + Str(token));
+      }
+    }
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+  bool text_;
+  bool doubles_;
+  // Numbers left of the binary list being read, their type and size.
+  uint32_t left_ = 0;
+  bool listInts_ = false;
+  size_t element_ = 4;
+  std::string error_;
+};
+
+// What the library's number reader throws at a word that does not start as a number (its own
+// error type is not exported from the library).
+struct NotANumber {
+  template <class... T>
+  explicit NotANumber(T&&...) {}
+};
+
+// A float written as text, read with the mesh library's own reader and its special cases, so it
+// comes out as the library made it from the text. False when the word is not all a number.
+bool TextFloat(std::string_view word, uint32_t& bits) {
+  float f = 0.0f;
+  if (word != "1.#IND00" && word != "-1.#IND00" && word != "1.#QNAN0") {
+    const std::string z(word);  // the reader wants the text to end with a zero
+    try {
+      if (Assimp::fast_atoreal_move<float, NotANumber>(z.c_str(), f) != z.c_str() + z.size())
+        return false;
+    } catch (const NotANumber&) {
+      return false;
+    }
+  }
+  std::memcpy(&bits, &f, 4);
+  return true;
+}
+
+// A whole number written as text, as the library reads it: an optional minus, digits, 32 bits
+// wrapping.
+bool TextWhole(std::string_view word, uint32_t& v) {
+  const bool negative = !word.empty() && word[0] == '-';
+  if (negative) word.remove_prefix(1);
+  if (word.empty()) return false;
+  v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10u + static_cast<uint32_t>(c - '0');
+  }
+  if (negative) v = 0u - v;
+  return true;
+}
+
+// ---- The canonical file ----
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) { out_ = "xof 0303bin 0032"; }
+
+  void Name(std::string_view s) {
+    EndRun();
+    Word(1);
+    Dword(static_cast<uint32_t>(s.size()));
+    out_ += s;
+  }
+  void String(std::string_view s) {
+    EndRun();
+    Word(2);
+    Dword(static_cast<uint32_t>(s.size()));
+    out_ += s;
+    Word(0x14);
+  }
+  void Open() {
+    EndRun();
+    Word(0x0a);
+  }
+  void Close() {
+    EndRun();
+    Word(0x0b);
+  }
+  // Type, instance name unless it has none, "{".
+  void Head(std::string_view type, std::string_view name) {
+    Name(type);
+    if (!name.empty()) Name(name);
+    Open();
+  }
+  // Where the number went, for Patch.
+  size_t Int(uint32_t v) { return Number(6, v); }
+  void Float(uint32_t bits) { Number(7, bits); }
+  void Patch(size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out_[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  }
+
+ private:
+  void Word(uint16_t v) {
+    out_ += static_cast<char>(v & 0xFF);
+    out_ += static_cast<char>(v >> 8);
+  }
+  void Dword(uint32_t v) {
+    Word(static_cast<uint16_t>(v & 0xFFFF));
+    Word(static_cast<uint16_t>(v >> 16));
+  }
+  size_t Number(uint16_t list, uint32_t v) {
+    if (run_ != list) {
+      EndRun();
+      Word(list);
+      runCountAt_ = out_.size();
+      Dword(0);
+      run_ = list;
+    }
+    ++runCount_;
+    const size_t at = out_.size();
+    Dword(v);
+    return at;
+  }
+  void EndRun() {
+    if (run_ == 0) return;
+    Patch(runCountAt_, runCount_);
+    run_ = 0;
+    runCount_ = 0;
+  }
+
+  std::string& out_;
+  uint16_t run_ = 0;  // 6 or 7 while a list is open
+  size_t runCountAt_ = 0;
+  uint32_t runCount_ = 0;
+};
+
 // ---- The objects ----
+
+struct Head {
+  std::string_view type;
+  std::string_view name;
+};
 
 struct MeshFacts {
   uint32_t vertices = 0;
   std::vector<uint32_t> faceSizes;
+  unsigned textureSets = 0;
+  unsigned colourSets = 0;
 };
 
-class Walker {
+enum class Took : uint8_t { Yes, No, Failed };
+Took Taken(bool ok) { return ok ? Took::Yes : Took::Failed; }
+
+// Reads the file's objects, checks each as it goes and writes the ones the library uses. Each
+// known object reads its data in the library's order and shape; what follows its data may only
+// be nested objects and references.
+class Reader {
  public:
-  explicit Walker(const std::vector<Token>& tokens) : t_(tokens) {}
+  Reader(const Lexer& lexer, std::string& out) : lex_(lexer), w_(out) {}
 
   std::string Run() {
-    while (i_ < t_.size() && error_.empty()) {
-      const Token& k = t_[i_];
-      if (k.kind == Kind::Close) {
-        ++i_;  // the library passes over a stray brace at the top
-      } else if (k.kind == Kind::Name && k.text == "template") {
+    while (error_.empty()) {
+      Token t = lex_.Next();
+      if (t.kind == Tok::End) break;
+      if (t.kind == Tok::Bad) {
+        Fail(lex_.Error());
+      } else if (t.kind == Tok::Close) {
+        // the library passes over a stray brace at the top
+      } else if (t.kind == Tok::Name && t.text == "template") {
         SkipTemplate();
-      } else if (k.kind == Kind::Name) {
-        Object(1, nullptr);
+      } else if (t.kind == Tok::Name) {
+        Head h;
+        if (!ReadHead(t, h)) {
+          Fail("data outside of any object");
+          break;
+        }
+        Took took = TopObject(h);
+        if (took == Took::No) Skip(h.type, 1);
       } else {
         Fail("data outside of any object");
       }
@@ -237,248 +454,421 @@ class Walker {
     if (error_.empty()) error_ = std::move(why);
     return false;
   }
+  static std::string S(std::string_view s) { return std::string(s); }
 
-  void SkipTemplate() {
-    ++i_;
-    while (i_ < t_.size() && t_[i_].kind != Kind::Open) ++i_;
-    if (i_ >= t_.size()) {
-      Fail("a template without its body");
-      return;
+  // ---- Structure ----
+
+  // A type name, an optional instance name and GUID, then "{": true, and read through the "{",
+  // when one starts at `first`.
+  bool ReadHead(const Token& first, Head& h) {
+    Lexer l = lex_;
+    Token t = l.Next();
+    std::string_view name;
+    if (t.kind == Tok::Name || (t.kind == Tok::Number && t.type == NumType::Text)) {
+      name = t.text;
+      t = l.Next();
     }
-    int depth = 0;
-    for (; i_ < t_.size(); ++i_) {
-      if (t_[i_].kind == Kind::Open) ++depth;
-      if (t_[i_].kind == Kind::Close && --depth == 0) {
-        ++i_;
-        return;
-      }
-    }
-    Fail("a template is not closed");
+    if (t.kind == Tok::Guid) t = l.Next();
+    if (t.kind == Tok::Bad) return Fail(l.Error());
+    if (t.kind != Tok::Open) return false;
+    lex_ = l;
+    h = {first.text, name};
+    return true;
   }
 
-  // Type name, optional instance name and GUID, "{", data, nested objects and references, "}".
-  bool Object(int depth, const MeshFacts* mesh) {
-    if (depth > kMaxDepth) return Fail("objects nested deeper than " + Str(kMaxDepth));
-    std::string type(t_[i_].text);
-    ++i_;
-    // An instance name may look like a number ("Frame 1stBone {").
-    if (i_ + 1 < t_.size() && (t_[i_].kind == Kind::Name || t_[i_].kind == Kind::Number) &&
-        (t_[i_ + 1].kind == Kind::Open || t_[i_ + 1].kind == Kind::Other))
-      ++i_;
-    if (i_ < t_.size() && t_[i_].kind == Kind::Other) ++i_;
-    if (i_ >= t_.size() || t_[i_].kind != Kind::Open)
-      return Fail("object " + type + " lacks its opening brace");
-    ++i_;
-    std::vector<const Token*> data;
-    std::vector<std::string_view> strings;
-    bool checked = false;
-    bool dataAfterObjects = false;
-    MeshFacts facts;
+  // Writes the head of a known object.
+  bool Begin(std::string_view type, const Head& h) {
+    // The library would take a name "{" for the brace itself.
+    if (h.name == "{") return Fail("an object named {");
+    w_.Head(type, h.name);
+    return true;
+  }
+
+  // Passes over an object the library does not use (its "{" read), keeping count of the depth.
+  bool Skip(std::string_view type, int depth) {
+    int open = 0;  // braces opened inside it
     while (true) {
-      if (i_ >= t_.size()) return Fail("object " + type + " is not closed");
-      const Token& k = t_[i_];
-      if (k.kind == Kind::Close) {
-        ++i_;
-        break;
-      }
-      if (k.kind == Kind::Number || k.kind == Kind::String) {
-        if (checked) dataAfterObjects = true;
-        if (k.kind == Kind::Number) data.push_back(&k);
-        if (k.kind == Kind::String) strings.push_back(k.text);
-        ++i_;
-      } else if (k.kind == Kind::Open) {
-        // A reference: "{ name }" or "{ }".
-        ++i_;
-        if (i_ < t_.size() && t_[i_].kind == Kind::Name) ++i_;
-        if (i_ < t_.size() && t_[i_].kind == Kind::Other) ++i_;
-        if (i_ >= t_.size() || t_[i_].kind != Kind::Close)
-          return Fail("a reference in " + type + " is not closed");
-        ++i_;
-      } else if (k.kind == Kind::Name && !Known(type) && !StartsObject(i_)) {
-        ++i_;  // a word among the data of an object the library passes over
-      } else if (k.kind == Kind::Name) {
-        if (!checked && !Check(type, data, strings, mesh, facts)) return false;
-        checked = true;
-        if (!Object(depth + 1, type == "Mesh" ? &facts : nullptr)) return false;
-      } else {
-        if (Known(type)) return Fail("unexpected token in " + type);
-        ++i_;
-      }
+      Token t = lex_.Next();
+      if (t.kind == Tok::Bad) return Fail(lex_.Error());
+      if (t.kind == Tok::End) return Fail("object " + S(type) + " is not closed");
+      if (t.kind == Tok::Open && depth + ++open > kMaxDepth)
+        return Fail("objects nested deeper than " + Str(kMaxDepth));
+      if (t.kind == Tok::Close && open-- == 0) return true;
     }
-    if (!checked && !Check(type, data, strings, mesh, facts)) return false;
-    if (dataAfterObjects && Known(type)) return Fail("data after the objects nested in " + type);
+  }
+
+  bool SkipTemplate() {
+    while (true) {
+      Token t = lex_.Next();
+      if (t.kind == Tok::Bad) return Fail(lex_.Error());
+      if (t.kind == Tok::End) return Fail("a template without its body");
+      if (t.kind == Tok::Open) return Skip("template", 1);
+    }
+  }
+
+  // "{ name }" after its "{": the name, empty when it has none.
+  bool Reference(std::string_view type, std::string_view& name) {
+    Token t = lex_.Next();
+    if (t.kind == Tok::Name || (t.kind == Tok::Number && t.type == NumType::Text)) {
+      name = t.text;
+      t = lex_.Next();
+    }
+    if (t.kind == Tok::Guid) t = lex_.Next();
+    if (t.kind == Tok::Bad) return Fail(lex_.Error());
+    if (t.kind != Tok::Close) return Fail("a reference in " + S(type) + " is not closed");
     return true;
   }
 
-  // A type name, an optional instance name and GUID, then "{".
-  bool StartsObject(size_t at) const {
-    ++at;
-    if (at + 1 < t_.size() && (t_[at].kind == Kind::Name || t_[at].kind == Kind::Number) &&
-        (t_[at + 1].kind == Kind::Open || t_[at + 1].kind == Kind::Other))
-      ++at;
-    if (at < t_.size() && t_[at].kind == Kind::Other) ++at;
-    return at < t_.size() && t_[at].kind == Kind::Open;
+  // A reference the library uses: written, with its name.
+  bool KeptReference(std::string_view type, std::string_view name) {
+    if (name.empty()) return Fail("a reference without a name in " + S(type));
+    if (name == "{") return Fail("a reference named {");
+    w_.Open();
+    w_.Name(name);
+    w_.Close();
+    return true;
   }
 
-  static bool Known(const std::string& type) {
-    for (const char* k : {"Mesh", "MeshNormals", "MeshTextureCoords", "MeshVertexColors",
-                          "MeshMaterialList", "SkinWeights", "XSkinMeshHeader",
-                          "FrameTransformMatrix", "AnimTicksPerSecond", "Material", "AnimationKey"})
-      if (type == k) return true;
-    return false;
+  // The rest of a known object after its data, through its closing brace: nested objects go to
+  // `child` (which tells whether it took one; the rest are passed over) and references to
+  // `reference` (which may pass them over).
+  template <class Child, class Ref>
+  bool Rest(std::string_view type, int depth, Child&& child, Ref&& reference) {
+    bool nested = false;
+    while (true) {
+      Token t = lex_.Next();
+      switch (t.kind) {
+        case Tok::Close: w_.Close(); return true;
+        case Tok::End: return Fail("object " + S(type) + " is not closed");
+        case Tok::Bad: return Fail(lex_.Error());
+        case Tok::Open: {
+          std::string_view name;
+          if (!Reference(type, name) || !reference(name)) return false;
+          nested = true;
+          break;
+        }
+        case Tok::Name: {
+          Head h;
+          if (!ReadHead(t, h))
+            return Fail("unexpected word " + Shown(t.text) + " in " + S(type));
+          if (depth + 1 > kMaxDepth) return Fail("objects nested deeper than " + Str(kMaxDepth));
+          Took took = child(h, depth + 1);
+          if (took == Took::Failed || (took == Took::No && !Skip(h.type, depth + 1))) return false;
+          nested = true;
+          break;
+        }
+        case Tok::Number: {
+          if (nested) return Fail("data after the objects nested in " + S(type));
+          uint64_t more = 0;
+          std::string why;
+          if (!lex_.NumbersAhead(UINT64_MAX, more, why)) return Fail(why);
+          return Fail(S(type) + " holds " + Str(more + 1) + " numbers too many");
+        }
+        case Tok::String:
+          if (nested) return Fail("data after the objects nested in " + S(type));
+          return Fail(S(type) + " holds a text string where none belongs");
+        default: return Fail("unexpected token in " + S(type));
+      }
+    }
+  }
+  // Rest for an object that holds nothing the library reads after its data.
+  bool Close(std::string_view type, int depth) {
+    return Rest(
+        type, depth, [](const Head&, int) { return Took::No; },
+        [](std::string_view) { return true; });
+  }
+  static bool PassOver(std::string_view) { return true; }
+
+  // ---- Data ----
+
+  // The next number as a whole number, written out; `at` gets where it went.
+  bool Int(std::string_view type, const char* what, uint32_t& v, size_t* at = nullptr) {
+    Token t = lex_.Next();
+    if (t.kind == Tok::Bad) return Fail(lex_.Error());
+    if (t.kind != Tok::Number) return Fail(S(type) + " ends before its " + what);
+    if (t.type == NumType::Float || (t.type == NumType::Text && !TextWhole(t.text, v)))
+      return Fail(S(type) + ": " + what + " is not a whole number");
+    if (t.type == NumType::Int) v = t.bits;
+    size_t where = w_.Int(v);
+    if (at != nullptr) *at = where;
+    return true;
+  }
+  // A count of things of at least `per` numbers each, which must fit in the numbers that follow.
+  bool Count(std::string_view type, const char* what, uint32_t per, uint32_t& n) {
+    if (!Int(type, what, n)) return false;
+    const uint64_t need = uint64_t{n} * per;
+    uint64_t have = 0;
+    std::string why;
+    if (!lex_.NumbersAhead(need, have, why)) return Fail(why);
+    if (have < need)
+      return Fail(S(type) + " declares " + Str(n) + " " + what + ", but holds data for at most " +
+                  Str(have / per));
+    return true;
+  }
+  bool Index(std::string_view type, const char* what, uint32_t limit) {
+    uint32_t v = 0;
+    if (!Int(type, what, v)) return false;
+    if (v >= limit)
+      return Fail(S(type) + ": " + what + " " + Str(v) + " is past the " + Str(limit) +
+                  " there are");
+    return true;
+  }
+  bool Floats(std::string_view type, const char* what, uint64_t n) {
+    for (uint64_t k = 0; k < n; ++k) {
+      Token t = lex_.Next();
+      if (t.kind == Tok::Bad) return Fail(lex_.Error());
+      if (t.kind != Tok::Number) return Fail(S(type) + " ends before its " + what);
+      uint32_t bits = t.bits;
+      if (t.type == NumType::Int)
+        return Fail(S(type) + ": a whole number where a float belongs (" + what + ")");
+      if (t.type == NumType::Text && !TextFloat(t.text, bits))
+        return Fail(S(type) + ": " + Shown(t.text) + " is not a number");
+      w_.Float(bits);
+    }
+    return true;
+  }
+  bool String(std::string_view type, const char* missing) {
+    Token t = lex_.Next();
+    if (t.kind == Tok::Bad) return Fail(lex_.Error());
+    if (t.kind != Tok::String) return Fail(S(type) + " without its " + missing);
+    w_.String(t.text);
+    return true;
   }
 
-  // Reads the object's numbers in order, as the library does.
-  class Numbers {
-   public:
-    Numbers(Walker& w, const std::string& type, const std::vector<const Token*>& data)
-        : w_(w), type_(type), data_(data) {}
-    size_t Left() const { return data_.size() - at_; }
-    // A count of things of `per` numbers each, which must fit in the numbers left.
-    bool Count(const char* what, size_t per, uint32_t& n) {
-      if (!Whole(what, n)) return false;
-      if (n > Left() / per)
-        return w_.Fail(type_ + " declares " + Str(n) + " " + what + ", but holds data for at most " +
-                       Str(Left() / per));
-      return true;
-    }
-    bool Whole(const char* what, uint32_t& v) {
-      if (at_ >= data_.size()) return w_.Fail(type_ + " ends before its " + what);
-      const Token* k = data_[at_++];
-      if (!k->whole) return w_.Fail(type_ + ": " + what + " is not a whole number");
-      v = k->value;
-      return true;
-    }
-    bool Index(const char* what, uint32_t limit) {
-      uint32_t v = 0;
-      if (!Whole(what, v)) return false;
-      if (v >= limit)
-        return w_.Fail(type_ + ": " + what + " " + Str(v) + " is past the " + Str(limit) +
-                       " there are");
-      return true;
-    }
-    bool Skip(size_t n) {
-      if (n > Left()) return w_.Fail(type_ + " ends before its data");
-      at_ += n;
-      return true;
-    }
-    bool Done() {
-      if (Left() != 0) return w_.Fail(type_ + " holds " + Str(Left()) + " numbers too many");
-      return true;
-    }
+  // ---- The objects the library uses ----
 
-   private:
-    Walker& w_;
-    const std::string& type_;
-    const std::vector<const Token*>& data_;
-    size_t at_ = 0;
-  };
+  Took TopObject(const Head& h) {
+    if (h.type == "Frame") return Taken(Frame(h, 1));
+    if (h.type == "Mesh") return Taken(Mesh(h, 1));
+    if (h.type == "Material") return Taken(Material(h, 1));
+    if (h.type == "AnimTicksPerSecond") return Taken(Fixed(h, 1, "AnimTicksPerSecond", 1, 0));
+    if (h.type == "AnimationSet") return Taken(AnimationSet(h, 1));
+    return Took::No;
+  }
 
-  bool Check(const std::string& type, const std::vector<const Token*>& data,
-             const std::vector<std::string_view>& strings, const MeshFacts* mesh,
-             MeshFacts& facts) {
-    Numbers r(*this, type, data);
-    uint32_t n = 0;
-    if (type == "Mesh") {
-      if (!r.Count("vertices", 3, facts.vertices) || !r.Skip(size_t{3} * facts.vertices))
-        return false;
-      uint32_t faces = 0;
-      if (!r.Count("faces", 4, faces)) return false;
-      facts.faceSizes.reserve(faces);
-      for (uint32_t f = 0; f < faces; ++f) {
-        if (!r.Count("face indices", 1, n)) return false;
-        if (n < 3) return Fail("Mesh: a face with " + Str(n) + " corners");
-        for (uint32_t c = 0; c < n; ++c)
-          if (!r.Index("vertex index", facts.vertices)) return false;
-        facts.faceSizes.push_back(n);
-      }
-      return r.Done();
-    }
-    if (type == "FrameTransformMatrix") return r.Skip(16) && r.Done();
-    if (type == "AnimTicksPerSecond") return r.Skip(1) && r.Done();
-    if (type == "Material") return r.Skip(11) && r.Done();
-    if (type == "AnimationKey") {
-      uint32_t keyType = 0;
-      uint32_t keys = 0;
-      if (!r.Whole("key type", keyType)) return false;
-      if (keyType > 4) return Fail("AnimationKey: unknown key type " + Str(keyType));
-      const uint32_t size = keyType == 0 ? 4 : keyType <= 2 ? 3 : 16;
-      if (!r.Count("keys", 2 + size, keys)) return false;
-      for (uint32_t k = 0; k < keys; ++k) {
-        uint32_t got = 0;
-        if (!r.Skip(1) || !r.Whole("key size", got)) return false;
-        if (got != size)
-          return Fail("AnimationKey: a key of " + Str(got) + " values where " + Str(size) +
-                      " belong");
-        if (!r.Skip(size)) return false;
-      }
-      return r.Done();
-    }
-    if (mesh == nullptr) return true;  // the rest only count inside a mesh
-    const size_t faces = mesh->faceSizes.size();
-    if (type == "MeshNormals") {
-      uint32_t normals = 0;
-      if (!r.Count("normals", 3, normals) || !r.Skip(size_t{3} * normals)) return false;
-      if (!r.Count("faces", 4, n)) return false;
-      if (n != faces)
-        return Fail("MeshNormals: " + Str(n) + " faces for a mesh of " + Str(faces));
-      for (size_t f = 0; f < faces; ++f) {
-        uint32_t size = 0;
-        if (!r.Whole("face size", size)) return false;
-        if (size != mesh->faceSizes[f])
-          return Fail("MeshNormals: face " + Str(f) + " has " + Str(size) + " corners, not " +
-                      Str(mesh->faceSizes[f]));
-        for (uint32_t c = 0; c < size; ++c)
-          if (!r.Index("normal index", normals)) return false;
-      }
-      return r.Done();
-    }
-    if (type == "MeshTextureCoords") {
-      if (!r.Count("texture coordinates", 2, n)) return false;
-      if (n != mesh->vertices)
-        return Fail("MeshTextureCoords: " + Str(n) + " for " + Str(mesh->vertices) + " vertices");
-      return r.Skip(size_t{2} * n) && r.Done();
-    }
-    if (type == "MeshVertexColors") {
-      if (!r.Count("colours", 5, n)) return false;
+  // An object of `ints` whole numbers, then `floats` floats.
+  bool Fixed(const Head& h, int depth, std::string_view type, int ints, int floats) {
+    if (!Begin(type, h)) return false;
+    uint32_t v = 0;
+    for (int k = 0; k < ints; ++k)
+      if (!Int(type, "numbers", v)) return false;
+    return Floats(type, "numbers", floats) && Close(type, depth);
+  }
+
+  bool Frame(const Head& h, int depth) {
+    if (!Begin("Frame", h)) return false;
+    return Rest(
+        "Frame", depth,
+        [&](const Head& c, int d) {
+          if (c.type == "Frame") return Taken(Frame(c, d));
+          if (c.type == "FrameTransformMatrix")
+            return Taken(Fixed(c, d, "FrameTransformMatrix", 0, 16));
+          if (c.type == "Mesh") return Taken(Mesh(c, d));
+          return Took::No;
+        },
+        PassOver);
+  }
+
+  bool Mesh(const Head& h, int depth) {
+    if (!Begin("Mesh", h)) return false;
+    MeshFacts m;
+    uint32_t faces = 0;
+    if (!Count("Mesh", "vertices", 3, m.vertices) ||
+        !Floats("Mesh", "vertices", uint64_t{3} * m.vertices) ||
+        !Count("Mesh", "faces", 4, faces))
+      return false;
+    m.faceSizes.reserve(faces);  // as many as the numbers that follow can hold
+    for (uint32_t f = 0; f < faces; ++f) {
+      uint32_t n = 0;
+      if (!Count("Mesh", "face indices", 1, n)) return false;
+      if (n < 3) return Fail("Mesh: a face with " + Str(n) + " corners");
       for (uint32_t c = 0; c < n; ++c)
-        if (!r.Index("vertex index", mesh->vertices) || !r.Skip(4)) return false;
-      return r.Done();
+        if (!Index("Mesh", "vertex index", m.vertices)) return false;
+      m.faceSizes.push_back(n);
     }
-    if (type == "MeshMaterialList") {
-      uint32_t materials = 0;
-      if (!r.Whole("material count", materials)) return false;
-      // Materials are objects, not numbers: the count is bounded by the file's tokens instead.
-      if (materials > t_.size())
-        return Fail("MeshMaterialList declares " + Str(materials) +
-                    " materials, more than the file could hold");
-      if (!r.Count("face materials", 1, n)) return false;
-      if (n != faces && n != 1)
-        return Fail("MeshMaterialList: " + Str(n) + " face materials for " + Str(faces) +
-                    " faces");
-      for (uint32_t f = 0; f < n; ++f)
-        if (!r.Index("material index", materials > 0 ? materials : 1)) return false;
-      return r.Done();
+    return Rest(
+        "Mesh", depth,
+        [&](const Head& c, int d) {
+          if (c.type == "MeshNormals") return Taken(Normals(c, d, m));
+          if (c.type == "MeshTextureCoords") return Taken(TextureCoords(c, d, m));
+          if (c.type == "MeshVertexColors") return Taken(VertexColours(c, d, m));
+          if (c.type == "MeshMaterialList") return Taken(MaterialList(c, d, m));
+          if (c.type == "SkinWeights") return Taken(SkinWeights(c, d, m));
+          if (c.type == "XSkinMeshHeader") return Taken(Fixed(c, d, "XSkinMeshHeader", 3, 0));
+          return Took::No;
+        },
+        PassOver);
+  }
+
+  bool Normals(const Head& h, int depth, const MeshFacts& m) {
+    constexpr std::string_view kType = "MeshNormals";
+    if (!Begin(kType, h)) return false;
+    uint32_t normals = 0;
+    uint32_t faces = 0;
+    if (!Count(kType, "normals", 3, normals) || !Floats(kType, "normals", uint64_t{3} * normals) ||
+        !Count(kType, "faces", 4, faces))
+      return false;
+    if (faces != m.faceSizes.size())
+      return Fail("MeshNormals: " + Str(faces) + " faces for a mesh of " +
+                  Str(m.faceSizes.size()));
+    for (size_t f = 0; f < faces; ++f) {
+      uint32_t size = 0;
+      if (!Int(kType, "face size", size)) return false;
+      if (size != m.faceSizes[f])
+        return Fail("MeshNormals: face " + Str(f) + " has " + Str(size) + " corners, not " +
+                    Str(m.faceSizes[f]));
+      for (uint32_t c = 0; c < size; ++c)
+        if (!Index(kType, "normal index", normals)) return false;
     }
-    if (type == "SkinWeights") {
-      if (strings.size() != 1) return Fail("SkinWeights without its bone name");
-      if (!r.Count("weights", 2, n)) return false;
-      for (uint32_t w = 0; w < n; ++w)
-        if (!r.Index("weight's vertex index", mesh->vertices)) return false;
-      return r.Skip(n) && r.Skip(16) && r.Done();
-    }
-    if (type == "XSkinMeshHeader") return r.Skip(3) && r.Done();
+    return Close(kType, depth);
+  }
+
+  bool TextureCoords(const Head& h, int depth, MeshFacts& m) {
+    constexpr std::string_view kType = "MeshTextureCoords";
+    if (m.textureSets == AI_MAX_NUMBER_OF_TEXTURECOORDS)
+      return Fail("Mesh holds more than " + Str(AI_MAX_NUMBER_OF_TEXTURECOORDS) +
+                  " sets of texture coordinates");
+    ++m.textureSets;
+    uint32_t n = 0;
+    if (!Begin(kType, h) || !Count(kType, "texture coordinates", 2, n)) return false;
+    if (n != m.vertices)
+      return Fail("MeshTextureCoords: " + Str(n) + " for " + Str(m.vertices) + " vertices");
+    return Floats(kType, "texture coordinates", uint64_t{2} * n) && Close(kType, depth);
+  }
+
+  bool VertexColours(const Head& h, int depth, MeshFacts& m) {
+    constexpr std::string_view kType = "MeshVertexColors";
+    if (m.colourSets == AI_MAX_NUMBER_OF_COLOR_SETS)
+      return Fail("Mesh holds more than " + Str(AI_MAX_NUMBER_OF_COLOR_SETS) + " colour sets");
+    ++m.colourSets;
+    uint32_t n = 0;
+    if (!Begin(kType, h) || !Count(kType, "colours", 5, n)) return false;
+    if (n != m.vertices)
+      return Fail("MeshVertexColors: " + Str(n) + " for " + Str(m.vertices) + " vertices");
+    for (uint32_t c = 0; c < n; ++c)
+      if (!Index(kType, "vertex index", m.vertices) || !Floats(kType, "colours", 4)) return false;
+    return Close(kType, depth);
+  }
+
+  bool MaterialList(const Head& h, int depth, const MeshFacts& m) {
+    constexpr std::string_view kType = "MeshMaterialList";
+    if (!Begin(kType, h)) return false;
+    uint32_t declared = 0;
+    size_t countAt = 0;
+    uint32_t n = 0;
+    if (!Int(kType, "material count", declared, &countAt) ||
+        !Count(kType, "face materials", 1, n))
+      return false;
+    if (n != m.faceSizes.size() && n != 1)
+      return Fail("MeshMaterialList: " + Str(n) + " face materials for " +
+                  Str(m.faceSizes.size()) + " faces");
+    std::vector<uint32_t> indices(n);
+    for (uint32_t& index : indices)
+      if (!Int(kType, "material index", index)) return false;
+    // The materials it holds, as objects and references, are what the indices may name: the
+    // declared count is written as that number.
+    uint32_t materials = 0;
+    bool ok = Rest(
+        kType, depth,
+        [&](const Head& c, int d) {
+          if (c.type != "Material") return Took::No;
+          ++materials;
+          return Taken(Material(c, d));
+        },
+        [&](std::string_view name) {
+          ++materials;
+          return KeptReference(kType, name);
+        });
+    if (!ok) return false;
+    w_.Patch(countAt, materials);
+    for (uint32_t index : indices)
+      if (index >= materials)
+        return Fail("MeshMaterialList: material index " + Str(index) + " is past the " +
+                    Str(materials) + " there are");
     return true;
   }
 
-  const std::vector<Token>& t_;
-  size_t i_ = 0;
+  bool Material(const Head& h, int depth) {
+    if (!Begin("Material", h)) return false;
+    // Diffuse RGBA, specular exponent, specular RGB, emissive RGB.
+    if (!Floats("Material", "colours", 11)) return false;
+    return Rest(
+        "Material", depth,
+        [&](const Head& c, int d) {
+          if (c.type == "TextureFilename" || c.type == "TextureFileName")
+            return Taken(FileName(c, d, "TextureFilename"));
+          if (c.type == "NormalmapFilename" || c.type == "NormalmapFileName")
+            return Taken(FileName(c, d, "NormalmapFilename"));
+          return Took::No;
+        },
+        PassOver);
+  }
+
+  bool FileName(const Head& h, int depth, std::string_view type) {
+    return Begin(type, h) && String(type, "file name") && Close(type, depth);
+  }
+
+  bool SkinWeights(const Head& h, int depth, const MeshFacts& m) {
+    constexpr std::string_view kType = "SkinWeights";
+    uint32_t n = 0;
+    if (!Begin(kType, h) || !String(kType, "bone name") || !Count(kType, "weights", 2, n))
+      return false;
+    for (uint32_t k = 0; k < n; ++k)
+      if (!Index(kType, "weight's vertex index", m.vertices)) return false;
+    return Floats(kType, "weights", n) && Floats(kType, "offset matrix", 16) &&
+           Close(kType, depth);
+  }
+
+  bool AnimationSet(const Head& h, int depth) {
+    if (!Begin("AnimationSet", h)) return false;
+    return Rest(
+        "AnimationSet", depth,
+        [&](const Head& c, int d) {
+          return c.type == "Animation" ? Taken(Animation(c, d)) : Took::No;
+        },
+        PassOver);
+  }
+
+  bool Animation(const Head& h, int depth) {
+    if (!Begin("Animation", h)) return false;
+    return Rest(
+        "Animation", depth,
+        [&](const Head& c, int d) {
+          return c.type == "AnimationKey" ? Taken(AnimationKey(c, d)) : Took::No;
+        },
+        [&](std::string_view name) { return KeptReference("Animation", name); });
+  }
+
+  bool AnimationKey(const Head& h, int depth) {
+    constexpr std::string_view kType = "AnimationKey";
+    uint32_t keyType = 0;
+    uint32_t keys = 0;
+    if (!Begin(kType, h) || !Int(kType, "key type", keyType)) return false;
+    if (keyType > 4) return Fail("AnimationKey: unknown key type " + Str(keyType));
+    // Rotation quaternion, scale, position, matrix (3 and 4).
+    const uint32_t size = keyType == 0 ? 4 : keyType <= 2 ? 3 : 16;
+    if (!Count(kType, "keys", 2 + size, keys)) return false;
+    for (uint32_t k = 0; k < keys; ++k) {
+      uint32_t time = 0;
+      uint32_t got = 0;
+      if (!Int(kType, "key time", time) || !Int(kType, "key size", got)) return false;
+      if (got != size)
+        return Fail("AnimationKey: a key of " + Str(got) + " values where " + Str(size) +
+                    " belong");
+      if (!Floats(kType, "key values", size)) return false;
+    }
+    return Close(kType, depth);
+  }
+
+  Lexer lex_;
+  Writer w_;
   std::string error_;
 };
 
 }  // namespace
 
-std::string CheckXMesh(const void* data, size_t size) {
+std::string CanonicalXMesh(const void* data, size_t size, std::string& out) {
+  out.clear();
   const auto* p = static_cast<const uint8_t*>(data);
   if (p == nullptr || size < 16 || std::memcmp(p, "xof ", 4) != 0) return "not an X file";
   std::string_view format(reinterpret_cast<const char*>(p) + 8, 4);
@@ -488,8 +878,13 @@ std::string CheckXMesh(const void* data, size_t size) {
   std::string inflated;
   std::string_view body(reinterpret_cast<const char*>(p) + 16, size - 16);
   bool text = false;
-  if (format == "txt " || format == "bin ") {
-    text = format == "txt ";
+  if (format == "txt ") {
+    text = true;
+    // The header's line ends at its first CR or LF.
+    size_t eol = body.find_first_of("\r\n");
+    body.remove_prefix(eol == std::string_view::npos ? body.size() : eol + 1);
+  } else if (format == "bin ") {
+    text = false;
   } else if (format == "tzip" || format == "bzip") {
     text = format == "tzip";
     if (std::string why = Inflate(p, size, inflated); !why.empty()) return why;
@@ -497,10 +892,14 @@ std::string CheckXMesh(const void* data, size_t size) {
   } else {
     return "unknown X file format";
   }
-  std::vector<Token> tokens;
-  std::string why = text ? TextTokens(body, tokens) : BinaryTokens(body, doubles, tokens);
-  if (!why.empty()) return why;
-  return Walker(tokens).Run();
+  std::string why = Reader(Lexer(body, text, doubles), out).Run();
+  if (!why.empty()) std::string().swap(out);
+  return why;
+}
+
+std::string CheckXMesh(const void* data, size_t size) {
+  std::string canonical;
+  return CanonicalXMesh(data, size, canonical);
 }
 
 bool XMeshPassesCheck(const void* data, size_t size, const char* what) {

@@ -1,7 +1,9 @@
-// A check of X mesh files (text, binary and their compressed forms) before the mesh library reads
-// them: every count the library sizes its arrays by must fit in the data the file holds, and
-// indices must stay inside what they index, so a damaged or hostile file is refused with a
-// reason instead of taking gigabytes of memory or reading past an array.
+// The X mesh files (text, binary and their compressed forms) are read here before the mesh library
+// sees them: every count must equal the data the file holds and indices must stay inside what they
+// index. What was read and checked is written back out as one binary X file in a canonical form,
+// and only that file goes to the mesh library, so the library reads exactly what was checked: a
+// damaged or hostile file is refused with a reason instead of taking gigabytes of memory or
+// reading past an array.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,12 @@
 
 namespace kit {
 
-// Empty when the file may be handed to the mesh library, else why it is refused.
+// Reads an X file in any of its forms, checks it and writes what it read as a binary X file in one
+// canonical form that the mesh library reads exactly as we did. Empty when `out` holds the
+// canonical file, else why the file is refused.
+std::string CanonicalXMesh(const void* data, size_t size, std::string& out);
+
+// CanonicalXMesh's reason alone: empty when the file may be read.
 std::string CheckXMesh(const void* data, size_t size);
 
 // CheckXMesh for a loader: logs "<what>: <reason>" to the kit's log and returns false when the
