@@ -1,19 +1,32 @@
 // The X mesh check that both mesh loaders run before the mesh library: good files of every form
 // pass; declared counts that the file cannot hold and indices past what they index are refused
-// with a reason, in the text, binary and compressed forms.
+// with a reason, in the text, binary and compressed forms. What the check read goes to the mesh
+// library as one canonical binary file, which the library imports as the check read it: files
+// that once read one way for the check and another for the library are refused or reach it as
+// checked, every form of one mesh gives the same canonical file, and the data set's meshes and
+// the library's own test models import from it exactly as from their own bytes.
 #include "kit/x_mesh_check.h"
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "kit/stream_services.h"
+#include "shield_meshes.h"
 
 namespace {
 
@@ -79,6 +92,13 @@ struct Binary {
     for (size_t i = 0; i < n; ++i) Dword(0x3F800000u);  // 1.0
     return *this;
   }
+  Binary& Int(uint32_t v) { return Word(3).Dword(v); }
+  // A string and the separator token after it (0: none).
+  Binary& Str(const std::string& s, uint16_t separator = 0x14) {
+    Word(2).Dword(static_cast<uint32_t>(s.size()));
+    bytes += s;
+    return separator != 0 ? Word(separator) : *this;
+  }
   Binary& Open() { return Word(0x0A); }
   Binary& Close() { return Word(0x0B); }
 };
@@ -90,29 +110,42 @@ std::string BinaryTriangle(uint32_t vertices, uint32_t index) {
   return b.Close().bytes;
 }
 
-// `plain` (an X file's body after its header) in the compressed form, cut to `keep` bytes.
+// `plain` (an X file's body after its header) in the compressed form, cut to `keep` bytes: after
+// the header and a 4-byte total size, blocks of at most 32 KiB of `plain`, each as u16 inflated
+// size, u16 stored size (counting the "CK" mark), "CK" and its raw deflate data, each deflated
+// with the block before as its dictionary.
 std::string Compressed(const std::string& header, const std::string& plain, size_t keep = SIZE_MAX) {
-  std::vector<uint8_t> out(compressBound(static_cast<uLong>(plain.size())) + 16);
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  size_t stored = out.size() - z.avail_out;
-  deflateEnd(&z);
+  constexpr size_t kBlock = 32768;
   std::string s = header;
   auto word = [&](uint32_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);
   };
-  word(static_cast<uint32_t>(plain.size() + 16));
-  word(0);
-  word(static_cast<uint32_t>(plain.size()));
-  word(static_cast<uint32_t>(stored + 2));
-  s += "CK";
-  s.append(reinterpret_cast<const char*>(out.data()), stored);
+  const uint32_t total = static_cast<uint32_t>(plain.size() + 16);
+  word(total & 0xFFFF);
+  word(total >> 16);
+  std::string previous;
+  for (size_t at = 0; at < plain.size(); at += kBlock) {
+    const std::string block = plain.substr(at, kBlock);
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (!previous.empty())
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(previous.data()),
+                           static_cast<uInt>(previous.size()));
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(block.size())) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+    z.avail_in = static_cast<uInt>(block.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    const size_t stored = out.size() - z.avail_out;
+    deflateEnd(&z);
+    word(static_cast<uint32_t>(block.size()));
+    word(static_cast<uint32_t>(stored + 2));
+    s += "CK";
+    s.append(reinterpret_cast<const char*>(out.data()), stored);
+    previous = block;
+  }
   return s.substr(0, keep);
 }
 
@@ -214,6 +247,657 @@ TEST(XMeshCheck, TheLoadersLogWhyAFileIsRefused) {
   EXPECT_TRUE(kit::XMeshPassesCheck(good.data(), good.size(), "RES\\TD\\seb"));
   EXPECT_EQ(kit::TakeKitLog(), "");
   kit::SetKitLogEcho(true);
+}
+
+// ---- The canonical file ----
+
+enum class Form { Text, Binary, Binary64, Tzip, Bzip };
+const char* FormName(Form f) {
+  switch (f) {
+    case Form::Text: return "text";
+    case Form::Binary: return "binary";
+    case Form::Binary64: return "binary, 64-bit floats";
+    case Form::Tzip: return "compressed text";
+    case Form::Bzip: return "compressed binary";
+  }
+  return "?";
+}
+constexpr Form kForms[] = {Form::Text, Form::Binary, Form::Tzip, Form::Bzip};
+
+// One X file written in every form at once: objects, whole numbers, floats, strings, references.
+class XDoc {
+ public:
+  XDoc& Open(const std::string& type, const std::string& name = "") {
+    text_ += type + (name.empty() ? "" : " " + name) + " {\n";
+    for (Binary* b : {&bin32_, &bin64_}) {
+      b->Name(type);
+      if (!name.empty()) b->Name(name);
+      b->Open();
+    }
+    return *this;
+  }
+  XDoc& Close() {
+    text_ += "}\n";
+    bin32_.Close();
+    bin64_.Close();
+    return *this;
+  }
+  XDoc& Ints(const std::vector<uint32_t>& v) {
+    for (uint32_t x : v) text_ += std::to_string(x) + ";";
+    text_ += "\n";
+    bin32_.Ints(v);
+    bin64_.Ints(v);
+    return *this;
+  }
+  // Values a float holds exactly and "%.6f" writes exactly.
+  XDoc& Floats(const std::vector<double>& v) {
+    char buf[32];
+    for (double x : v) {
+      std::snprintf(buf, sizeof buf, "%.6f;", x);
+      text_ += buf;
+    }
+    text_ += "\n";
+    bin32_.Word(7).Dword(static_cast<uint32_t>(v.size()));
+    bin64_.Word(7).Dword(static_cast<uint32_t>(v.size()));
+    for (double x : v) {
+      float f = static_cast<float>(x);
+      uint32_t u = 0;
+      std::memcpy(&u, &f, 4);
+      bin32_.Dword(u);
+      uint64_t d = 0;
+      std::memcpy(&d, &x, 8);
+      bin64_.Dword(static_cast<uint32_t>(d)).Dword(static_cast<uint32_t>(d >> 32));
+    }
+    return *this;
+  }
+  XDoc& String(const std::string& v) {
+    text_ += "\"" + v + "\";\n";
+    bin32_.Str(v);
+    bin64_.Str(v);
+    return *this;
+  }
+  XDoc& Ref(const std::string& name) {
+    text_ += "{ " + name + " }\n";
+    for (Binary* b : {&bin32_, &bin64_}) b->Open().Name(name).Close();
+    return *this;
+  }
+  // A template (the library passes over them).
+  XDoc& Template(const std::string& name) {
+    text_ += "template " + name + " {\n <10203040-5060-7080-90a0-b0c0d0e0f000>\n DWORD count;\n}\n";
+    for (Binary* b : {&bin32_, &bin64_}) {
+      b->Word(0x1F).Name(name).Open().Word(5);
+      for (int k = 0; k < 4; ++k) b->Dword(0x10203040u + k);
+      b->Word(0x29).Name("count").Word(0x14).Close();
+    }
+    return *this;
+  }
+
+  std::string File(Form form) const {
+    switch (form) {
+      case Form::Text: return "xof 0303txt 0032\n" + text_;
+      case Form::Binary: return bin32_.bytes;
+      case Form::Binary64: return "xof 0303bin 0064" + bin64_.bytes.substr(16);
+      case Form::Tzip: return Compressed("xof 0303tzip0032", text_);
+      case Form::Bzip: return Compressed("xof 0303bzip0032", bin32_.bytes.substr(16));
+    }
+    return {};
+  }
+
+ private:
+  std::string text_;
+  Binary bin32_;
+  Binary bin64_;
+};
+
+const std::vector<double> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A skinned triangle under the frames Root and Bone, with normals, texture coordinates, vertex
+// colours, a textured material, two bones' weights and an animation of Bone; a template, a header
+// and the vertex duplication indices, which the library passes over, come along. The fields
+// replace the counts and indices a damaged file would get wrong.
+struct SkinnedTriangle {
+  uint32_t vertices = 3;
+  uint32_t faceIndex = 2;
+  uint32_t normalIndex = 0;
+  uint32_t coords = 3;
+  uint32_t colourIndex = 2;
+  uint32_t materials = 1;
+  uint32_t materialIndex = 0;
+  uint32_t weightIndex = 1;
+  uint32_t keys = 2;
+
+  XDoc Doc() const {
+    XDoc d;
+    d.Template("Marker");
+    d.Open("Header").Ints({1, 0, 1}).Close();
+    d.Open("AnimTicksPerSecond").Ints({600}).Close();
+    d.Open("Frame", "Root").Open("FrameTransformMatrix").Floats(kIdentity).Close();
+    d.Open("Frame", "Bone").Open("FrameTransformMatrix");
+    d.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5, 0.25, 2, 1}).Close().Close();
+    d.Open("Mesh", "Tri").Ints({vertices}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    d.Ints({1, 3, 0, 1, faceIndex});
+    d.Open("MeshNormals").Ints({1}).Floats({0, 0, -1}).Ints({1, 3, 0, 0, normalIndex}).Close();
+    d.Open("MeshTextureCoords").Ints({coords}).Floats({0, 0, 1, 0, 0, 1}).Close();
+    d.Open("MeshVertexColors").Ints({3, 0}).Floats({1, 0, 0, 1}).Ints({1});
+    d.Floats({0, 1, 0, 1}).Ints({colourIndex}).Floats({0, 0, 1, 0.5}).Close();
+    d.Open("VertexDuplicationIndices").Ints({3, 3, 0, 1, 2}).Close();
+    d.Open("MeshMaterialList").Ints({materials, 1, materialIndex});
+    d.Open("Material", "Skin").Floats({1, 0.5, 0.25, 1, 5, 0, 0, 0, 0.125, 0, 0});
+    d.Open("TextureFilename").String("skin.png").Close().Close().Close();
+    d.Open("XSkinMeshHeader").Ints({2, 2, 2}).Close();
+    d.Open("SkinWeights").String("Root").Ints({2, 0, weightIndex}).Floats({1, 0.5});
+    d.Floats(kIdentity).Close();
+    d.Open("SkinWeights").String("Bone").Ints({1, 1}).Floats({0.5}).Floats(kIdentity).Close();
+    d.Close().Close();  // Mesh, Root
+    d.Open("AnimationSet", "Wave").Open("Animation").Ref("Bone");
+    d.Open("AnimationOptions").Ints({1, 0}).Close();
+    d.Open("AnimationKey").Ints({0, keys, 0, 4}).Floats({1, 0, 0, 0}).Ints({10, 4});
+    d.Floats({0.5, 0.5, 0.5, 0.5}).Close();
+    d.Open("AnimationKey").Ints({2, 1, 0, 3}).Floats({1, 2, 3}).Close();
+    d.Close().Close();  // Animation, AnimationSet
+    return d;
+  }
+};
+
+std::string Canonical(const std::string& file, std::string* why = nullptr) {
+  std::string out;
+  std::string reason = kit::CanonicalXMesh(file.data(), file.size(), out);
+  if (why != nullptr) *why = reason;
+  return out;
+}
+
+// The library's import of `bytes`, with the hierarchy loader's flags.
+const aiScene* Import(Assimp::Importer& importer, const std::string& bytes) {
+  return importer.ReadFileFromMemory(bytes.data(), bytes.size(), aiProcess_ConvertToLeftHanded,
+                                     "x");
+}
+
+// The library's warnings while it lives. Reading the canonical file, the library meets no object
+// it passes over: one would mean it read the file other than as it was written.
+class LibraryWarnings : public Assimp::LogStream {
+ public:
+  LibraryWarnings() {
+    Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
+    Assimp::DefaultLogger::get()->attachStream(this, Assimp::Logger::Warn | Assimp::Logger::Err);
+  }
+  ~LibraryWarnings() override {
+    Assimp::DefaultLogger::get()->detachStream(this);
+    Assimp::DefaultLogger::kill();
+  }
+  void write(const char* message) override { text += message; }
+  bool PassedOverAnObject() const {
+    return text.find("Unknown data object") != std::string::npos ||
+           text.find("} found in dataObject") != std::string::npos;
+  }
+  std::string text;
+};
+
+unsigned TotalFaces(const aiScene* s) {
+  unsigned n = 0;
+  for (unsigned m = 0; m < s->mNumMeshes; ++m) n += s->mMeshes[m]->mNumFaces;
+  return n;
+}
+
+// ---- Two imports compared field by field, floats by their bits ----
+
+template <class T>
+bool SameBits(const T* a, const T* b, size_t n) {
+  if ((a == nullptr) != (b == nullptr)) return false;
+  return a == nullptr || std::memcmp(a, b, n * sizeof(T)) == 0;
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+std::string Name(const aiString& s) { return std::string(s.data, s.length); }
+
+std::string NodeDiff(const aiNode* a, const aiNode* b, const std::string& path) {
+  const std::string at = path + "/" + Name(a->mName);
+  if (Name(a->mName) != Name(b->mName)) return at + ": named " + Name(b->mName);
+  if (!SameBits(a->mTransformation, b->mTransformation)) return at + ": transform";
+  if (a->mNumMeshes != b->mNumMeshes || !SameBits(a->mMeshes, b->mMeshes, a->mNumMeshes))
+    return at + ": meshes";
+  if (a->mNumChildren != b->mNumChildren) return at + ": children";
+  for (unsigned c = 0; c < a->mNumChildren; ++c)
+    if (std::string d = NodeDiff(a->mChildren[c], b->mChildren[c], at); !d.empty()) return d;
+  return {};
+}
+
+std::string MeshDiff(const aiMesh* a, const aiMesh* b) {
+  const std::string at = "mesh " + Name(a->mName);
+  if (Name(a->mName) != Name(b->mName)) return at + ": named " + Name(b->mName);
+  if (a->mPrimitiveTypes != b->mPrimitiveTypes || a->mNumVertices != b->mNumVertices ||
+      a->mNumFaces != b->mNumFaces || a->mMaterialIndex != b->mMaterialIndex)
+    return at + ": counts or material index";
+  const unsigned nv = a->mNumVertices;
+  if (!SameBits(a->mVertices, b->mVertices, nv)) return at + ": vertices";
+  if (!SameBits(a->mNormals, b->mNormals, nv)) return at + ": normals";
+  for (unsigned k = 0; k < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++k)
+    if (!SameBits(a->mTextureCoords[k], b->mTextureCoords[k], nv) ||
+        a->mNumUVComponents[k] != b->mNumUVComponents[k])
+      return at + ": texture coordinates " + std::to_string(k);
+  for (unsigned k = 0; k < AI_MAX_NUMBER_OF_COLOR_SETS; ++k)
+    if (!SameBits(a->mColors[k], b->mColors[k], nv)) return at + ": colours " + std::to_string(k);
+  for (unsigned f = 0; f < a->mNumFaces; ++f)
+    if (a->mFaces[f].mNumIndices != b->mFaces[f].mNumIndices ||
+        !SameBits(a->mFaces[f].mIndices, b->mFaces[f].mIndices, a->mFaces[f].mNumIndices))
+      return at + ": face " + std::to_string(f);
+  if (a->mNumBones != b->mNumBones) return at + ": bone count";
+  for (unsigned k = 0; k < a->mNumBones; ++k) {
+    const aiBone* x = a->mBones[k];
+    const aiBone* y = b->mBones[k];
+    if (Name(x->mName) != Name(y->mName) || !SameBits(x->mOffsetMatrix, y->mOffsetMatrix) ||
+        x->mNumWeights != y->mNumWeights || !SameBits(x->mWeights, y->mWeights, x->mNumWeights))
+      return at + ": bone " + Name(x->mName);
+  }
+  return {};
+}
+
+template <class Key>
+bool SameKeys(const Key* a, const Key* b, unsigned n) {
+  for (unsigned k = 0; k < n; ++k)
+    if (!SameBits(a[k].mTime, b[k].mTime) || !SameBits(a[k].mValue, b[k].mValue)) return false;
+  return true;
+}
+
+std::string AnimationDiff(const aiAnimation* a, const aiAnimation* b) {
+  const std::string at = "animation " + Name(a->mName);
+  if (Name(a->mName) != Name(b->mName) || !SameBits(a->mDuration, b->mDuration) ||
+      !SameBits(a->mTicksPerSecond, b->mTicksPerSecond) || a->mNumChannels != b->mNumChannels)
+    return at;
+  for (unsigned c = 0; c < a->mNumChannels; ++c) {
+    const aiNodeAnim* x = a->mChannels[c];
+    const aiNodeAnim* y = b->mChannels[c];
+    if (Name(x->mNodeName) != Name(y->mNodeName) ||
+        x->mNumPositionKeys != y->mNumPositionKeys ||
+        x->mNumRotationKeys != y->mNumRotationKeys || x->mNumScalingKeys != y->mNumScalingKeys ||
+        !SameKeys(x->mPositionKeys, y->mPositionKeys, x->mNumPositionKeys) ||
+        !SameKeys(x->mRotationKeys, y->mRotationKeys, x->mNumRotationKeys) ||
+        !SameKeys(x->mScalingKeys, y->mScalingKeys, x->mNumScalingKeys))
+      return at + ": channel " + Name(x->mNodeName);
+  }
+  return {};
+}
+
+// An unnamed material is named after the text line it starts on ("material12"); in the binary
+// form there are no lines, so it is "material0" there.
+bool UnnamedMaterial(const std::string& name) {
+  return std::regex_match(name, std::regex("material[0-9]+"));
+}
+
+std::string MaterialDiff(const aiMaterial* a, const aiMaterial* b, unsigned index) {
+  const std::string at = "material " + std::to_string(index);
+  if (a->mNumProperties != b->mNumProperties) return at + ": property count";
+  for (unsigned k = 0; k < a->mNumProperties; ++k) {
+    const aiMaterialProperty* x = a->mProperties[k];
+    const aiMaterialProperty* y = b->mProperties[k];
+    if (Name(x->mKey) != Name(y->mKey) || x->mSemantic != y->mSemantic ||
+        x->mIndex != y->mIndex || x->mType != y->mType)
+      return at + ": property " + Name(x->mKey);
+    if (Name(x->mKey) == "?mat.name") {
+      aiString p;
+      aiString q;
+      a->Get(AI_MATKEY_NAME, p);
+      b->Get(AI_MATKEY_NAME, q);
+      if (UnnamedMaterial(Name(p)) && UnnamedMaterial(Name(q))) continue;
+    }
+    if (x->mDataLength != y->mDataLength || std::memcmp(x->mData, y->mData, x->mDataLength) != 0)
+      return at + ": " + Name(x->mKey);
+  }
+  return {};
+}
+
+// Where two imports differ, or "".
+std::string SceneDiff(const aiScene* a, const aiScene* b) {
+  if (a->mNumMeshes != b->mNumMeshes || a->mNumMaterials != b->mNumMaterials ||
+      a->mNumAnimations != b->mNumAnimations || a->mFlags != b->mFlags)
+    return "scene counts";
+  if (std::string d = NodeDiff(a->mRootNode, b->mRootNode, ""); !d.empty()) return d;
+  for (unsigned k = 0; k < a->mNumMeshes; ++k)
+    if (std::string d = MeshDiff(a->mMeshes[k], b->mMeshes[k]); !d.empty()) return d;
+  for (unsigned k = 0; k < a->mNumMaterials; ++k)
+    if (std::string d = MaterialDiff(a->mMaterials[k], b->mMaterials[k], k); !d.empty()) return d;
+  for (unsigned k = 0; k < a->mNumAnimations; ++k)
+    if (std::string d = AnimationDiff(a->mAnimations[k], b->mAnimations[k]); !d.empty()) return d;
+  return {};
+}
+
+TEST(XMeshCanonical, EveryFormOfOneSkinnedMeshGivesTheSameCanonicalFile) {
+  const XDoc doc = SkinnedTriangle{}.Doc();
+  std::string why;
+  const std::string text = doc.File(Form::Text);
+  const std::string expected = Canonical(text, &why);
+  ASSERT_EQ(why, "");
+  EXPECT_EQ(expected.substr(0, 16), "xof 0303bin 0032");
+  for (Form form : {Form::Binary, Form::Binary64, Form::Tzip, Form::Bzip}) {
+    SCOPED_TRACE(FormName(form));
+    const std::string file = doc.File(form);
+    EXPECT_EQ(Canonical(file, &why), expected);
+    EXPECT_EQ(why, "");
+    // In proportion to what it was read from.
+    if (form == Form::Binary || form == Form::Binary64) {
+      EXPECT_LE(expected.size(), 2 * file.size());
+    }
+  }
+  EXPECT_LE(expected.size(), 2 * text.size());
+  // Read again, the canonical file comes out as it went in.
+  EXPECT_EQ(Canonical(expected), expected);
+
+  // The library imports what was read: one triangle, its two bones and their weights, the
+  // material and its texture, the animation of Bone with its keys.
+  Assimp::Importer importer;
+  LibraryWarnings warnings;
+  const aiScene* scene = Import(importer, expected);
+  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  EXPECT_FALSE(warnings.PassedOverAnObject()) << warnings.text;
+  ASSERT_EQ(scene->mNumMeshes, 1u);
+  const aiMesh* mesh = scene->mMeshes[0];
+  EXPECT_EQ(mesh->mNumFaces, 1u);
+  EXPECT_EQ(mesh->mNumVertices, 3u);
+  EXPECT_TRUE(mesh->HasNormals());
+  EXPECT_TRUE(mesh->HasTextureCoords(0));
+  EXPECT_TRUE(mesh->HasVertexColors(0));
+  ASSERT_EQ(mesh->mNumBones, 2u);
+  EXPECT_STREQ(mesh->mBones[0]->mName.C_Str(), "Root");
+  EXPECT_EQ(mesh->mBones[0]->mNumWeights, 2u);
+  EXPECT_STREQ(mesh->mBones[1]->mName.C_Str(), "Bone");
+  EXPECT_EQ(mesh->mBones[1]->mNumWeights, 1u);
+  ASSERT_EQ(scene->mNumMaterials, 1u);
+  aiString texture;
+  EXPECT_EQ(scene->mMaterials[0]->GetTexture(aiTextureType_DIFFUSE, 0, &texture), AI_SUCCESS);
+  EXPECT_STREQ(texture.C_Str(), "skin.png");
+  ASSERT_EQ(scene->mNumAnimations, 1u);
+  EXPECT_EQ(scene->mAnimations[0]->mTicksPerSecond, 600.0);
+  ASSERT_EQ(scene->mAnimations[0]->mNumChannels, 1u);
+  const aiNodeAnim* channel = scene->mAnimations[0]->mChannels[0];
+  EXPECT_STREQ(channel->mNodeName.C_Str(), "Bone");
+  EXPECT_EQ(channel->mNumRotationKeys, 2u);
+  EXPECT_EQ(channel->mNumPositionKeys, 1u);
+  const aiNode* bone = scene->mRootNode->FindNode("Bone");
+  ASSERT_NE(bone, nullptr);
+  EXPECT_EQ(bone->mTransformation.a4, 0.5f);
+  EXPECT_EQ(bone->mTransformation.b4, 0.25f);
+}
+
+TEST(XMeshCanonical, IndicesPastTheirArraysAreRefusedInEveryForm) {
+  struct Case {
+    const char* what;
+    SkinnedTriangle mesh;
+    const char* reason;
+  };
+  auto with = [](auto change) {
+    SkinnedTriangle t;
+    change(t);
+    return t;
+  };
+  const std::vector<Case> cases = {
+      {"a face corner past the vertices", with([](SkinnedTriangle& t) { t.faceIndex = 3; }),
+       "Mesh: vertex index 3 is past the 3 there are"},
+      {"a normal index past the normals", with([](SkinnedTriangle& t) { t.normalIndex = 1; }),
+       "MeshNormals: normal index 1 is past the 1 there are"},
+      {"a weight's vertex past the vertices",
+       with([](SkinnedTriangle& t) { t.weightIndex = 70000; }),
+       "SkinWeights: weight's vertex index 70000 is past the 3 there are"},
+      {"a colour's vertex past the vertices", with([](SkinnedTriangle& t) { t.colourIndex = 3; }),
+       "MeshVertexColors: vertex index 3 is past the 3 there are"},
+      {"a face material past the materials the list holds",
+       with([](SkinnedTriangle& t) { t.materialIndex = 1; }),
+       "MeshMaterialList: material index 1 is past the 1 there are"},
+      {"a face material past the materials, however many are declared",
+       with([](SkinnedTriangle& t) {
+         t.materials = 4000000000u;
+         t.materialIndex = 7;
+       }),
+       "MeshMaterialList: material index 7 is past the 1 there are"},
+      {"texture coordinates for other vertices", with([](SkinnedTriangle& t) { t.coords = 2; }),
+       "MeshTextureCoords: 2 for 3 vertices"},
+      {"four billion vertices", with([](SkinnedTriangle& t) { t.vertices = 4000000000u; }),
+       "Mesh declares 4000000000 vertices, but holds data for at most"},
+      {"a billion animation keys", with([](SkinnedTriangle& t) { t.keys = 1000000000; }),
+       "AnimationKey declares 1000000000 keys"},
+  };
+  for (const Case& c : cases) {
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+      std::string why;
+      EXPECT_EQ(Canonical(c.mesh.Doc().File(form), &why), "");
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+  }
+}
+
+TEST(XMeshCanonical, TheDeclaredMaterialCountIsWrittenAsTheMaterialsTheListHolds) {
+  SkinnedTriangle t;
+  t.materials = 4000000000u;
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    std::string why;
+    const std::string canonical = Canonical(t.Doc().File(form), &why);
+    ASSERT_EQ(why, "");
+    EXPECT_EQ(canonical, Canonical(SkinnedTriangle{}.Doc().File(form)));
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, canonical);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    EXPECT_EQ(scene->mNumMaterials, 1u);
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    EXPECT_EQ(scene->mMeshes[0]->mMaterialIndex, 0u);
+  }
+}
+
+// A triangle mesh in the text form, `vertices` its count.
+std::string TextTriangle(const std::string& name, const std::string& vertices = "3") {
+  return "Mesh " + name + " {\n " + vertices +
+         "; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n}\n";
+}
+
+// Files whose bytes the check once read one way and the library another. Each is refused, or
+// its canonical file imports with what the check read: `faces` faces in all (-1: nothing the
+// library would import).
+TEST(XMeshCanonical, FilesReadOneWayForTheCheckAndAnotherForTheLibraryAreRefusedOrReadAsChecked) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* reason;  // part of the reason it is refused; null: it is read
+    int faces = -1;
+  };
+  const std::string hostile = "Mesh M { 200000000; 0.0;0.0;0.0;; }";
+  const std::string header = "xof 0303txt 0032\n";
+  const std::string q67 =
+      "xof 0303txt 0032\nFoo {\n \" }\nMesh { 200000000; 0.0;0.0;0.0;; }\n\" \n}\n";
+  // A binary triangle with what lies between its coordinates and its faces.
+  auto binary = [](auto between) {
+    Binary b;
+    b.Name("Mesh").Name("Tri").Open().Ints({3}).Floats(9);
+    between(b);
+    return b.Ints({1, 3, 0, 1, 2}).Close().bytes;
+  };
+  auto weights = [](uint16_t separator) {
+    Binary b;
+    b.Name("Mesh").Name("Tri").Open().Ints({3}).Floats(9).Ints({1, 3, 0, 1, 2});
+    b.Name("SkinWeights").Open().Str("Bone", separator).Ints({1, 0}).Floats(17).Close();
+    return b.Close().bytes;
+  };
+  std::vector<Case> cases = {
+      {"the 67 bytes: a mesh inside quotes in an object the library passes over", q67, nullptr},
+      {"quotes: a string in a frame", header + "Frame F { \"q { } " + hostile + " \" { } }\n",
+       "Frame holds a text string where none belongs"},
+      {"quotes: a mesh inside quotes, a mesh after them",
+       header + "Frame F {\n Foo { \"q } " + hostile + " \" }\n " + TextTriangle("T") + "}\n",
+       nullptr, 1},
+      {"a # comment ended by a CR", header + "# hidden\r" + TextTriangle("M", "4000000000"),
+       "Mesh declares 4000000000 vertices"},
+      {"a // comment ended by a CR", header + "Frame F { // hidden\r" +
+                                         TextTriangle("M", "4000000000") + "}\n",
+       "Mesh declares 4000000000 vertices"},
+      {"a comment ended by a CR before a mesh", header + "# note\r" + TextTriangle("M"), nullptr,
+       1},
+      {"the header line opens quotes",
+       "xof 0303txt 0032 \"\n" + TextTriangle("M", "4000000000") + "\"\n",
+       "Mesh declares 4000000000 vertices"},
+      {"the header line ends with a CR", "xof 0303txt 0032\r" + TextTriangle("M", "4000000000"),
+       "Mesh declares 4000000000 vertices"},
+      {"a mesh on the header line, a mesh after it",
+       "xof 0303txt 0032 " + hostile + "\n" + TextTriangle("T"), nullptr, 1},
+      {"binary: a name among a mesh's numbers",
+       binary([](Binary& b) { b.Open().Name(std::string(0x2FFF, 'n')).Close(); }),
+       "Mesh ends before its faces"},
+      {"binary: a name token standing for a count",
+       binary([](Binary& b) { b.Name(std::string(0x2FFF, 'n')); }), "Mesh ends before its faces"},
+      {"binary: whole numbers where floats belong",
+       [] {
+         Binary b;
+         b.Name("Mesh").Open().Ints({3}).Ints({0, 0, 0, 1, 0, 0, 0, 1, 0});
+         return b.Ints({1, 3, 0, 1, 2}).Close().bytes;
+       }(),
+       "Mesh: a whole number where a float belongs"},
+      {"binary: floats where a count belongs",
+       [] {
+         Binary b;
+         b.Name("Mesh").Open().Floats(1).Floats(9);
+         return b.Ints({1, 3, 0, 1, 2}).Close().bytes;
+       }(),
+       "Mesh: vertices is not a whole number"},
+      {"binary: a string without the separator after it", weights(0),
+       "a string lacks the separator after it"},
+      {"binary: a string and its comma", weights(0x13), nullptr, 1},
+      {"a reference with numbers after it in a mesh",
+       header + "Mesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; { Foo } 1; 3; 0,1,2;; }\n",
+       "Mesh ends before its faces"},
+  };
+  // The text routes in the compressed text form too (which has no header line), the binary ones
+  // in the compressed binary form.
+  const size_t plain = cases.size();
+  for (size_t k = 0; k < plain; ++k) {
+    const Case& c = cases[k];
+    const std::string format = c.file.substr(8, 4);
+    if (std::string(c.what).find("header line") != std::string::npos) continue;
+    cases.push_back({c.what, Compressed(format == "txt " ? "xof 0303tzip0032" : "xof 0303bzip0032",
+                                        c.file.substr(format == "txt " ? 17 : 16)),
+                     c.reason, c.faces});
+  }
+  EXPECT_EQ(q67.size(), 67u);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(std::string(c.what) + (k >= plain ? ", compressed" : ""));
+    std::string why;
+    const std::string canonical = Canonical(c.file, &why);
+    if (c.reason != nullptr) {
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+      EXPECT_EQ(canonical, "");
+      continue;
+    }
+    ASSERT_EQ(why, "");
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, canonical);
+    if (c.faces < 0) {
+      EXPECT_TRUE(scene == nullptr || scene->mNumMeshes == 0);
+    } else {
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      EXPECT_EQ(TotalFaces(scene), static_cast<unsigned>(c.faces));
+      for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        EXPECT_EQ(scene->mMeshes[m]->mNumVertices, 3u);
+      }
+    }
+  }
+}
+
+TEST(XMeshCanonical, DeepNestingIsRefusedWithoutRecursingIntoIt) {
+  constexpr int kDepth = 300000;
+  std::string frames;
+  std::string unknown;
+  std::string braces = "Frame F {";
+  for (int k = 0; k < kDepth; ++k) {
+    frames += "Frame {";
+    unknown += "Foo {";
+    braces += "{";
+  }
+  frames += std::string(kDepth, '}');
+  Binary binary;
+  for (int k = 0; k < kDepth; ++k) binary.Name("Frame").Open();
+  for (int k = 0; k < kDepth; ++k) binary.Close();
+  const std::string body = binary.bytes.substr(16);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"text frames", "xof 0303txt 0032\n" + frames, "objects nested deeper than 128"},
+      {"binary frames", binary.bytes, "objects nested deeper than 128"},
+      {"compressed text frames", Compressed("xof 0303tzip0032", frames),
+       "objects nested deeper than 128"},
+      {"compressed binary frames", Compressed("xof 0303bzip0032", body),
+       "objects nested deeper than 128"},
+      {"objects the library passes over", "xof 0303txt 0032\n" + unknown,
+       "objects nested deeper than 128"},
+      {"braces in a frame", "xof 0303txt 0032\n" + braces, "a reference in Frame is not closed"},
+  };
+  EXPECT_GE(frames.size(), size_t{2400000});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    EXPECT_EQ(Canonical(c.file, &why), "");
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  // 128 levels are read, and imported as nested.
+  std::string deepest = "xof 0303txt 0032\n";
+  for (int k = 0; k < 128; ++k) deepest += "Frame F" + std::to_string(k) + " {";
+  deepest += std::string(128, '}');
+  std::string why;
+  const std::string canonical = Canonical(deepest, &why);
+  ASSERT_EQ(why, "");
+  Assimp::Importer importer;
+  const aiScene* scene = Import(importer, canonical);
+  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  EXPECT_NE(scene->mRootNode->FindNode("F127"), nullptr);
+}
+
+// The data set's shield meshes (as the generator writes them), the check's own triangle and the
+// mesh library's X test models (assimp-testmodels, where installed): the library imports the
+// canonical file exactly as it imports the file's own bytes.
+TEST(XMeshCanonical, TheLibraryImportsTheCanonicalFileAsItImportsTheOriginal) {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"seb", gamedata::ShieldMeshX(0)},
+      {"procs", gamedata::ShieldMeshX(1)},
+      {"TallowBrook", gamedata::ShieldMeshX(2)},
+      {"triangle", TriangleText{}.Text()},
+  };
+  const std::filesystem::path models = "/usr/share/assimp/models/X";
+  for (const char* name : {"test_cube_text.x", "test_cube_binary.x", "test_cube_compressed.x",
+                           "kwxport_test_cubewithvcolors.x", "anim_test.x", "BCN_Epileptic.X",
+                           "Testwuson.X", "fromtruespace_bin32.x", "test.x",
+                           "TestFormatDetection"}) {
+    std::ifstream in(models / name, std::ios::binary);
+    if (in) files.emplace_back(name, std::string((std::istreambuf_iterator<char>(in)), {}));
+  }
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    std::string why;
+    const std::string canonical = Canonical(bytes, &why);
+    ASSERT_EQ(why, "");
+    if (bytes.substr(8, 4) == "txt " || bytes.substr(8, 4) == "bin ") {
+      EXPECT_LE(canonical.size(), 2 * bytes.size());
+    }
+    Assimp::Importer original;
+    Assimp::Importer checked;
+    const aiScene* a = Import(original, bytes);
+    LibraryWarnings warnings;
+    const aiScene* b = Import(checked, canonical);
+    ASSERT_NE(a, nullptr) << original.GetErrorString();
+    ASSERT_NE(b, nullptr) << checked.GetErrorString();
+    EXPECT_FALSE(warnings.PassedOverAnObject()) << warnings.text;
+    EXPECT_GT(a->mNumMeshes, 0u);
+    EXPECT_EQ(SceneDiff(a, b), "");
+  }
+  // The library's binary cube and its compressed form are one canonical file. (Its text form
+  // has its colours written with fewer digits.)
+  std::vector<std::string> cubes;
+  for (const auto& [name, bytes] : files)
+    if (name == "test_cube_binary.x" || name == "test_cube_compressed.x")
+      cubes.push_back(Canonical(bytes));
+  if (cubes.size() == 2) {
+    EXPECT_TRUE(cubes[0] == cubes[1]);
+  }
 }
 
 }  // namespace
