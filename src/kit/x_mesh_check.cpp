@@ -40,6 +40,9 @@ constexpr size_t kMaxInflated = size_t{64} << 20;
 constexpr size_t kCompressedBlock = 32786;
 // Bytes of one name, string or number at most.
 constexpr size_t kMaxWord = 65535;
+// Bytes of the name of an object or reference written out at most: the library copies a frame's
+// name into its fixed 1024-byte names (with their ending zero) without looking at the length.
+constexpr size_t kMaxName = 1023;
 
 std::string Str(uint64_t v) { return std::to_string(v); }
 
@@ -94,7 +97,8 @@ std::string Inflate(const uint8_t* p, size_t n, std::string& out) {
     ++blocks;
     if (out.size() > kMaxInflated) return "the file inflates to more than 64 MiB";
   }
-  // The library reserves a whole block of output for every block it finds.
+  // Many blocks that inflate to little are refused (the library, reading such a file itself,
+  // reserves a whole block of output for every block it finds).
   if (blocks * kCompressedBlock > 2 * out.size() + 2 * kCompressedBlock)
     return "a compressed file of " + Str(blocks) + " blocks that inflate to only " +
            Str(out.size()) + " bytes";
@@ -476,10 +480,18 @@ class Reader {
     return true;
   }
 
+  bool NameFits(std::string_view name) {
+    if (name.size() > kMaxName)
+      return Fail("a name of " + Str(name.size()) + " bytes, past the " + Str(kMaxName) +
+                  " the mesh library holds");
+    return true;
+  }
+
   // Writes the head of a known object.
   bool Begin(std::string_view type, const Head& h) {
     // The library would take a name "{" for the brace itself.
     if (h.name == "{") return Fail("an object named {");
+    if (!NameFits(h.name)) return false;
     w_.Head(type, h.name);
     return true;
   }
@@ -522,7 +534,7 @@ class Reader {
   // A reference the library uses: written, with its name.
   bool KeptReference(std::string_view type, std::string_view name) {
     if (name.empty()) return Fail("a reference without a name in " + S(type));
-    if (name == "{") return Fail("a reference named {");
+    if (!NameFits(name)) return false;
     w_.Open();
     w_.Name(name);
     w_.Close();

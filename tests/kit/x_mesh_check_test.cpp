@@ -852,6 +852,33 @@ TEST(XMeshCanonical, DeepNestingIsRefusedWithoutRecursingIntoIt) {
   EXPECT_NE(scene->mRootNode->FindNode("F127"), nullptr);
 }
 
+// The library copies a frame's name into its fixed 1024-byte name without looking at its length:
+// names that do not fit are refused, those that fit are kept byte for byte.
+TEST(XMeshCanonical, NamesTheLibraryCannotHoldAreRefused) {
+  const std::string fits(1023, 'f');
+  const std::string longer(4000, 'n');
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    std::string why;
+    XDoc frame;
+    frame.Open("Frame", longer).Close();
+    XDoc reference;
+    reference.Open("AnimationSet").Open("Animation").Ref(longer).Close().Close();
+    for (const XDoc* refused : {&frame, &reference}) {
+      EXPECT_TRUE(Canonical(refused->File(form), &why).empty());
+      EXPECT_NE(why.find("a name of 4000 bytes"), std::string::npos) << why;
+    }
+    XDoc kept;
+    kept.Open("Frame", fits).Close();
+    const std::string canonical = Canonical(kept.File(form), &why);
+    ASSERT_EQ(why, "");
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, canonical);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    EXPECT_EQ(Name(scene->mRootNode->mName), fits);
+  }
+}
+
 // The data set's shield meshes (as the generator writes them), the check's own triangle and the
 // mesh library's X test models (assimp-testmodels, where installed): the library imports the
 // canonical file exactly as it imports the file's own bytes.
