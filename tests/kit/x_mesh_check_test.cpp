@@ -879,7 +879,7 @@ TEST(XMeshCanonical, NamesTheLibraryCannotHoldAreRefused) {
   }
 }
 
-// The data set's shield meshes (as the generator writes them), the check's own triangle and the
+// The data set's shield meshes (as the generator writes them), the check's own triangles and the
 // mesh library's X test models (assimp-testmodels, where installed): the library imports the
 // canonical file exactly as it imports the file's own bytes.
 TEST(XMeshCanonical, TheLibraryImportsTheCanonicalFileAsItImportsTheOriginal) {
@@ -888,6 +888,10 @@ TEST(XMeshCanonical, TheLibraryImportsTheCanonicalFileAsItImportsTheOriginal) {
       {"procs", gamedata::ShieldMeshX(1)},
       {"TallowBrook", gamedata::ShieldMeshX(2)},
       {"triangle", TriangleText{}.Text()},
+      // Floats as exporters write them: the library's special words, exponents, a leading point.
+      {"odd floats", "xof 0303txt 0032\nFrame F {\n Mesh M {\n  3;\n"
+                     "  1.#QNAN0;-1.#IND00;1.#IND00;;,\n  1e-3;-0.0;.5;,\n  0.1;2.5E+2;-7.25;;\n"
+                     "  1;\n  3;0,1,2;;\n }\n}\n"},
   };
   const std::filesystem::path models = "/usr/share/assimp/models/X";
   for (const char* name : {"test_cube_text.x", "test_cube_binary.x", "test_cube_compressed.x",
