@@ -416,6 +416,7 @@ struct MeshFacts {
   std::vector<uint32_t> faceSizes;
   unsigned textureSets = 0;
   unsigned colourSets = 0;
+  bool materialList = false;
 };
 
 enum class Took : uint8_t { Yes, No, Failed };
@@ -762,8 +763,11 @@ class Reader {
     return Close(kType, depth);
   }
 
-  bool MaterialList(const Head& h, int depth, const MeshFacts& m) {
+  bool MaterialList(const Head& h, int depth, MeshFacts& m) {
     constexpr std::string_view kType = "MeshMaterialList";
+    // The library adds a second list's face materials to the first's, past the faces there are.
+    if (m.materialList) return Fail("Mesh holds a second MeshMaterialList");
+    m.materialList = true;
     if (!Begin(kType, h)) return false;
     uint32_t declared = 0;
     size_t countAt = 0;

@@ -666,6 +666,60 @@ TEST(XMeshCanonical, IndicesPastTheirArraysAreRefusedInEveryForm) {
   }
 }
 
+// Objects the library adds up inside a mesh, past what it holds: a second material list (whose
+// face materials it adds to the first's, past the faces there are), a ninth set of texture
+// coordinates or of colours. Up to the library's limits they are read.
+TEST(XMeshCanonical, ObjectsAMeshHoldsOnlySoManyOfAreRefusedPastTheLibrarysLimits) {
+  auto mesh = [](int materialLists, int coordSets, int colourSets) {
+    XDoc d;
+    d.Open("Frame", "F").Open("Mesh").Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    d.Ints({1, 3, 0, 1, 2});
+    for (int k = 0; k < materialLists; ++k) {
+      d.Open("MeshMaterialList").Ints({1, 1, 0}).Open("Material");
+      d.Floats({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}).Close().Close();
+    }
+    for (int k = 0; k < coordSets; ++k)
+      d.Open("MeshTextureCoords").Ints({3}).Floats({0, 0, 1, 0, 0, 1}).Close();
+    for (int k = 0; k < colourSets; ++k) {
+      d.Open("MeshVertexColors").Ints({3, 0}).Floats({1, 0, 0, 1}).Ints({1});
+      d.Floats({0, 1, 0, 1}).Ints({2}).Floats({0, 0, 1, 1}).Close();
+    }
+    return d.Close().Close();
+  };
+  struct Case {
+    const char* what;
+    XDoc doc;
+    const char* reason;  // null: read
+  };
+  const std::vector<Case> cases = {
+      {"two material lists", mesh(2, 0, 0), "Mesh holds a second MeshMaterialList"},
+      {"nine sets of texture coordinates", mesh(1, 9, 0),
+       "Mesh holds more than 8 sets of texture coordinates"},
+      {"nine colour sets", mesh(1, 0, 9), "Mesh holds more than 8 colour sets"},
+      {"as many as the library holds", mesh(1, 8, 8), nullptr},
+  };
+  for (const Case& c : cases) {
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+      std::string why;
+      const std::string canonical = Canonical(c.doc.File(form), &why);
+      if (c.reason != nullptr) {
+        EXPECT_TRUE(canonical.empty());
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        continue;
+      }
+      ASSERT_EQ(why, "");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, canonical);
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      ASSERT_EQ(scene->mNumMeshes, 1u);
+      EXPECT_EQ(scene->mMeshes[0]->GetNumUVChannels(), 8u);
+      EXPECT_EQ(scene->mMeshes[0]->GetNumColorChannels(), 8u);
+      EXPECT_EQ(scene->mMeshes[0]->mNumFaces, 1u);
+    }
+  }
+}
+
 TEST(XMeshCanonical, TheDeclaredMaterialCountIsWrittenAsTheMaterialsTheListHolds) {
   SkinnedTriangle t;
   t.materials = 4000000000u;
