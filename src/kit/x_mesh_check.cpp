@@ -775,7 +775,9 @@ class Reader {
     if (!Int(kType, "material count", declared, &countAt) ||
         !Count(kType, "face materials", 1, n))
       return false;
-    if (n != m.faceSizes.size() && n != 1)
+    // One face material stands for all faces; the library reads it as the first face's, so
+    // there must be one.
+    if (n != m.faceSizes.size() && (n != 1 || m.faceSizes.empty()))
       return Fail("MeshMaterialList: " + Str(n) + " face materials for " +
                   Str(m.faceSizes.size()) + " faces");
     std::vector<uint32_t> indices(n);

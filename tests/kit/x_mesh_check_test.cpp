@@ -697,6 +697,14 @@ TEST(XMeshCanonical, ObjectsAMeshHoldsOnlySoManyOfAreRefusedPastTheLibrarysLimit
        "Mesh holds more than 8 sets of texture coordinates"},
       {"nine colour sets", mesh(1, 0, 9), "Mesh holds more than 8 colour sets"},
       {"as many as the library holds", mesh(1, 8, 8), nullptr},
+      {"a face material for a mesh without faces",
+       [] {
+         XDoc d;
+         d.Open("Mesh").Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({0});
+         d.Open("MeshMaterialList").Ints({1, 1, 0}).Open("Material");
+         return d.Floats({1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}).Close().Close().Close();
+       }(),
+       "MeshMaterialList: 1 face materials for 0 faces"},
   };
   for (const Case& c : cases) {
     for (Form form : kForms) {
