@@ -27,7 +27,10 @@
 //            string whatever they are)
 //   reference  0x0A, its name token, 0x0B
 // Only the objects the library uses are written, in its shapes; templates, headers, GUIDs and
-// every object it passes over are left out.
+// every object it passes over are left out. Names are written byte for byte; an object without
+// one gets no name token (the library then finds the brace where the name would be), and names
+// the library would misread ("{", which it takes for the brace) or cannot hold (past 1023 bytes)
+// are refused. The file is written as it is read and handed out only when all of it was read.
 
 namespace kit {
 namespace {
@@ -436,7 +439,7 @@ class Reader {
       if (t.kind == Tok::Bad) {
         Fail(lex_.Error());
       } else if (t.kind == Tok::Close) {
-        // the library passes over a stray brace at the top
+        // a stray brace at the top closes nothing: passed over, as the library does
       } else if (t.kind == Tok::Name && t.text == "template") {
         SkipTemplate();
       } else if (t.kind == Tok::Name) {
