@@ -14,10 +14,11 @@
 namespace kit {
 namespace {
 
-// What every load asks for whatever the file's size: the library's reader tables and
-// post-processing steps, and the scene's fixed parts.
+// The budget of a load: a floor far above what a load of a small file asks for (the library's
+// reader tables and post-processing steps, some 60 KB), and per byte of the file several times
+// what the meshes we know ask for in all: the data set's, 15 to 17 (its largest, 45 KB, 0.8 MB),
+// the library's sample meshes 8 to 33.
 constexpr size_t kBudgetFloor = size_t{16} << 20;
-// And per byte of the file.
 constexpr size_t kBudgetPerByte = 64;
 
 }  // namespace
@@ -42,7 +43,7 @@ const aiScene* ImportXMesh(Assimp::Importer& importer, const void* data, size_t 
         scene = importer.ReadFileFromMemory(canonical.data(), canonical.size(), flags, "x");
     } catch (const std::exception& e) {
       scene = nullptr;
-      why = std::string("the mesh library failed: ") + e.what();
+      why = std::string("reading it failed: ") + e.what();
     }
     overrun = scope.Exceeded();
   }
