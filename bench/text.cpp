@@ -2,24 +2,11 @@
 // them every frame (score, time, shield, chip counter, warnings, kill log lines).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "kit/alloc_budget.h"
 #include "kit/graphics.h"
 #include "kit/text.h"
-
-// Counts heap allocations, so the benchmark shows that a warm frame allocates nothing.
-std::atomic<long> allocations{0};
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -35,10 +22,11 @@ void BM_HudTextFrame(benchmark::State& state) {
   char score[32];
   int frame = 0;
   kit::ClearScreen();
-  long allocationsBefore = 0;
+  size_t allocationsBefore = 0;
   for (auto _ : state) {
-    // The first frame fills the glyph cache; count from the second on.
-    if (frame == 1) allocationsBefore = allocations.load();
+    // The first frame fills the glyph cache; count this thread's heap allocations from the second
+    // on, so that the benchmark shows a warm frame allocates nothing.
+    if (frame == 1) allocationsBefore = kit::ThreadAllocationCount();
     ++frame;
     kit::SetBlendMode(1, 200);
     std::snprintf(score, sizeof score, "%010d0", frame * 37);
@@ -65,7 +53,9 @@ void BM_HudTextFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_frame"] =
-      frame > 1 ? static_cast<double>(allocations.load() - allocationsBefore) / (frame - 1) : 0.0;
+      frame > 1
+          ? static_cast<double>(kit::ThreadAllocationCount() - allocationsBefore) / (frame - 1)
+          : 0.0;
   state.SetItemsProcessed(state.iterations() * 20);
   state.SetLabel("20 strings per frame");
 }

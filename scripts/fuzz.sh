@@ -14,6 +14,15 @@ seconds=${1:-5}
 jobs=${2:-$(nproc)}
 dir=${3:-}
 
+# The largest input the fuzzers make.
+max_len=262144
+# The X mesh target loads each input under the budget of a mesh load (kit::XMeshBudget), so no
+# single allocation of it may pass the budget of the largest input, in MiB rounded up
+# (tests/kit/x_mesh_import_test.cpp keeps the number to the budget); and a process that holds
+# at most one load's memory at a time needs far less than the other targets' 2 GiB.
+x_mesh_malloc_limit_mb=32
+x_mesh_rss_limit_mb=1024
+
 if [ -z "$dir" ]; then
   dir=build-fuzz
   cmake --preset fuzz >/dev/null
@@ -66,6 +75,10 @@ fi
 for cube in test_cube_text.x test_cube_binary.x test_cube_compressed.x; do
   [ ! -f "/usr/share/assimp/models/X/$cube" ] || cp -n "/usr/share/assimp/models/X/$cube" "$corpus/x_mesh/"
 done
+# Frames nested as deep as the largest input holds (too big to keep among the seeds).
+[ -f "$corpus/x_mesh/nested_frames.x" ] ||
+  awk -v n=$(( (max_len - 17) / 6 )) 'BEGIN { printf "xof 0303txt 0032\n"; for (i = 0; i < n; i++) printf "Frame{" }' \
+    >"$corpus/x_mesh/nested_frames.x"
 [ -z "$game" ] || find "$game/UDT" -maxdepth 1 -name '*.png' -size -20k -exec cp -n {} "$corpus/png_decoder/" \; 2>/dev/null || true
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -75,7 +88,11 @@ for src in fuzz/*.cpp; do
   echo "== fuzz_$name: ${seconds}s"
   log=$dir/fuzz_$name.log
   status=0
-  "$dir/bin/fuzz_$name" "$corpus/$name" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 \
+  limits=(-rss_limit_mb=2048)
+  if [ "$name" = x_mesh ]; then
+    limits=(-malloc_limit_mb="$x_mesh_malloc_limit_mb" -rss_limit_mb="$x_mesh_rss_limit_mb")
+  fi
+  "$dir/bin/fuzz_$name" "$corpus/$name" -max_total_time="$seconds" -max_len="$max_len" "${limits[@]}" \
     -timeout=30 -artifact_prefix="$crashes/$name"- -print_final_stats=1 >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$log" || true
   if [ "$status" -ne 0 ]; then

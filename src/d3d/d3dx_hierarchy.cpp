@@ -12,7 +12,7 @@
 #include <map>
 #include <new>
 
-#include "kit/x_mesh_check.h"
+#include "kit/x_mesh_import.h"
 
 namespace d3d {
 namespace {
@@ -182,11 +182,10 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
   if (data == nullptr || size == 0 || device == nullptr || alloc == nullptr ||
       frameHierarchy == nullptr)
     return D3DERR_INVALIDCALL;
-  if (!kit::XMeshPassesCheck(data, size, "X mesh")) return E_FAIL;
   Assimp::Importer importer;
   // X files are left-handed with clockwise faces and top-down texture rows: keep them so.
   const aiScene* scene =
-      importer.ReadFileFromMemory(data, size, aiProcess_ConvertToLeftHanded, "x");
+      kit::ImportXMesh(importer, data, size, aiProcess_ConvertToLeftHanded, "X mesh");
   if (scene == nullptr || scene->mRootNode == nullptr) return E_FAIL;
 
   Builder builder{scene, device, options, alloc, {}};

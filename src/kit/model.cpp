@@ -23,7 +23,7 @@
 #include "kit/model_depth.h"
 #include "kit/png_decoder.h"
 #include "kit/raster.h"
-#include "kit/x_mesh_check.h"
+#include "kit/x_mesh_import.h"
 
 namespace kit {
 namespace {
@@ -719,14 +719,14 @@ int LoadModel(const char* path) {
   if (path == nullptr) return -1;
   std::vector<uint8_t> bytes;
   if (!LoadFileBytes(path, bytes) || bytes.empty()) return -1;
-  if (!XMeshPassesCheck(bytes.data(), bytes.size(), path)) return -1;
-  const bool hadModels = Models().Count() > 0;
-  if (!OpenLayer()) return -1;
   Assimp::Importer importer;
   // X files are left-handed with clockwise faces and top-down texture rows: keep them so.
-  const aiScene* scene = importer.ReadFileFromMemory(
-      bytes.data(), bytes.size(), aiProcess_ConvertToLeftHanded | aiProcess_ValidateDataStructure,
-      "x");
+  const aiScene* scene =
+      ImportXMesh(importer, bytes.data(), bytes.size(),
+                  aiProcess_ConvertToLeftHanded | aiProcess_ValidateDataStructure, path);
+  if (scene == nullptr) return -1;
+  const bool hadModels = Models().Count() > 0;
+  if (!OpenLayer()) return -1;
   auto model = std::make_unique<Model>();
   std::string p(path);
   size_t slash = p.find_last_of("/\\");
