@@ -930,12 +930,4 @@ bool XMeshPassesCheck(const void* data, size_t size, const char* what) {
   return false;
 }
 
-// Stand-in until the canonical writer lands: the check's verdict, and the file as it came.
-std::string CanonicalXMesh(const void* data, size_t size, std::string& out) {
-  out.clear();
-  std::string why = CheckXMesh(data, size);
-  if (why.empty()) out.assign(static_cast<const char*>(data), size);
-  return why;
-}
-
 }  // namespace kit

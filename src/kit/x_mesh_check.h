@@ -23,9 +23,4 @@ std::string CheckXMesh(const void* data, size_t size);
 // file is refused.
 bool XMeshPassesCheck(const void* data, size_t size, const char* what);
 
-// Reads an X file in any of its forms, checks it and writes what it read as a binary X file in one
-// canonical form that the mesh library reads exactly as we did. Empty when `out` holds the
-// canonical file, else why the file is refused.
-std::string CanonicalXMesh(const void* data, size_t size, std::string& out);
-
 }  // namespace kit
