@@ -39,8 +39,11 @@ const aiScene* ImportXMesh(Assimp::Importer& importer, const void* data, size_t 
     try {
       std::string canonical;
       why = CanonicalXMesh(data, size, canonical);
-      if (why.empty())
+      if (why.empty()) {
         scene = importer.ReadFileFromMemory(canonical.data(), canonical.size(), flags, "x");
+        if (scene == nullptr)
+          why = std::string("the mesh library refused it: ") + importer.GetErrorString();
+      }
     } catch (const std::exception& e) {
       scene = nullptr;
       why = std::string("reading it failed: ") + e.what();
