@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_files.h"
 #include "archive/archive_key.h"
 #include "archive/archive_writer.h"
 
@@ -80,6 +81,13 @@ inline std::vector<uint8_t> RepetitiveBytes(size_t size) {
   for (size_t i = 0; i < size; ++i)
     out[i] = static_cast<uint8_t>("resource archive "[i % 17] + (i / 4096) % 3);
   return out;
+}
+
+// The game's archive settings: the archive layer in use, extension "tvl", the game's key string.
+inline void UseTheGamesArchiveSettings() {
+  game::UseArchive(1);
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
 }
 
 inline game::ArchiveInputFile Member(const std::string& path, std::vector<uint8_t> data) {

@@ -109,15 +109,10 @@ void ListByName(game::ArchiveReader* reader, const std::string& folder, std::str
 
 class ArchiveTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game::UseArchive(1);
-    game::SetArchiveExtension("tvl");
-    game::SetArchiveKeyString(game::kGameArchiveKeyString);
-  }
-  void TearDown() override { game::ReleaseUnusedArchives(); }
-
-  // The start check of the archive at `path` (copied in as RES.tvl of a folder of its own).
+  // The start check of the archive at `path` (copied in as RES.tvl of a folder of its own), with
+  // the game's archive settings. Run in a child process, which keeps what it changes.
   std::string StartCheck(const std::string& path) {
+    archive_test::UseTheGamesArchiveSettings();
     const std::filesystem::path folder = dir_.path() / "game";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(path, folder / "RES.tvl",
