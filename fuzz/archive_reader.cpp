@@ -50,6 +50,7 @@ void ReadAll(game::ArchiveReader* reader, const std::string& folder, int depth, 
 }
 
 void Exercise(game::ArchiveReader* reader) {
+  game::WalkArchiveTree(*reader, nullptr, nullptr);
   int budget = 200;
   ReadAll(reader, "", 0, &budget);
   game::FindArchiveFileEntry("A\\B\\C", reader, nullptr);

@@ -507,34 +507,23 @@ int ArchiveFileFindClose(int findHandle) {
 
 namespace {
 
-// Every member of the directory at `dirOffset` (and below) lies inside the archive file.
-bool MembersInsideFile(const ArchiveReader& r, uint32_t dirOffset, int depth, std::string* why) {
-  ArchiveDirectoryRecord rec;
-  if (depth > 64 || !ReadArchiveDirectoryRecord(r, dirOffset, &rec)) {
-    *why = "its directory table is damaged";
-    return false;
-  }
-  const uint64_t entrySize = r.version < 2 ? kArchiveFileEntrySizeV0 : kArchiveFileEntrySize;
-  for (uint64_t i = 0; i < rec.count; ++i) {
-    ArchiveFileEntry e;
-    if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) {
-      *why = "its file table is damaged";
-      return false;
-    }
-    if (e.IsDirectory()) {
-      if (!MembersInsideFile(r, e.dataAddress, depth + 1, why)) return false;
-      continue;
-    }
-    const bool compressed = r.version >= 2 && e.storedSize != kArchiveNotCompressed;
-    const uint64_t end = static_cast<uint64_t>(r.dataStart) + e.dataAddress +
-                         (compressed ? e.storedSize : e.size);
-    if (end > r.fileSize) {
-      *why = "it is cut short: member " + ArchiveEntryName(r, e) + " ends at byte " +
-             std::to_string(end) + " of a file of " + std::to_string(r.fileSize) + " bytes";
-      return false;
-    }
-  }
-  return true;
+// Every member of the archive lies inside the archive file, and its folders make a tree.
+bool MembersInsideFile(const ArchiveReader& r, std::string* why) {
+  return WalkArchiveTree(
+      r,
+      [&r](const std::string&, const ArchiveFileEntry& e, std::string* why) {
+        if (e.IsDirectory()) return true;
+        const bool compressed = r.version >= 2 && e.storedSize != kArchiveNotCompressed;
+        const uint64_t end = static_cast<uint64_t>(r.dataStart) + e.dataAddress +
+                             (compressed ? e.storedSize : e.size);
+        if (end > r.fileSize) {
+          *why = "it is cut short: member " + ArchiveEntryName(r, e) + " ends at byte " +
+                 std::to_string(end) + " of a file of " + std::to_string(r.fileSize) + " bytes";
+          return false;
+        }
+        return true;
+      },
+      why);
 }
 
 }  // namespace
@@ -551,7 +540,7 @@ std::string CheckFolderArchive(const char* folder) {
   if (OpenArchiveOnDisk(&reader, file.c_str(), key) != 0)
     return file + ": not an archive of this game, or damaged";
   std::string why;
-  bool whole = MembersInsideFile(reader, 0, 0, &why);
+  bool whole = MembersInsideFile(reader, &why);
   CloseArchive(&reader);
   if (!whole) return file + ": " + why;
   // The layer opens the archive by its full path, which the file system must accept.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <unordered_set>
 
 #include "archive/archive_lz.h"
 #include "kit/stream_services.h"
@@ -125,13 +126,16 @@ bool FindInDirectory(const ArchiveReader& r, uint32_t dir, const PackedArchiveNa
 }
 
 // Walks a path from the current directory. 0 when every component was entered; otherwise -1 with
-// the packed component that stopped the walk (word count 0 when it could not be packed) and
-// whether it was the last component of the path.
+// the packed component that stopped the walk (word count 0 when it could not be packed, or when
+// it led back to a folder this walk had entered: the archive's folders loop) and whether it was
+// the last component of the path.
 int Walk(ArchiveReader* r, const char* path, PackedArchiveName* stop, bool* stopIsLast) {
+  std::unordered_set<uint32_t> entered{r->currentDir};
   const char* p = path;
   while (*p) {
     if (IsSeparator(static_cast<uint8_t>(*p))) {
       r->currentDir = 0;
+      entered = {0};
       ++p;
       continue;
     }
@@ -142,9 +146,16 @@ int Walk(ArchiveReader* r, const char* path, PackedArchiveName* stop, bool* stop
       *stopIsLast = false;
       return -1;
     }
+    const uint32_t from = r->currentDir;
     if (EnterArchiveSubdirectory(r, packed) != 0) {
       *stop = packed;
       *stopIsLast = p[used] == '\0';
+      return -1;
+    }
+    if (!entered.insert(r->currentDir).second) {
+      r->currentDir = from;
+      *stop = PackedArchiveName{};
+      *stopIsLast = false;
       return -1;
     }
     p += used;
@@ -323,8 +334,11 @@ std::string ArchiveEntryName(const ArchiveReader& r, const ArchiveFileEntry& e) 
   uint64_t start = static_cast<uint64_t>(e.nameOffset) + 4 +
                    static_cast<uint64_t>(LoadU16(r.table + e.nameOffset)) * 4;
   if (start >= r.tableSize) return "";
+  // No name the packer writes is longer than a packed one: a name without its terminator is not
+  // read on to the end of the table for every entry that points at it.
   const char* text = reinterpret_cast<const char*>(r.table + start);
-  return std::string(text, strnlen(text, r.tableSize - start));
+  return std::string(text,
+                     strnlen(text, std::min<uint64_t>(r.tableSize - start, kArchivePackedNameMax)));
 }
 
 int EnterArchiveSubdirectory(ArchiveReader* reader, const PackedArchiveName& name) {
@@ -378,6 +392,62 @@ void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string*
   }
   if (dir != nullptr) dir->assign(path, cut);
   if (name != nullptr) name->assign(path + cut);
+}
+
+namespace {
+
+struct TreeWalk {
+  const ArchiveReader& reader;
+  const ArchiveTreeVisitor& visit;
+  std::string* why;
+  std::unordered_set<uint32_t> walked;  // the record offsets of the folders walked so far
+  uint64_t entriesLeft = 0;             // entries the file table can still hold
+  std::string path;                     // of the folder being walked, grown and cut back in place
+
+  bool Folder(uint32_t record, int depth) {
+    ArchiveDirectoryRecord rec;
+    if (depth > 64 || !ReadArchiveDirectoryRecord(reader, record, &rec)) {
+      *why = "its directory table is damaged";
+      return false;
+    }
+    if (!walked.insert(record).second) {
+      *why = "its directory table is damaged: folder " + path + " leads to a folder already walked";
+      return false;
+    }
+    if (rec.count > entriesLeft) {
+      *why = "its file table is damaged: its folders list more entries than it holds";
+      return false;
+    }
+    entriesLeft -= rec.count;
+    const uint64_t entrySize = EntrySize(reader);
+    for (uint64_t i = 0; i < rec.count; ++i) {
+      ArchiveFileEntry e;
+      if (!ReadArchiveFileEntry(reader, rec.firstEntry + i * entrySize, &e)) {
+        *why = "its file table is damaged";
+        return false;
+      }
+      if (visit && !visit(path, e, why)) return false;
+      if (!e.IsDirectory()) continue;
+      const size_t length = path.size();
+      path += ArchiveEntryName(reader, e) + "\\";
+      if (!Folder(e.dataAddress, depth + 1)) return false;
+      path.resize(length);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool WalkArchiveTree(const ArchiveReader& reader, const ArchiveTreeVisitor& visit,
+                     std::string* why) {
+  std::string scratch;
+  TreeWalk walk{reader, visit, why != nullptr ? why : &scratch, {}, 0, {}};
+  // Every entry lies in the table after the file table's start and is listed by one folder.
+  if (reader.table != nullptr && reader.fileTableOffset <= reader.tableSize) {
+    walk.entriesLeft = (reader.tableSize - reader.fileTableOffset) / EntrySize(reader);
+  }
+  return walk.Folder(0, 0);
 }
 
 bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEntry* out) {
@@ -651,8 +721,10 @@ int NextArchiveDirEntry(ArchiveFindState* state, kit::FileFindData* out) {
     if (!InTable(r, e.nameOffset, 4)) continue;
     uint64_t words = LoadU16(r.table + e.nameOffset);
     if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, words * 4)) continue;
+    // A packed name never runs past kArchivePackedNameMax bytes; a longer word count is not copied
+    // whole for every entry that points at it.
     std::string packed(reinterpret_cast<const char*>(r.table + e.nameOffset + 4),
-                       static_cast<size_t>(words * 4));
+                       static_cast<size_t>(std::min<uint64_t>(words * 4, kArchivePackedNameMax)));
     packed.resize(strnlen(packed.c_str(), packed.size()));
     if (MatchWildcard(packed.c_str(), pattern, &r) != 0) continue;
     FillFindData(out, ArchiveEntryName(r, e), e.IsDirectory(), static_cast<int32_t>(e.size),

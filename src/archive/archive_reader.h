@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,18 @@ bool ReadArchiveDirectoryRecord(const ArchiveReader& reader, uint64_t dirTableOf
                                 ArchiveDirectoryRecord* out);
 // The name of an entry as written (with its case), or "" when it cannot be read.
 std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry& entry);
+
+// Walks the whole folder tree from the root, depth first in table order, and calls `visit` (when
+// set) for every entry with the path of the folder that holds it ("" the root, else "GRA\LOGO\",
+// as written); `visit` stops the walk by returning false with its reason. Every folder is walked
+// once: a folder reached a second time (a loop back up the tree, or two entries sharing one
+// folder, which the packer never writes) is damage, as are a record or entry outside the table,
+// folders deeper than 64 and folders listing more entries than the file table holds, so the walk
+// takes time and memory in proportion to the table. False with the reason when it stops early.
+using ArchiveTreeVisitor =
+    std::function<bool(const std::string& folder, const ArchiveFileEntry& entry, std::string* why)>;
+bool WalkArchiveTree(const ArchiveReader& reader, const ArchiveTreeVisitor& visit,
+                     std::string* why);
 
 // Member lookup from the root; false when the path names no member.
 bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEntry* out);

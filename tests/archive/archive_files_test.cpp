@@ -27,9 +27,7 @@ const std::string kHyo = "\x95\x5C";  // "表"
 class ArchiveFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::UseArchive(1);
-    game::SetArchiveExtension("tvl");
-    game::SetArchiveKeyString(game::kGameArchiveKeyString);
+    archive_test::UseTheGamesArchiveSettings();
     game::InitArchiveLayer();
     game::InstallStreamTable(nullptr);
     kit::SetKitLogEcho(false);

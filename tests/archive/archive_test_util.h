@@ -2,9 +2,11 @@
 // writer, and the plain form of an archive's bytes for damaging them on purpose.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_files.h"
 #include "archive/archive_key.h"
 #include "archive/archive_writer.h"
 
@@ -80,6 +83,13 @@ inline std::vector<uint8_t> RepetitiveBytes(size_t size) {
   return out;
 }
 
+// The game's archive settings: the archive layer in use, extension "tvl", the game's key string.
+inline void UseTheGamesArchiveSettings() {
+  game::UseArchive(1);
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+}
+
 inline game::ArchiveInputFile Member(const std::string& path, std::vector<uint8_t> data) {
   game::ArchiveInputFile file;
   file.path = path;
@@ -107,6 +117,35 @@ inline uint32_t GetU32(const std::vector<uint8_t>& b, size_t at) {
 }
 inline void SetU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The packer, built beside the tests.
+inline std::string TvlpackPath() { return std::string(ZUVO_BINARY_DIR) + "/bin/tvlpack"; }
+
+// Runs the packer: its exit code and what it wrote to stdout (and to stderr
+// too with `withErrors`). A run still going after a minute is killed (exit code 137), so a packer
+// that never ends fails the test instead of holding it up.
+inline int RunTvlpack(const std::string& args, std::string* output = nullptr,
+                      bool withErrors = false) {
+  const std::string command = "timeout -s KILL 60 " + Quote(TvlpackPath()) + " " + args +
+                              (withErrors ? " 2>&1" : " 2>/dev/null");
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+    if (text.size() < (16u << 20)) text.append(chunk, n);  // a runaway listing is cut
+  }
+  int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace archive_test

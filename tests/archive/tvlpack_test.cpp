@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,26 +16,10 @@ namespace {
 
 using archive_test::Bytes;
 
-const std::string kTool = std::string(ZUVO_BINARY_DIR) + "/bin/tvlpack";
+using archive_test::Quote;
+using archive_test::RunTvlpack;
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs the packer; its exit code and what it wrote to stdout.
-int RunTool(const std::string& args, std::string* output = nullptr) {
-  FILE* pipe = ::popen((Quote(kTool) + " " + args + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) text.append(chunk, n);
-  int status = ::pclose(pipe);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+const std::string kTool = archive_test::TvlpackPath();
 
 std::vector<uint8_t> ReadDisk(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,12 +39,12 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   for (const auto& [name, data] : files) archive_test::WriteFile(dir / name, data);
   std::filesystem::create_directories(dir.path() / "RES/empty");
   const std::string archive = dir / "RES.tvl";
-  ASSERT_EQ(RunTool("pack " + Quote(dir / "RES") + " " + Quote(archive)), 0);
+  ASSERT_EQ(RunTvlpack("pack " + Quote(dir / "RES") + " " + Quote(archive)), 0);
   EXPECT_LT(std::filesystem::file_size(archive), 120000u + 30000u)
       << "repetitive members are compressed";
 
   std::string listing;
-  ASSERT_EQ(RunTool("list " + Quote(archive), &listing), 0);
+  ASSERT_EQ(RunTvlpack("list " + Quote(archive), &listing), 0);
   std::vector<std::string> lines;
   std::istringstream in(listing);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -74,19 +56,19 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   for (const auto& [name, data] : files) {
     std::string member = name.substr(4);
     const std::string out = dir / "out.bin";
-    ASSERT_EQ(RunTool("extract " + Quote(archive) + " " + Quote(member) + " " + Quote(out)), 0)
+    ASSERT_EQ(RunTvlpack("extract " + Quote(archive) + " " + Quote(member) + " " + Quote(out)), 0)
         << member;
     EXPECT_EQ(ReadDisk(out), data) << member;
   }
-  EXPECT_EQ(RunTool("extract " + Quote(archive) + " 'GRA\\LOGO\\title.BMP' " + Quote(dir / "x")),
+  EXPECT_EQ(RunTvlpack("extract " + Quote(archive) + " 'GRA\\LOGO\\title.BMP' " + Quote(dir / "x")),
             0);
   EXPECT_EQ(ReadDisk(dir / "x"), files[0].second);
-  EXPECT_NE(RunTool("extract " + Quote(archive) + " gra/missing.bmp " + Quote(dir / "x")), 0);
-  EXPECT_NE(RunTool("extract " + Quote(archive) + " gra " + Quote(dir / "x")), 0)
+  EXPECT_NE(RunTvlpack("extract " + Quote(archive) + " gra/missing.bmp " + Quote(dir / "x")), 0);
+  EXPECT_NE(RunTvlpack("extract " + Quote(archive) + " gra " + Quote(dir / "x")), 0)
       << "a folder is no member";
-  EXPECT_NE(RunTool("list " + Quote(dir / "RES/one")), 0);
-  EXPECT_NE(RunTool("pack " + Quote(dir / "nothing") + " " + Quote(dir / "y.tvl")), 0);
-  EXPECT_NE(RunTool("frobnicate"), 0);
+  EXPECT_NE(RunTvlpack("list " + Quote(dir / "RES/one")), 0);
+  EXPECT_NE(RunTvlpack("pack " + Quote(dir / "nothing") + " " + Quote(dir / "y.tvl")), 0);
+  EXPECT_NE(RunTvlpack("frobnicate"), 0);
 
   // The game reads the packed archive by its resource paths.
   archive_test::WorkingFolder here(dir.path());

@@ -9,6 +9,7 @@
 #include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "kit/sound.h"
+#include "support/archive_folders.h"
 #include "world/stage.h"
 #include "world/vitals.h"
 
@@ -379,8 +380,8 @@ TEST_F(TitleDataRobust, MissingTitlePictureOrPlainFolderEndsTheProgramWithAMessa
   }
 }
 
-TEST_F(TitleDataRobust, AnEmptyCutOrRandomArchiveEndsTheStartWithAMessage) {
-  for (const char* what : {"empty", "cut", "random"}) {
+TEST_F(TitleDataRobust, AnEmptyCutRandomOrSharedFoldersArchiveEndsTheStartWithAMessage) {
+  for (const char* what : {"empty", "cut", "random", "shared"}) {
     SCOPED_TRACE(what);
     testutil::TempWorkDir folder;
     testutil::LayOutGameFolder(true, false);
@@ -391,6 +392,8 @@ TEST_F(TitleDataRobust, AnEmptyCutOrRandomArchiveEndsTheStartWithAMessage) {
       uint32_t x = 99;
       for (auto& b : bytes) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
       testutil::WriteBytes("RES.tvl", bytes);
+    } else if (std::string(what) == "shared") {
+      testutil::WriteBytes("RES.tvl", testutil::ShareRootFolders(testutil::ReadBytes("RES.tvl")));
     } else {
       std::filesystem::resize_file("RES.tvl", std::string(what) == "empty" ? 0 : size * 9 / 10);
     }

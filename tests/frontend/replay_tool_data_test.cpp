@@ -1,5 +1,6 @@
-// The replay tool on a game folder whose RES.tvl is missing, empty, cut short or random: it says
-// which file is wrong and ends with a failure status instead of playing on without its data.
+// The replay tool on a game folder whose RES.tvl is missing, empty, cut short, random or has
+// two folders in one: it says which file is wrong and ends with a failure status instead of
+// playing on without its data.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/temp_dir.h"
+#include "support/archive_folders.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ TEST(ReplayToolData, ADamagedArchiveIsNamedAndTheRunFails) {
       {"empty", "RES.tvl: the file is empty"},
       {"cut", "RES.tvl: not an archive of this game, or damaged"},
       {"random", "RES.tvl: not an archive of this game, or damaged"},
+      {"shared", "RES.tvl: its directory table is damaged: folder "},
       {"missing", "no RES.tvl or RES folder"},
   };
   for (const auto& c : cases) {
@@ -59,6 +62,10 @@ TEST(ReplayToolData, ADamagedArchiveIsNamedAndTheRunFails) {
       uint32_t x = 7;
       for (char& b : bytes) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
       std::ofstream(data / "RES.tvl", std::ios::binary).write(bytes.data(), bytes.size());
+    } else if (kind == "shared") {
+      testutil::WriteBytes(
+          (data / "RES.tvl").string(),
+          testutil::ShareRootFolders(testutil::ReadBytes((GameFolder() / "RES.tvl").string())));
     }
     for (const std::string& command :
          {std::string("play --demo"), "record --stage 1 --frames 5 " + (data / "out.rpl").string()}) {

@@ -115,40 +115,39 @@ int Pack(const char* dir, const char* outPath) {
   return 0;
 }
 
+// Opens an archive whose folders make a tree: every folder walked once, none damaged.
 bool OpenReader(const char* path, game::ArchiveReader* reader) {
   if (game::OpenArchiveOnDisk(reader, path, game::kGameArchiveKeyString) != 0) {
     std::fprintf(stderr, "tvlpack: %s is not an archive this game can read\n", path);
     return false;
   }
+  std::string why;
+  if (!game::WalkArchiveTree(*reader, nullptr, &why)) {
+    std::fprintf(stderr, "tvlpack: %s: %s\n", path, ShownName(why).c_str());
+    game::CloseArchive(reader);
+    return false;
+  }
   return true;
 }
 
-// Lists one folder of the archive ("" the root, else "GRA\LOGO\") and the folders below it.
-bool ListFolder(game::ArchiveReader* reader, const std::string& folder, int depth) {
-  if (depth > 256) return false;  // a damaged archive whose folders loop
-  kit::FileFindData item;
-  auto state = game::FirstArchiveDirEntry(reader, (folder + "*").c_str(), &item);
-  if (!state) return true;
-  bool ok = true;
-  do {
-    std::string name = item.name;
-    if (name == "." || name == "..") continue;
-    if (item.isDirectory) {
-      ok = ListFolder(reader, folder + name + "\\", depth + 1) && ok;
-    } else {
-      std::string shown = ShownName(folder + name);
-      std::replace(shown.begin(), shown.end(), '\\', '/');
-      std::printf("%s %d\n", shown.c_str(), item.size);
-    }
-  } while (game::NextArchiveDirEntry(state.get(), &item) == 0);
-  return ok;
-}
-
+// Every member with its size, folder by folder in table order ("gra/logo/TITLE.bmp 120000").
 int List(const char* archivePath) {
   game::ArchiveReader reader;
   if (!OpenReader(archivePath, &reader)) return 1;
-  bool ok = ListFolder(&reader, "", 0);
+  std::string why;
+  bool ok = game::WalkArchiveTree(
+      reader,
+      [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
+        const std::string name = game::ArchiveEntryName(reader, entry);
+        if (entry.IsDirectory() || name.empty()) return true;
+        std::string shown = ShownName(folder + name);
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        std::printf("%s %d\n", shown.c_str(), static_cast<int32_t>(entry.size));
+        return true;
+      },
+      &why);
   game::CloseArchive(&reader);
+  if (!ok) std::fprintf(stderr, "tvlpack: %s: %s\n", archivePath, ShownName(why).c_str());
   return ok ? 0 : 1;
 }
 
