@@ -64,8 +64,8 @@ TEST(MessageBoxWithoutDisplay, TheMessageAndSdlsReasonReachStderrTogether) {
 
     EXPECT_FALSE(reason.empty()) << "SDL gave no reason";
     const std::string expected = std::string(c.caption) + ": " + c.text +
-                                 "\nkit: the message above could not be shown in a box: " +
-                                 reason + " (";
+                                 "\nkit: the message above could not be shown in a box: " + reason +
+                                 " (";
     EXPECT_NE(said.find(expected), std::string::npos) << said;
     EXPECT_EQ(logged.rfind(expected, 0), 0u) << logged;
     EXPECT_NE(logged.find("xfonts-base"), std::string::npos) << logged;

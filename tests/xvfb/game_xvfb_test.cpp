@@ -613,8 +613,8 @@ TEST_F(GameUnderXvfb, ADamagedReplayIsToldInABoxAfterWhichTheGameGoesOn) {
   ASSERT_TRUE(Alive()) << Ended();
   ClickOk(box);
 
-  Image back = ShotWhen(
-      window, [](const Image& img) { return ReplayListShown(img) && StageListOpen(img); });
+  Image back =
+      ShotWhen(window, [](const Image& img) { return ReplayListShown(img) && StageListOpen(img); });
   ASSERT_TRUE(Alive()) << "the game ended after the box: " << Ended();
   ASSERT_TRUE(ReplayListShown(back) && StageListOpen(back)) << "not back in the replay menu";
   MoveTo(window, 400, 300);
