@@ -206,7 +206,10 @@ inline pid_t StartXvfb(const std::vector<std::string>& extra, std::string* numbe
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv = {xvfb, "-displayfd", fd, "-nolisten", "tcp"};
+    // -noreset: by default the server starts afresh whenever its last client leaves, and a
+    // client connecting meanwhile (the program starting while an X tool of the test closes) is
+    // refused ("x11 not available").
+    std::vector<std::string> argv = {xvfb, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
