@@ -10,6 +10,9 @@ packages=(
   # libraries the kit and the tools link
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-ipafont-gothic fonts-dejavu-core
   libopenal-dev libopenal-data libvorbis-dev libogg-dev libcairo2-dev libassimp-dev libosmesa6-dev
+  # the X core fonts SDL's own message boxes draw with on X11 (the data-load failure, the
+  # damaged replay, the missing font): an X server started without them shows no box at all
+  xfonts-base
   # tools the tests use
   imagemagick sox vorbis-tools xvfb x11-utils xdotool assimp-testmodels
   # a small window manager: full screen under Xvfb needs one

@@ -173,7 +173,8 @@ FT_Face LoadFace(FaceSlot& slot) {
         "drawn; install a Japanese font such as fonts-ipafont-gothic (scripts/setup.sh does)\n",
         slot.family.c_str());
     // A player started from a desktop never sees stderr: the first face missing is told in a
-    // box, which SDL draws without fontconfig. The game goes on (its texts stay blank).
+    // box, which SDL draws with no font of ours (on X11 with the X server's core fonts). The game
+    // goes on (its texts stay blank).
     if (!noFontShown) {
       noFontShown = true;
       ShowMessageBox(

@@ -60,9 +60,11 @@ int GetLocalDateTime(DateRecord* record);
 // when it does not. Always 0 on the headless backend.
 int CheckDisplay();
 
-// A modal box telling the user of a problem: SDL's own dialog, which draws without any font of
-// ours, with one OK button; the text goes to stderr too, where a terminal or a log keeps it and
-// which is all the user gets when no box can be shown. kind: 0 information, 1 warning, 2 error.
+// A modal box telling the user of a problem: SDL's own dialog with one OK button. It uses no font
+// of ours, but on X11 it needs the X server's core fonts (Debian's xfonts-base) and a UTF-8 locale
+// for the text to show. The caption and text go to the kit log (stderr) too, where a terminal or a
+// log keeps them; when no box can be shown, a line with SDL's reason follows them there, and that
+// is all the user gets. kind: 0 information, 1 warning, 2 error.
 // Usable before InitKit and without any window. Headless: recorded (headless::MessageBoxes) and
 // answered at once.
 void ShowMessageBox(const char* text, const char* caption, int kind);

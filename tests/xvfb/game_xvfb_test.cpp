@@ -2,14 +2,17 @@
 // desktop does, started with its defaults from a game folder of its own and used through the
 // launcher and the title by pointer and keyboard: story mode's first stage plays with the shield
 // unit drawn, the attract demo starts by itself and plays, and full screen fills the screen with a
-// window manager and leaves a whole window without one. Skipped only when Xvfb itself is not
-// installed.
+// window manager and leaves a whole window without one; SDL's own message boxes tell of a damaged
+// archive (whose OK ends the program) and of a damaged replay (after whose OK the game goes on).
+// Skipped only when Xvfb itself is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "frame/entry.h"
 #include "frame/title_menu.h"
+#include "frontend/replay_files.h"
 #include "kit/window_geometry.h"
 #include "xvfb/xvfb_support.h"
 
@@ -73,11 +76,81 @@ bool Black(const Image& img, Box box) {
   return CountPixels(img, box, [](int r, int g, int b) { return r + g + b <= 6; }) == area;
 }
 
+// The replay menu's slot numbers 01..10 in pink down its left.
+bool ReplayListShown(const Image& img) {
+  if (img.w != 800 || img.h != 600) return false;
+  return CountPixels(img, {50, 96, 90, 340}, [](int r, int g, int b) {
+           return r > 200 && g > 110 && g < 200 && b > 110 && b < 200;
+         }) > 400;
+}
+
+// The stage list of a picked replay: its white "STAGE" label of the first row.
+bool StageListOpen(const Image& img) {
+  if (img.w != 800 || img.h != 600) return false;
+  return CountPixels(img, {255, 120, 345, 150},
+                     [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }) > 150;
+}
+
+// The stage list's highlight on the second row, at its right end where no text lies.
+bool SecondStageRowHovered(const Image& img) {
+  if (img.w != 800 || img.h != 600) return false;
+  return CountPixels(img, {545, 155, 595, 180},
+                     [](int r, int g, int b) { return r > 35 && g > 35 && b > 35; }) > 400;
+}
+
+// SDL's own message box in its default colours: light grey text on dark grey, and one button.
+struct MessageBoxParts {
+  Box button{0, 0, 0, 0};
+  int textLeft = 0, textRight = -1;  // the text's extent above the button
+  int TextWidth() const { return textRight - textLeft + 1; }
+};
+
+MessageBoxParts ReadMessageBox(const Image& img) {
+  MessageBoxParts parts;
+  auto near = [&](int x, int y, int r, int g, int b) { return img.Near(x, y, r, g, b, 6); };
+  Box& button = parts.button;
+  button = {img.w, img.h, 0, 0};
+  for (int y = 0; y < img.h; ++y) {
+    for (int x = 0; x < img.w; ++x) {
+      if (!near(x, y, 105, 102, 99)) continue;
+      button = {std::min(button.x0, x), std::min(button.y0, y), std::max(button.x1, x + 1),
+                std::max(button.y1, y + 1)};
+    }
+  }
+  if (button.x1 <= button.x0) return MessageBoxParts{};
+  parts.textLeft = img.w;
+  for (int y = 0; y < button.y0; ++y) {
+    for (int x = 0; x < img.w; ++x) {
+      if (!near(x, y, 209, 207, 205)) continue;
+      parts.textLeft = std::min(parts.textLeft, x);
+      parts.textRight = std::max(parts.textRight, x);
+    }
+  }
+  return parts;
+}
+
+// The full-width characters (three UTF-8 bytes each) of a text.
+int FullWidthCharacters(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xF0) == 0xE0;
+  }));
+}
+
+// The whole text shows: the box's core fonts draw a full-width character 14 to 18 pixels wide,
+// and leave out every character that no font of the locale's sets has (all the Japanese ones
+// without xfonts-base's, or in a locale that is not UTF-8).
+void ExpectWholeText(const Image& box, const std::string& text) {
+  const MessageBoxParts parts = ReadMessageBox(box);
+  ASSERT_GT(parts.button.x1, parts.button.x0) << "no OK button in the box";
+  EXPECT_GE(parts.TextWidth(), 12 * FullWidthCharacters(text))
+      << "the box's text is not shown whole: " << text;
+}
+
 class GameUnderXvfb : public testing::Test {
  protected:
   void SetUp() override {
     if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
-    for (const char* tool : {"xdotool", "import", "xdpyinfo", "evilwm"}) {
+    for (const char* tool : {"xdotool", "import", "xdpyinfo", "xwininfo", "xlsfonts", "evilwm"}) {
       ASSERT_FALSE(FindProgram(tool).empty())
           << tool << " is missing (scripts/setup.sh installs it)";
     }
@@ -105,6 +178,9 @@ class GameUnderXvfb : public testing::Test {
     ::unsetenv("SDL_RENDER_DRIVER");
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A desktop session's UTF-8 locale: SDL's message box draws its text in the locale's
+    // character set (and xwininfo prints the box's UTF-8 title in it).
+    ::setenv("LC_ALL", "C.UTF-8", 1);
   }
 
   void TearDown() override {
@@ -136,9 +212,9 @@ class GameUnderXvfb : public testing::Test {
         << "the window manager did not start";
   }
 
-  // Starts the game, takes the launcher's OK (after moving the mark to full screen when asked)
-  // and waits for the title; the game window's id.
-  std::string StartThroughTheLauncher(bool fullScreen) {
+  // Starts the game and takes the launcher's OK (after moving the mark to full screen when
+  // asked); false when no launcher showed.
+  bool ConfirmTheLauncher(bool fullScreen) {
     game_ = Spawn({program_}, dir_ / "game.log", folder_);
     EXPECT_GT(game_, 0);
     // The launcher takes keys once it is painted (white; an unpainted window is black).
@@ -146,7 +222,7 @@ class GameUnderXvfb : public testing::Test {
         "Zuvo T.Velmora", [](const Image& img) { return img.Near(5, 5, 255, 255, 255, 8); });
     if (launcher.empty()) {
       ADD_FAILURE() << "no launcher; " << Ended();
-      return "";
+      return false;
     }
     Shell("xdotool windowfocus --sync " + launcher);
     if (fullScreen) {
@@ -154,6 +230,12 @@ class GameUnderXvfb : public testing::Test {
       std::this_thread::sleep_for(300ms);
     }
     Shell("xdotool key Return");
+    return true;
+  }
+
+  // Starts the game through the launcher and waits for the title; the game window's id.
+  std::string StartThroughTheLauncher(bool fullScreen) {
+    if (!ConfirmTheLauncher(fullScreen)) return "";
     std::string window = WindowShowing("Zuvo T.Velmora ver1.04h", Lit, 60s);
     if (window.empty()) ADD_FAILURE() << "OK did not bring up the title; " << Ended();
     return window;
@@ -191,6 +273,79 @@ class GameUnderXvfb : public testing::Test {
 
   Image Shot(const std::string& window) { return Screenshot(window, dir_ / "shot.ppm"); }
 
+  // SDL's own message box: a window of no class (the game's are of class "zuvo") titled with
+  // the caption, and a screenshot of it once it shows its button. No id when none shows in time
+  // or the game has ended.
+  struct ShownBox {
+    std::string id;
+    Image shot;
+  };
+  ShownBox MessageBoxShowing(const std::string& caption, std::chrono::milliseconds timeout = 30s) {
+    ShownBox box;
+    bool shown = WaitFor(
+        [&] {
+          box = ShownBox{};
+          for (const TopWindow& w : TopLevelWindows()) {
+            if (w.title != caption || !w.classes.empty() || !Viewable(w.id)) continue;
+            box.id = w.id;
+            box.shot = Shot(w.id);
+            if (ReadMessageBox(box.shot).button.x1 > 0) return true;
+          }
+          return !Alive();
+        },
+        timeout);
+    if (!shown || !Alive() || box.shot.w == 0) box.id.clear();
+    return box;
+  }
+
+  bool MessageBoxGone(const std::string& id) {
+    for (const TopWindow& w : TopLevelWindows()) {
+      if (w.id == id) return false;
+    }
+    return true;
+  }
+
+  // Clicks the box's OK button and waits for the box to go.
+  void ClickOk(const ShownBox& box) {
+    const Box button = ReadMessageBox(box.shot).button;
+    MoveTo(box.id, (button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2);
+    Click();
+    EXPECT_TRUE(WaitFor([&] { return MessageBoxGone(box.id); }, 20s))
+        << "the box stayed after its OK was clicked";
+  }
+
+  // Why SDL's box may not have shown: the X server has none of the core fonts it asks for.
+  static std::string BoxFontNote() {
+    if (!Shell("xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*'").empty()) return "";
+    return "; the X server has no core font of the kind SDL's message box draws with "
+           "(-*-*-medium-r-normal--*-120-*): xfonts-base, installed before the X server starts, "
+           "brings them (scripts/setup.sh installs it)";
+  }
+
+  // Clicks at a point of the game window until a screenshot passes the check (a click may come
+  // before the screen looks at the pointer; a repeated click must do nothing once it passes);
+  // the last screenshot.
+  Image ClickUntil(const std::string& window, int x, int y,
+                   const std::function<bool(const Image&)>& check,
+                   std::chrono::milliseconds timeout = 30s) {
+    Image img;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && Alive()) {
+      MoveTo(window, x, y);
+      Click();
+      img = ShotWhen(window, check, 5s);
+      if (img.w > 0 && check(img)) break;
+    }
+    return img;
+  }
+
+  std::string GameLog() {
+    std::ifstream in(dir_ / "game.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   // Waits until a screenshot passes the check or the game ends; the last screenshot.
   Image ShotWhen(const std::string& window, const std::function<bool(const Image&)>& check,
                  std::chrono::milliseconds timeout = 20s) {
@@ -215,9 +370,13 @@ class GameUnderXvfb : public testing::Test {
     Shell("xdotool mouseup " + std::to_string(button));
   }
 
-  // The title menu's QUIT item, in game coordinates.
-  static int QuitX() { return game::TitleMenuItemX(6) + game::TitleMenuItemWidth(6) / 2; }
-  static int QuitY() { return game::TitleMenuItemY(6) + 12; }
+  // The title menu's items, in game coordinates.
+  static int ItemX(int item) {
+    return game::TitleMenuItemX(item) + game::TitleMenuItemWidth(item) / 2;
+  }
+  static int ItemY(int item) { return game::TitleMenuItemY(item) + 12; }
+  static int QuitX() { return ItemX(game::kTitleItemQuit); }
+  static int QuitY() { return ItemY(game::kTitleItemQuit); }
 
   void ExpectCleanExitAfterClose(const std::string& window) {
     ASSERT_TRUE(CloseWindowLikeAWindowManager(std::stoul(window)));
@@ -389,6 +548,88 @@ TEST_F(GameUnderXvfb, FullScreenWithoutAWindowManagerStaysAWholeWindow) {
   exitStatus_ = WaitExit(game_, 15s);
   ASSERT_TRUE(exitStatus_.has_value()) << "QUIT was not seen where it shows";
   EXPECT_EQ(*exitStatus_, 0);
+}
+
+// A resource archive cut short: after the launcher's OK the data-load failure is told in SDL's
+// own box with its whole text, the program waits for it, and its OK ends the program with the
+// failure status.
+TEST_F(GameUnderXvfb, ACutArchiveIsToldInABoxWhoseOkEndsTheProgram) {
+  const fs::path archive = folder_ / "RES.tvl";
+  fs::resize_file(archive, fs::file_size(archive) / 2);
+  ASSERT_TRUE(ConfirmTheLauncher(false));
+
+  const std::string caption = "データロード失敗";
+  const std::string text = "RES.tvlファイルが破損しているか、見つかりません。";
+  const ShownBox box = MessageBoxShowing(caption);
+  ASSERT_FALSE(box.id.empty()) << "no data-load failure box; " << Ended() << BoxFontNote();
+  ExpectWholeText(box.shot, text);
+  ASSERT_TRUE(Alive()) << "the program did not wait for the box: " << Ended();
+
+  ClickOk(box);
+  exitStatus_ = WaitExit(game_, 20s);
+  ASSERT_TRUE(exitStatus_.has_value()) << "the program did not end after the box's OK";
+  EXPECT_EQ(*exitStatus_, game::kExitDataLoadFailed);
+  const std::string log = GameLog();
+  EXPECT_NE(log.find(caption + ": " + text), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be shown in a box"), std::string::npos) << log;
+}
+
+// A story replay that the replay menu lists but whose file holds no marker of its second stage:
+// choosing that stage tells of a damaged replay in SDL's own box (no caption); after its OK the
+// game is back in the replay menu with the stage list open, and takes input again (a right click
+// closes the list).
+TEST_F(GameUnderXvfb, ADamagedReplayIsToldInABoxAfterWhichTheGameGoesOn) {
+  game::ReplayHeader header;
+  header.version = game::gameVersion;
+  std::memcpy(header.title.data(), "BROKEN", 6);
+  header.difficulty = 111;
+  header.lastStage = 2;
+  header.story = 1;
+  header.scores = {1000, 500, 500, -1, -1, -1, -1, -1, -1, -1};
+  header.frames = {0, 100, 100, 0, 0, 0, 0, 0, 0, 0};
+  header.month = 5;
+  header.day = 20;
+  const auto bytes = game::EncodeReplayHeader(header);
+  std::ofstream(folder_ / game::ReplayFileName(1).data(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+  const std::string window = StartThroughTheLauncher(false);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(ReplayListShown(ClickUntil(window, ItemX(game::kTitleItemReplay),
+                                         ItemY(game::kTitleItemReplay), ReplayListShown)))
+      << "REPLAY did not open the replay menu; " << Ended();
+  ASSERT_TRUE(StageListOpen(ClickUntil(window, 200, 108, StageListOpen)))  // slot 01
+      << "the listed replay did not open its stage list; " << Ended();
+  // One click on the second stage, once the list shows the pointer on it: a second click could
+  // land on the box.
+  MoveTo(window, 400, 168);
+  ASSERT_TRUE(SecondStageRowHovered(ShotWhen(window, SecondStageRowHovered)))
+      << "the second stage's row is not highlighted under the pointer; " << Ended();
+  Click();
+
+  const ShownBox box = MessageBoxShowing("");
+  ASSERT_FALSE(box.id.empty()) << "no damaged-replay box; " << Ended() << BoxFontNote();
+  ExpectWholeText(box.shot, "リプレイファイルが破損しています");
+  ASSERT_TRUE(Alive()) << Ended();
+  ClickOk(box);
+
+  Image back =
+      ShotWhen(window, [](const Image& img) { return ReplayListShown(img) && StageListOpen(img); });
+  ASSERT_TRUE(Alive()) << "the game ended after the box: " << Ended();
+  ASSERT_TRUE(ReplayListShown(back) && StageListOpen(back)) << "not back in the replay menu";
+  MoveTo(window, 400, 300);
+  Click(3);
+  Image closed = ShotWhen(
+      window, [](const Image& img) { return ReplayListShown(img) && !StageListOpen(img); });
+  EXPECT_TRUE(ReplayListShown(closed) && !StageListOpen(closed))
+      << "the game took no input after the box";
+  for (const TopWindow& w : TopLevelWindows()) {
+    EXPECT_FALSE(w.classes.empty() && Viewable(w.id)) << "another box showed: " << w.title;
+  }
+  const std::string log = GameLog();
+  EXPECT_NE(log.find(": リプレイファイルが破損しています"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be shown in a box"), std::string::npos) << log;
+  ExpectCleanExitAfterClose(window);
 }
 
 }  // namespace

@@ -206,7 +206,10 @@ inline pid_t StartXvfb(const std::vector<std::string>& extra, std::string* numbe
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv = {xvfb, "-displayfd", fd, "-nolisten", "tcp"};
+    // -noreset: by default the server starts afresh whenever its last client leaves, and a
+    // client connecting meanwhile (the program starting while an X tool of the test closes) is
+    // refused ("x11 not available").
+    std::vector<std::string> argv = {xvfb, "-displayfd", fd, "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
@@ -235,6 +238,52 @@ inline void StopChild(pid_t pid, std::chrono::milliseconds grace = 5s) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
   }
+}
+
+// A window that is a child of the root (no window manager between), as xwininfo lists it.
+struct TopWindow {
+  std::string id;
+  std::string title;    // empty when it has none
+  std::string classes;  // what xwininfo shows between the parentheses, e.g. "\"zuvo\" \"zuvo\""
+};
+
+// The root's children, topmost first, as xwininfo lists them (UTF-8 titles need a UTF-8 locale).
+// xdotool's search cannot see a window whose title is stored as UTF-8 text only, as the title of
+// SDL's message box is.
+inline std::vector<TopWindow> TopLevelWindows() {
+  std::vector<TopWindow> windows;
+  std::stringstream lines(Shell("xwininfo -root -children"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    // "     0x600003 \"Title\": (\"class\" \"Class\")  442x106+419+306  +419+306"
+    // "     0xc00003 (has no name): ()  308x106+486+306  +486+306"
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line.compare(at, 2, "0x") != 0) continue;
+    TopWindow w;
+    const size_t idEnd = line.find(' ', at);
+    if (idEnd == std::string::npos) continue;
+    w.id = line.substr(at, idEnd - at);
+    size_t rest = idEnd + 1;
+    if (line.compare(rest, 1, "\"") == 0) {
+      const size_t close = line.find("\": (", rest + 1);
+      if (close == std::string::npos) continue;
+      w.title = line.substr(rest + 1, close - rest - 1);
+      rest = close + 3;
+    } else {
+      const size_t colon = line.find(": (", rest);
+      if (colon == std::string::npos) continue;
+      rest = colon + 2;
+    }
+    const size_t classEnd = line.find(')', rest);
+    if (classEnd == std::string::npos) continue;
+    w.classes = line.substr(rest + 1, classEnd - rest - 1);
+    windows.push_back(w);
+  }
+  return windows;
+}
+
+inline bool Viewable(const std::string& window) {
+  return Shell("xwininfo -id " + window).find("Map State: IsViewable") != std::string::npos;
 }
 
 // A screenshot of a window (or "root") read back as RGB; empty when it could not be taken.
