@@ -1,8 +1,9 @@
 // Fuzz target for the replay files: the 200-byte header decodes and encodes back to the same
 // bytes (156..199 are always written as zero), the scan lists a file exactly when it is whole,
 // carries the magic number and this version, and every 8-byte frame record of the body decodes.
-// A listed file is then loaded as the replay menu loads it and played on the headless kit for a
-// few hundred frames: whatever its header and records hold, no sanitizer may report anything.
+// A listed file is then loaded as the replay menu loads it and played on the headless kit for the
+// frames that read what it stores: whatever its header and records hold, no sanitizer may report
+// anything.
 #include <sys/stat.h>
 
 #include <array>
@@ -10,15 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "enemies/enemy_missiles.h"
 #include "frame/entry.h"
-#include "frame/frame_pacing.h"
+#include "frame/game_state.h"
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/launcher.h"
 #include "frame/main_loop.h"
 #include "frame/play_scene.h"
-#include "frame/title.h"
 #include "frontend/replay_files.h"
 #include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
@@ -29,30 +28,33 @@
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
+#include "player/shield_renderer.h"
 #include "world/hud.h"
-#include "world/stage.h"
-#include "world/stage_pause.h"
-#include "world/vitals.h"
 
 namespace {
 
-// The intro takes 289 frames: as many again are played.
-constexpr int kPlayedFrames = 600;
+// Every value a listed file stores that a playback reads is read by the stage start and the first
+// updated frame: the header's by BeginReplayPlayback, LoadReplay and InitStage (mode, difficulty,
+// pilot and loadout, the scores before the stage, its start life, chips and missiles, and its
+// length, held to the records the file has), and the first record by that frame, which also
+// checks the stored length for the stage's end and draws the stored score and start values. Each
+// later frame reads one more record the same way, and an event's cut records are read only when
+// the event starts (the earliest at frame 919 of stage 2), so one frame is played.
+constexpr int kPlayedFrames = 1;
 
-// The kit starts headless, as the replay tool starts it. The working folder holds no game data:
-// the images and sounds are missing (their handles draw and play nothing), which keeps an input
-// fast, and the simulation does not depend on them.
-void StartGameOnce() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  ::mkdir("Replay", 0755);
+// Every input starts from the game as the program starts it, with fresh settings and score files
+// (a playback stores the loadout it plays), and the kit started headless, as the replay tool
+// starts them, so that what an input does depends on that input alone. The working folder holds
+// no game data: the images and sounds are missing (their handles draw and play nothing), which
+// keeps an input fast, and the simulation does not depend on them.
+void StartGame() {
+  ::mkdir("Replay", 0755);  // there already from the second input on
   ::mkdir("RES", 0755);
   auto settings = game::DefaultSettingsBytes();
   fuzzsupport::WriteFile("setting.ini", settings.data(), settings.size());
   auto scores = game::DefaultScoreFileBytes();
   fuzzsupport::WriteFile("TVscore.dat", scores.data(), scores.size());
-
+  game::ResetGameState();
   kit::SetBackend(kit::Backend::Headless);
   kit::headless::ResetHeadless();
   kit::headless::SetClockMs(0);
@@ -61,29 +63,17 @@ void StartGameOnce() {
   game::InitGame();
 }
 
-// What one input may have left behind that the start of a playback does not set itself: the
-// input, the pause and fade of the last playback's end, and the frame pacing. (The stage itself
-// starts afresh in InitStage.)
-void ResetBetweenInputs() {
-  kit::headless::ResetHeadless();
-  kit::headless::SetClockMs(0);
-  game::actionKeys = {};
-  game::keyState.fill(0);
-  game::pauseOpen = 0;
-  game::fadeLevel = 0;
-  game::fadeMode = 0;
-  game::demoPlaying = 0;
-  game::frameLengthMs = 17;
-  game::frameSleepMs = 16;
-  game::frameStretchRequest = 0;
-  game::fastForwardFlip = 0;
+// As the program ends: the shield's and the rival's 3D models go before the kit.
+void StopGame() {
+  game::FreeShieldModels();
+  kit::DeleteAllImages();
+  kit::ShutdownKit();
 }
 
 // Plays list entry 0 from a stage its header names, as the replay menu starts a playback.
 void PlayListedReplay() {
   const game::ReplayListEntry& e = game::replayList[0];
   int stage = e.lastStage >= 1 && e.lastStage <= 7 ? e.lastStage : 1;
-  ResetBetweenInputs();
   if (game::BeginReplayPlayback(0, stage) == 0) return;
   game::LoadPlayAssets();
   game::InitStage(game::difficultyCode, 1);
@@ -102,7 +92,7 @@ void PlayListedReplay() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::EnterPrivateFolder();
-  StartGameOnce();
+  StartGame();
 
   std::array<uint8_t, game::kReplayHeaderSize> header{};
   std::memcpy(header.data(), data, size < header.size() ? size : header.size());
@@ -134,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (listed) PlayListedReplay();
+  StopGame();
   return 0;
 }

@@ -3,12 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <string>
 
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
@@ -168,27 +166,6 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, const char* path,
 
 // ---- the device ---------------------------------------------------------------------------
 
-namespace {
-
-// A BGRA context whose rasteriser draws on the thread that runs its GL (the 3D thread): for a
-// picture this small, handing its tiles to Mesa's worker threads and waiting for them costs more
-// than it saves (measured).
-// The setting is ours whatever the environment says, and the environment is given back as it was
-// once the context exists (Mesa reads it when it makes its first context).
-OSMesaContext CreateContextDrawingOnCallingThread(int depthBits) {
-  const char* user = std::getenv("LP_NUM_THREADS");
-  const std::string saved = user != nullptr ? user : "";
-  setenv("LP_NUM_THREADS", "0", 1);
-  OSMesaContext ctx = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
-  if (user != nullptr)
-    setenv("LP_NUM_THREADS", saved.c_str(), 1);
-  else
-    unsetenv("LP_NUM_THREADS");
-  return ctx;
-}
-
-}  // namespace
-
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION) return nullptr;
   return new (std::nothrow) IDirect3D9();
@@ -216,7 +193,8 @@ HRESULT IDirect3DDevice9::Create(const D3DPRESENT_PARAMETERS& params, IDirect3DD
   D3DXMatrixIdentity(&dev->projection_);
   bool made = false;
   kit::RunOnGlThread([&] {
-    dev->context_ = CreateContextDrawingOnCallingThread(depthBits);
+    // A BGRA context; its rasteriser draws on the 3D thread (kit::kMesaRasterThreads).
+    dev->context_ = OSMesaCreateContextExt(OSMESA_BGRA, depthBits, 0, 0, nullptr);
     if (dev->context_ == nullptr || !dev->MakeCurrent()) return;
     // Direct3D's defaults: depth test LESSEQUAL with writes, counter-clockwise faces culled (with
     // our y flip, Direct3D's clockwise front faces are GL's counter-clockwise ones).

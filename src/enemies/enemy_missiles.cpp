@@ -155,8 +155,7 @@ void CheckNearMissPredictive(int n, int index, double e) {
   if (std::fabs(e) > 1.8) {
     m.life = 30;
     m.state = EvadedState(index);
-    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(30) * 0.25));
-    missilesEvaded += 1;
+    AddMissileEvadeScore(30, m.evadeScore);
     SpawnEvadeEffect(m);
   }
 }
@@ -196,8 +195,7 @@ bool CheckNearMissHoming(int index, double e) {
     }
   }
   if (m.hardTurnTicks > 180) {
-    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.25));
-    missilesEvaded += 1;
+    AddMissileEvadeScore(m.life, m.evadeScore);
     SpawnEvadeEffect(m);
     m.life = 30;
     m.state = -2;
@@ -565,7 +563,7 @@ int DamageMissile(int index, int radius, int damage, double x, double y) {
   int hp = m.hp - damage;
   m.hp = static_cast<int8_t>(hp);
   if (hp <= 0) {
-    AddScore(m.evadeScore + TruncToInt(ComputeMissileBonus(m.life) * 0.5));
+    AddScore(int64_t{m.evadeScore} + TruncToInt(ComputeMissileBonus(m.life) * 0.5));
     missilesShotDown += 1;
     DestroyMissile(index);
   }

@@ -179,9 +179,9 @@ int SaveReplay(int fileNumber) {
   // The last stage goes into the temporary file once; a save tried again finds it there.
   if (replayLastStageFlushed == 0) {
     if (!FlushReplayFrames(replayLastStage + 1)) {
-      // Nothing is lost yet: the file was cut back and the frames wait in the buffer for
-      // another try.
-      replayRecordingLost = 0;
+      // Nothing is lost yet when the file was cut back: the frames wait in the buffer for another
+      // try. A file left holding a torn record stays lost.
+      if (replayRecordingLost == kReplayStageNotWritten) replayRecordingLost = 0;
       return 0;
     }
     replayLastStageFlushed = 1;

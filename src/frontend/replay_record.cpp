@@ -162,8 +162,10 @@ bool FlushReplayFrames(int nextStage) {
   if (!ok) {
     // A write that failed part-way (a full disk) would leave a stage cut off in the middle of a
     // record: the file goes back to the stages it held whole, and the frames stay in the buffer.
-    if (before >= 0) (void)::truncate(kReplayTempFileName, before);
-    replayRecordingLost = 1;
+    // A file that cannot be cut back keeps the torn record, and nothing appended after it could
+    // be played: the run is lost for good.
+    const bool cutBack = before < 0 || ::truncate(kReplayTempFileName, before) == 0;
+    replayRecordingLost = cutBack ? kReplayStageNotWritten : kReplayFileTorn;
     return false;
   }
   ClearReplayFrames();

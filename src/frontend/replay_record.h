@@ -66,8 +66,12 @@ bool RecordEventCut(int32_t sceneFrame);
 // A stage of the run ended after frames frames: its length, last stage and score; a high-score
 // row in story mode outside replays unless noHighScore is set.
 void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
-// 1 once a stage's frames could not be written to the temporary file (a full disk): the run can
-// no longer be saved whole. Cleared by BeginReplayRecording.
+// Nonzero once a stage's frames could not be written to the temporary file (a full disk): the run
+// can no longer be saved whole. kReplayStageNotWritten when the file was cut back to the stages it
+// held whole, kReplayFileTorn when it could not be and holds part of a record. Cleared by
+// BeginReplayRecording.
+inline constexpr uint8_t kReplayStageNotWritten = 1;
+inline constexpr uint8_t kReplayFileTorn = 2;
 extern uint8_t replayRecordingLost;
 // 1 once SaveReplay has appended the run's last stage to the temporary file, so that a save tried
 // again after a failure does not append it twice. Cleared by BeginReplayRecording.
@@ -76,7 +80,8 @@ extern uint8_t replayLastStageFlushed;
 // Appends the buffered frames, the event records and the marker of stage nextStage to the
 // temporary file, stores the start values of nextStage, and empties the buffer. False when the
 // file could not be opened or written whole (every write, the flush and the close are checked):
-// the file is cut back to what it held before, the buffer is kept and replayRecordingLost is set.
+// the file is cut back to what it held before, the buffer is kept and replayRecordingLost is set
+// (to kReplayFileTorn when the cut fails).
 bool FlushReplayFrames(int nextStage);
 
 // Every global of replay_record.cpp back to its program-start value (see ResetGameState).

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -85,6 +86,11 @@ GlThread* TheThread() {
   running.store(t, std::memory_order_release);
   return t;
 }
+
+// The one place the Mesa setting is written (see kMesaRasterThreads).
+void SetMesaRasterThreads() { setenv("LP_NUM_THREADS", kMesaRasterThreads, 1); }
+
+[[maybe_unused]] const bool mesaRasterThreadsSet = (SetMesaRasterThreads(), true);
 
 }  // namespace
 

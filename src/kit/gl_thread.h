@@ -28,4 +28,14 @@ void RunOnGlThread(Job&& job) {
 // True on the 3D thread.
 bool OnGlThread();
 
+// Mesa's rasteriser threads for our contexts (LP_NUM_THREADS): none, so it draws on the 3D thread
+// itself. For pictures this small, handing the tiles to worker threads and waiting for them costs
+// more than it saves (measured). The setting is ours whatever the user's environment says. Mesa
+// reads it once, when the process makes its first context, so it is put into the environment
+// once, as the program starts: by a static initialiser of gl_thread.cpp, which every program that
+// can make one of our contexts links, before main and so before any thread of ours (or of the
+// libraries the kit starts) could read the environment while it changes. Nothing else writes it;
+// making a context leaves the environment alone.
+inline constexpr const char* kMesaRasterThreads = "0";
+
 }  // namespace kit

@@ -208,16 +208,8 @@ bool MakeLayerCurrent() {
 }
 
 bool OpenLayerOnGlThread() {
-  // Mesa's rasteriser draws on the 3D thread, whatever the environment says (Mesa reads it when
-  // it makes its first context, which may be this one); the environment is given back.
-  const char* user = std::getenv("LP_NUM_THREADS");
-  const std::string saved = user != nullptr ? user : "";
-  setenv("LP_NUM_THREADS", "0", 1);
+  // Mesa's rasteriser draws on the 3D thread (kMesaRasterThreads).
   layer.context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
-  if (user != nullptr)
-    setenv("LP_NUM_THREADS", saved.c_str(), 1);
-  else
-    unsetenv("LP_NUM_THREADS");
   if (layer.context == nullptr) return false;
   layer.pixels.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
   if (!MakeLayerCurrent()) {

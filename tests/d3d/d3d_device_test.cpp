@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "d3d/d3d9.h"
 #include "kit/bmp_codec.h"
 #include "support/callers_gl_context.h"
+#include "support/mesa_threads.h"
 
 using namespace d3d;
 
@@ -347,50 +346,22 @@ TEST_F(DeviceTest, LitTexturedCubeTurnedByTheWorldMatrixShowsTwoFaces) {
   tex->Release();
 }
 
-namespace {
-
-// Threads of this process whose name starts with `prefix`.
-int ThreadsNamed(const std::string& prefix) {
-  int n = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    n += name.rfind(prefix, 0) == 0;
-  }
-  return n;
-}
-
-}  // namespace
-
-// The device's rasteriser draws on the calling thread even when the environment asks Mesa for
-// worker threads, and the environment is left as the user set it. Run in a fresh process, where
-// this device is the first GL context (Mesa reads the setting then).
-TEST(DeviceThreads, RasterisesOnTheCallingThreadWhateverTheEnvironment) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("LP_NUM_THREADS", "4", 1);
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp;
-        pp.BackBufferWidth = 240;
-        pp.BackBufferHeight = 240;
-        pp.EnableAutoDepthStencil = 1;
-        IDirect3DDevice9* dev = nullptr;
-        if (d3d == nullptr ||
-            FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev)))
-          std::exit(2);
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00336699, 1.0f, 0);
-        dev->FinishRendering();
-        const uint8_t* p = dev->BackBufferBits();
-        const bool cleared = p[0] == 0x99 && p[1] == 0x66 && p[2] == 0x33;
-        const char* env = std::getenv("LP_NUM_THREADS");
-        const bool envKept = env != nullptr && std::string(env) == "4";
-        const int workers = ThreadsNamed("llvmpipe");
-        dev->Release();
-        d3d->Release();
-        std::exit(cleared && envKept && workers == 0 ? 0 : 3);
-      },
-      testing::ExitedWithCode(0), "");
+// The device's rasteriser draws on the 3D thread whatever the user's environment asked for when
+// the program started, and making a device leaves the environment alone.
+TEST(DeviceThreads, RasterisesOnTheGlThreadWhateverTheUsersEnvironment) {
+  testutil::ExpectMesaRasterThreads([] {
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp;
+    pp.BackBufferWidth = 240;
+    pp.BackBufferHeight = 240;
+    pp.EnableAutoDepthStencil = 1;
+    IDirect3DDevice9* dev = nullptr;
+    if (d3d == nullptr || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                                   D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev)))
+      return false;
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00336699, 1.0f, 0);
+    dev->FinishRendering();
+    const uint8_t* p = dev->BackBufferBits();
+    return p[0] == 0x99 && p[1] == 0x66 && p[2] == 0x33;
+  });
 }

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "enemies/enemy_weapons_fixture.h"
+#include "world/stage_clock.h"
 
 namespace game {
 namespace {
@@ -353,6 +357,61 @@ TEST_F(EnemyMissiles, ShootDownByThePlayersWeapons) {
   EXPECT_EQ(enemyMissiles[1].active + enemyMissiles[2].active, 0);
   EXPECT_EQ(enemyMissiles[3].active + enemyMissiles[5].active, 2);
   EXPECT_EQ(missilesShotDown, 2);
+}
+
+// Every payout of a missile at the largest values it can carry (an evade score of 255, a clock of
+// 255 hundreds): the evade score and the clock bonus (a quarter of ComputeMissileBonus for an
+// evasion, half for a shoot-down, of 30 or of the missile's life) reach the score whole, and a
+// score near the top stops at the limit.
+TEST_F(EnemyMissiles, PayoutsAtTheLargestValuesReachTheScoreWhole) {
+  timeLeftHundreds = 255;  // ComputeMissileBonus: 15968 up to n = 100, 12551 at 150
+  struct Row {
+    const char* what;
+    void (*pay)();
+    int points;
+    int evaded, shotDown;
+  } rows[] = {
+      {"predictive near miss (n = 30)",
+       [] {
+         EnemyMissile& m = Put(0, 10, 1000.0, 1030.0, 1.5707963);
+         m.life = 502;
+         m.nearMissTimer = 5;
+         m.evadeScore = 255;
+         UpdateEnemyMissiles();
+       },
+       255 + 15968 / 4, 1, 0},
+      {"homing missile circling (n = life)",
+       [] {
+         EnemyMissile& m = Put(5, 1, 1000.0, 0.0, std::atan2(1000.0, 0.0) - 1.5);
+         m.life = 151;  // 150 once the tick's turn has counted
+         m.hardTurnTicks = 180;
+         m.evadeScore = 255;
+         UpdateEnemyMissiles();
+       },
+       255 + 12551 / 4, 1, 0},
+      {"shot down (n = life)",
+       [] {
+         EnemyMissile& m = Put(4, 0, 1000.0, 1000.0, 0.0);
+         m.onScreen = 1;
+         m.life = 150;
+         m.evadeScore = 255;
+         DamageMissile(4, 0, 10, 1005.0, 1000.0);
+       },
+       255 + 12551 / 2, 0, 1},
+  };
+  for (const Row& r : rows) {
+    for (int32_t before : {1000, kScoreLimit - r.points, kScoreLimit - 1}) {
+      SCOPED_TRACE(std::string(r.what) + ", from " + std::to_string(before));
+      enemyMissiles.fill(EnemyMissile{});
+      stageScores[0] = before;
+      missilesEvaded = 0;
+      missilesShotDown = 0;
+      r.pay();
+      EXPECT_EQ(stageScores[0], std::min<int64_t>(int64_t{before} + r.points, kScoreLimit));
+      EXPECT_EQ(missilesEvaded, r.evaded);
+      EXPECT_EQ(missilesShotDown, r.shotDown);
+    }
+  }
 }
 
 TEST_F(EnemyMissiles, WhatTheShieldsAnswerDoes) {

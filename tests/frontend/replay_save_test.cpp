@@ -1,9 +1,16 @@
 // The replay save question and save menu on the title side with the data set: the state machine,
-// the slot hover mapping, saving and overwriting, and the 12-character title.
+// the slot hover mapping, saving and overwriting, the 12-character title, and saves that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
+#include "frame/file_size_limit.h"
 #include "frame/sound_table.h"
 #include "frame/title_run.h"
 #include "frontend/replay_files.h"
@@ -192,6 +199,80 @@ TEST_F(SaveMenu, ASaveThatCannotBeWrittenIsToldAndCanBeTriedAgain) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[3])), "again");
   EXPECT_EQ(bytes[200], 100);
   EXPECT_EQ(bytes[200 + 8 * 30], static_cast<unsigned char>(-5));
+}
+
+// A file made append-only for one scope (the file attribute): it can still be opened for
+// appending and grow, but it cannot be cut back, as a failing disk may refuse to. Needs a file
+// system with the attribute and the right to set it; ok() says whether it took.
+class AppendOnlyFile {
+ public:
+  explicit AppendOnlyFile(const char* path) : fd_(::open(path, O_RDONLY)) {
+    int flags = 0;
+    ok_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_APPEND_FL;
+    ok_ = ok_ && ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ~AppendOnlyFile() {
+    if (ok_) {
+      int flags = 0;
+      if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_APPEND_FL;
+        ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+      }
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  AppendOnlyFile(const AppendOnlyFile&) = delete;
+  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_;
+  bool ok_ = false;
+};
+
+// The save's own flush fails part-way and the temporary file cannot be cut back: part of a record
+// stays in it, and anything appended after it would be played from the wrong bytes. The run is
+// then refused as a run whose frames were lost during play is refused, also once there is room
+// again: the menu tells it each time and the old slot file stays whole.
+TEST_F(SaveMenu, ARunWhoseTemporaryFileCannotBeCutBackIsNotSaved) {
+  EnterQuestion();
+  const std::vector<unsigned char> oldSlot(300, 7);
+  testutil::WriteBytes(ReplayFileName(1).data(), oldSlot);
+  testutil::WriteBytes(kReplayTempFileName, {});
+  AppendOnlyFile uncuttable(kReplayTempFileName);
+  if (!uncuttable.ok()) GTEST_SKIP() << "no append-only files here";
+  ClickYes();
+  struct Try {
+    const char* title;
+    size_t fileLimit;  // 0: no limit
+  };
+  // The slot's 200-byte header fits under 220 bytes; the stage's 31 records (248 bytes) do not.
+  const Try tries[] = {{"full", 220}, {"room", 0}};
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.title);
+    PickSlot(0);
+    ASSERT_EQ(replayTitleEntryOpen, 1);
+    kit::StopSound(seOk);
+    kit::StopSound(seCancel);
+    std::optional<testutil::FileSizeLimit> full;
+    if (t.fileLimit != 0) {
+      full.emplace(t.fileLimit);
+      ASSERT_TRUE(full->ok());
+    }
+    Type(t.title);
+    full.reset();
+    EXPECT_EQ(replaySaveFailed, 1);
+    EXPECT_EQ(kit::IsSoundPlaying(seOk), 0);
+    EXPECT_EQ(kit::IsSoundPlaying(seCancel), 1);
+    EXPECT_EQ(savePromptLeaving, 0);
+    EXPECT_EQ(replayTitleEntryOpen, 0);
+    Frame();
+    EXPECT_GT(FailureLinePixels(), 100);
+    EXPECT_EQ(testutil::ReadBytes(ReplayFileName(1).data()), oldSlot);
+    // The torn stage as the failed write left it: nothing appended after it.
+    EXPECT_EQ(testutil::ReadBytes(kReplayTempFileName).size(), 220u);
+  }
 }
 
 }  // namespace

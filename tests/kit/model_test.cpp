@@ -14,6 +14,7 @@
 #include "kit/model.h"
 #include "kit/raster.h"
 #include "support/callers_gl_context.h"
+#include "support/mesa_threads.h"
 
 namespace {
 
@@ -319,6 +320,18 @@ TEST_F(ModelTest, DrawingLeavesTheCallersCurrentContextAlone) {
 
   own.ExpectUntouched("a model");
   own.End();
+}
+
+// The models' rasteriser draws on the 3D thread whatever the user's environment asked for when the
+// program started, and opening the models' layer (with the first model) leaves the environment
+// alone.
+TEST(ModelThreads, RasterisesOnTheGlThreadWhateverTheUsersEnvironment) {
+  testutil::ExpectMesaRasterThreads([] {
+    imagetest::TempDir dir;
+    const std::string text = SquareFile{}.Text();
+    imagetest::WriteBytes(dir / "model.x", std::vector<uint8_t>(text.begin(), text.end()));
+    return kit::LoadModel((dir / "model.x").c_str()) > 0;
+  });
 }
 
 TEST_F(ModelRobust, HandlesAndDamagedFiles) {
