@@ -9,7 +9,6 @@
 #include <array>
 #include <assimp/Importer.hpp>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
