@@ -16,8 +16,8 @@ namespace {
 
 // The budget of a load: a floor far above what a load of a small file asks for (the library's
 // reader tables and post-processing steps, some 60 KB), and per byte of the file several times
-// what the meshes we know ask for in all: the data set's, 15 to 17 (its largest, 45 KB, 0.8 MB),
-// the library's sample meshes 8 to 33.
+// what the meshes we know ask for in all: the data set's 5.5 to 6.6 (its largest, 45 KB, 0.25 MB),
+// the library's sample meshes up to 33 when it read them as they came.
 constexpr size_t kBudgetFloor = size_t{16} << 20;
 constexpr size_t kBudgetPerByte = 64;
 
