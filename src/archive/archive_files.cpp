@@ -387,7 +387,7 @@ int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
     ArchiveReader* reader = &openArchives[static_cast<size_t>(slot)]->reader;
     // A member missing from its archive is never looked for as a loose file.
     if (OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
-      kit::WriteKitLog("ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n");
+      kit::WriteKitLog("アーカイブファイルの中に指定のファイルは見つかりませんでした\n");
       LowerReferenceUnlocked(slot);
       return 0;
     }

@@ -123,7 +123,7 @@ TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
   EXPECT_EQ(Load("UDT\\ending01.png"), Bytes("udt"));
   std::vector<uint8_t> out;
   EXPECT_FALSE(kit::LoadFileBytes("RES\\se\\missing.wav", out)) << "not looked for as a loose file";
-  EXPECT_EQ(kit::TakeKitLog(), "ＤＸＡファイルの中に指定のファイルは見つかりませんでした\n");
+  EXPECT_EQ(kit::TakeKitLog(), "アーカイブファイルの中に指定のファイルは見つかりませんでした\n");
   EXPECT_EQ(kit::GetFileSizeByPath("RES\\se\\sentak.wav"), 4);
   EXPECT_EQ(kit::GetFileSizeByPath("RES\\nothing"), -1);
   EXPECT_EQ(kit::OpenFileHandle("RES\\nothing", 0), 0);
