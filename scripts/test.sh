@@ -17,17 +17,25 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+shuffle_seed=${ZUVO_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
+# The whole-run determinism tests, which ctest runs one to a process in the optimised build.
+long_tests='ReplayRoundTrip.*:ReplayEvents.*:StoryRun.*:StageScriptRun.*'
+# Every test program of a build but the real-window one (tests/xvfb runs under ctest only).
+test_programs() { printf '%s\n' "$1"/bin/test_* | grep -v '/test_xvfb$'; }
 
 if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  # The long whole-run determinism tests (replay round trips, event replays, the story run, stage
-  # runs played twice) and the long walks through the ending's staff roll and the configuration
+  # Each test program runs whole under the sanitizers, in shards side by side, its tests shuffled:
+  # a process per test would spend most of this step starting processes under the sanitizers.
+  # (The optimised build's ctest below runs every test in a process of its own.) The long
+  # whole-run determinism tests (replay round trips, event replays, the story run, stage runs
+  # played twice) and the long walks through the ending's staff roll and the configuration
   # screen's pictures run ten times slower here and add no path the shorter tests and the replay
   # step below do not already take under the sanitizers: they run in the optimised build only.
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 -LE xvfb \
-    -E '^(ReplayRoundTrip|ReplayEvents|StoryRun|StageScriptRun|Ending|ConfigManual)\.'
+  bash scripts/run_programs.sh --dir build-asan --jobs "$jobs" --shards 4 --seed "$shuffle_seed" \
+    --filter "-$long_tests:Ending.*:ConfigManual.*" $(test_programs build-asan)
 fi
 
 cmake --preset ci >/dev/null
@@ -35,24 +43,12 @@ cmake --build --preset ci -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 # --- Tests in any order --------------------------------------------------------------------------
-# ctest runs every test in a process of its own; here each test program runs whole in one process,
-# its tests shuffled, so that a test that leans on what another left behind fails. The seed is
-# printed (set ZUVO_SHUFFLE_SEED to replay an order). The long whole-run tests stay with ctest, and
-# the real-window tests need Xvfb.
-shuffle_seed=${ZUVO_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
-echo "shuffled whole-program runs, seed $shuffle_seed"
-shuffle_logs=$(mktemp -d)
-printf '%s\n' build/bin/test_* | grep -v '/test_xvfb$' |
-  SEED=$shuffle_seed LOGS=$shuffle_logs xargs -P "$jobs" -I{} sh -c '
-    log="$LOGS/$(basename "$1").log"
-    if ! "$1" --gtest_shuffle --gtest_random_seed="$SEED" \
-        --gtest_filter="-ReplayRoundTrip.*:ReplayEvents.*:StoryRun.*:StageScriptRun.*" \
-        > "$log" 2>&1; then
-      grep -E "^\[  FAILED  \]|Failure" "$log" | head -20 >&2
-      echo "$1 fails when its tests run shuffled in one process (seed $SEED)" >&2
-      exit 255
-    fi' sh {}
-rm -rf "$shuffle_logs"
+# ctest runs every test in a process of its own; here each test program runs whole in one process
+# (a shard of it), its tests shuffled, so that a test that leans on what another left behind fails.
+# The seed is printed (set ZUVO_SHUFFLE_SEED to replay an order; scripts/shuffle_sweep.sh tries
+# many). The long whole-run tests stay with ctest, and the real-window tests need Xvfb.
+bash scripts/run_programs.sh --dir build --jobs "$jobs" --shards 2 --seed "$shuffle_seed" \
+  --filter "-$long_tests" $(test_programs build)
 
 # Seeds come from the optimised build's game folder, so fuzzing follows its build.
 fuzz_seconds=${ZUVO_FUZZ_SECONDS:-5}
