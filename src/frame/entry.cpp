@@ -60,6 +60,8 @@ void ReportFatalStartError(const char* text, const char* caption) {
   fatalStartErrorShown = true;
 }
 
+bool FatalStartErrorShown() { return fatalStartErrorShown; }
+
 LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:

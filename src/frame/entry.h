@@ -11,6 +11,9 @@ inline constexpr int kExitDataLoadFailed = 1;
 // A fatal start-up error: window mode on (so the message can be seen), the message box (its text
 // also goes to stderr), and the program's exit status becomes a failure.
 void ReportFatalStartError(const char* text, const char* caption);
+// Whether a fatal start-up error has been reported since the start (the program is to end with
+// kExitDataLoadFailed).
+bool FatalStartErrorShown();
 
 // 0 after a normal end, -1 when the library fails to start, kExitDataLoadFailed when the game's
 // data was found missing at start-up, the launcher's quit code when the launcher is closed

@@ -1,7 +1,10 @@
 #include "frontend/replay_record.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "enemies/fighters.h"
@@ -97,7 +100,17 @@ void BeginReplayRecording() {
   replayRecordingLost = 0;
   replayLastStageFlushed = 0;
   ClearReplayFrames();
-  std::remove(kReplayTempFileName);
+  // Nothing of an earlier run may stay in the temporary file, or this run's stages would be
+  // appended behind it: the file is removed, or else cut to nothing. One that keeps bytes all the
+  // same (a file that may only be appended to) loses this run from its start.
+  if (std::remove(kReplayTempFileName) != 0 && errno != ENOENT) ::truncate(kReplayTempFileName, 0);
+  struct stat st {};
+  if (::lstat(kReplayTempFileName, &st) == 0) {
+    if (!S_ISREG(st.st_mode) || st.st_size != 0) replayRecordingLost = kReplayFileTorn;
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    // A file that cannot even be looked at cannot be known to be empty.
+    replayRecordingLost = kReplayFileTorn;
+  }
 }
 
 void RecordReplayFrame() {
@@ -142,7 +155,8 @@ bool FlushReplayFrames(int nextStage) {
   }
   FILE* file = std::fopen(kReplayTempFileName, "a+b");
   if (file == nullptr) {
-    replayRecordingLost = 1;
+    // A run already lost for good stays so.
+    replayRecordingLost = std::max(replayRecordingLost, kReplayStageNotWritten);
     return false;  // the frames stay in the buffer
   }
   bool ok = std::fseek(file, 0, SEEK_END) == 0;
@@ -165,7 +179,8 @@ bool FlushReplayFrames(int nextStage) {
     // A file that cannot be cut back keeps the torn record, and nothing appended after it could
     // be played: the run is lost for good.
     const bool cutBack = before < 0 || ::truncate(kReplayTempFileName, before) == 0;
-    replayRecordingLost = cutBack ? kReplayStageNotWritten : kReplayFileTorn;
+    replayRecordingLost =
+        std::max(replayRecordingLost, cutBack ? kReplayStageNotWritten : kReplayFileTorn);
     return false;
   }
   ClearReplayFrames();

@@ -52,7 +52,10 @@ int32_t PackReplayActions(const ActionKeyState& keys);
 // The inverse: sets the nine recorded counters of keys from a packed value (the others stay).
 void UnpackReplayActions(int32_t packed, ActionKeyState& keys);
 
-// Start of a run: bookkeeping cleared, every frame record empty, the temporary file deleted.
+// Start of a run: bookkeeping cleared, every frame record empty, the temporary file deleted (or
+// else emptied). A temporary file that keeps bytes of an earlier run all the same (one that may
+// only be appended to, or a folder of that name) marks the run lost from its start
+// (kReplayFileTorn).
 void BeginReplayRecording();
 // Every frame record empty, no event record.
 void ClearReplayFrames();
@@ -68,8 +71,9 @@ bool RecordEventCut(int32_t sceneFrame);
 void RecordStageResult(int32_t frames, int noHighScore, int stageOffset);
 // Nonzero once a stage's frames could not be written to the temporary file (a full disk): the run
 // can no longer be saved whole. kReplayStageNotWritten when the file was cut back to the stages it
-// held whole, kReplayFileTorn when it could not be and holds part of a record. Cleared by
-// BeginReplayRecording.
+// held whole, kReplayFileTorn when it could not be and holds part of a record, or still held an
+// earlier run's bytes at the start (kReplayFileTorn is never lowered to kReplayStageNotWritten).
+// Set or cleared by BeginReplayRecording.
 inline constexpr uint8_t kReplayStageNotWritten = 1;
 inline constexpr uint8_t kReplayFileTorn = 2;
 extern uint8_t replayRecordingLost;

@@ -11,7 +11,9 @@
 #include "frame/globals.h"
 #include "frame/input.h"
 #include "frame/temp_dir.h"
+#include "frontend/replay_files.h"
 #include "player/missiles.h"
+#include "support/append_only_file.h"
 #include "support/game_test.h"
 #include "world/hud.h"
 #include "world/vitals.h"
@@ -207,6 +209,98 @@ TEST_F(ReplayRecordTest, BeginDeletesTheTemporaryFileAndClearsBookkeeping) {
   EXPECT_EQ(replayStageFrames[1], 0);
   EXPECT_EQ(replayStageLife[2], 0);
   for (const ReplayFrame& f : replayFrames) ASSERT_EQ(f.x, -1);
+}
+
+// A run recorded from its start and saved: four frames of stage 1 and the closing marker behind
+// the header, nothing else. Returns what SaveReplay said.
+int SaveFourFrameRun() {
+  for (int f = 0; f < 4; ++f)
+    replayFrames[static_cast<size_t>(f)] = {static_cast<int16_t>(f), 9, 1};
+  stageNumber = 1;
+  RecordStageResult(4, 1, 0);
+  return SaveReplay(1);
+}
+
+void ExpectOnlyThisRunSaved() {
+  std::vector<unsigned char> bytes = ReadBytes(ReplayFileName(1).data());
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(kReplayHeaderSize) + 8u * 5);
+  for (size_t f = 0; f < 4; ++f) EXPECT_EQ(bytes[kReplayHeaderSize + 8 * f], f) << f;
+  EXPECT_EQ(bytes[kReplayHeaderSize + 8 * 4], static_cast<unsigned char>(-2));
+}
+
+// A run starts from an empty temporary file whatever an earlier run left there. What can be
+// neither removed nor emptied (here a folder with a file in it) loses the run from its start, and
+// it stays lost through its stages: it is never saved.
+TEST_F(ReplayRecordTest, NothingOfAnEarlierTemporaryFileIsKept) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*leave)();
+    uint8_t lost;
+  } cases[] = {
+      {"no file", [] {}, 0},
+      {"a torn record",
+       [] {
+         testutil::WriteBytes(kReplayTempFileName, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+       },
+       0},
+      {"an empty folder", [] { fs::create_directory(kReplayTempFileName); }, 0},
+      {"a folder with a file", [] { fs::create_directories(fs::path(kReplayTempFileName) / "x"); },
+       kReplayFileTorn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(kReplayTempFileName);
+    fs::remove(ReplayFileName(1).data());
+    c.leave();
+    BeginReplayRecording();
+    EXPECT_EQ(replayRecordingLost, c.lost);
+    if (c.lost == 0) {
+      EXPECT_FALSE(testutil::FileExists(kReplayTempFileName));
+      EXPECT_EQ(SaveFourFrameRun(), 1);
+      ExpectOnlyThisRunSaved();
+    } else {
+      // A stage that cannot be written either does not make the loss any less.
+      replayFrames[0] = {1, 2, 3};
+      EXPECT_FALSE(FlushReplayFrames(2));
+      EXPECT_EQ(replayRecordingLost, kReplayFileTorn);
+      EXPECT_EQ(SaveFourFrameRun(), 0);
+      EXPECT_FALSE(testutil::FileExists(ReplayFileName(1).data()));
+    }
+  }
+}
+
+// A torn record left in a temporary file that may only be appended to (chattr +a) can be neither
+// removed nor cut back: the next run's stages would be appended behind it and play from the wrong
+// bytes, so that run is lost and not saved. An empty one is no loss: the run goes into it.
+TEST_F(ReplayRecordTest, ATornFileThatMayOnlyGrowLosesTheNextRun) {
+  const struct {
+    const char* name;
+    size_t leftBytes;
+    uint8_t lost;
+    int saved;
+  } cases[] = {
+      {"torn", 13, kReplayFileTorn, 0},
+      {"empty", 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kReplayTempFileName);
+    std::filesystem::remove(ReplayFileName(1).data());
+    testutil::WriteBytes(kReplayTempFileName, std::vector<unsigned char>(c.leftBytes, 0x55));
+    {
+      testutil::AppendOnlyFile appendOnly(kReplayTempFileName);
+      if (!appendOnly.ok()) GTEST_SKIP() << "no append-only files here";
+      BeginReplayRecording();
+      EXPECT_EQ(replayRecordingLost, c.lost);
+      EXPECT_EQ(SaveFourFrameRun(), c.saved);
+    }
+    if (c.saved != 0) {
+      ExpectOnlyThisRunSaved();
+    } else {
+      EXPECT_FALSE(testutil::FileExists(ReplayFileName(1).data()));
+    }
+  }
 }
 
 TEST_F(ReplayRecordTest, StageResultStoresCountAndScore) {

@@ -1,10 +1,6 @@
 // The replay save question and save menu on the title side with the data set: the state machine,
 // the slot hover mapping, saving and overwriting, the 12-character title, and saves that fail.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -19,6 +15,7 @@
 #include "kit/headless.h"
 #include "kit/raster.h"
 #include "kit/sound.h"
+#include "support/append_only_file.h"
 
 namespace game {
 namespace {
@@ -201,36 +198,6 @@ TEST_F(SaveMenu, ASaveThatCannotBeWrittenIsToldAndCanBeTriedAgain) {
   EXPECT_EQ(bytes[200 + 8 * 30], static_cast<unsigned char>(-5));
 }
 
-// A file made append-only for one scope (the file attribute): it can still be opened for
-// appending and grow, but it cannot be cut back, as a failing disk may refuse to. Needs a file
-// system with the attribute and the right to set it; ok() says whether it took.
-class AppendOnlyFile {
- public:
-  explicit AppendOnlyFile(const char* path) : fd_(::open(path, O_RDONLY)) {
-    int flags = 0;
-    ok_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0;
-    flags |= FS_APPEND_FL;
-    ok_ = ok_ && ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ~AppendOnlyFile() {
-    if (ok_) {
-      int flags = 0;
-      if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_APPEND_FL;
-        ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-      }
-    }
-    if (fd_ >= 0) ::close(fd_);
-  }
-  AppendOnlyFile(const AppendOnlyFile&) = delete;
-  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  int fd_;
-  bool ok_ = false;
-};
-
 // The save's own flush fails part-way and the temporary file cannot be cut back: part of a record
 // stays in it, and anything appended after it would be played from the wrong bytes. The run is
 // then refused as a run whose frames were lost during play is refused, also once there is room
@@ -240,7 +207,7 @@ TEST_F(SaveMenu, ARunWhoseTemporaryFileCannotBeCutBackIsNotSaved) {
   const std::vector<unsigned char> oldSlot(300, 7);
   testutil::WriteBytes(ReplayFileName(1).data(), oldSlot);
   testutil::WriteBytes(kReplayTempFileName, {});
-  AppendOnlyFile uncuttable(kReplayTempFileName);
+  testutil::AppendOnlyFile uncuttable(kReplayTempFileName);
   if (!uncuttable.ok()) GTEST_SKIP() << "no append-only files here";
   ClickYes();
   struct Try {

@@ -21,11 +21,18 @@
 // --all-stages as well (record), the lines of every stage of the run are printed, each stage's
 // after a line "stage S".
 // DIR is the game folder (RES.tvl or the loose RES tree, and UDT); by default build/game.
+//
+// OUT.rpl (and the digest file) are replaced whole, as the game replaces its saves: a write that
+// fails (a full disk) leaves the old file as it was, and the run ends with status 1. For the tests
+// of that, REPLAYTOOL_OUTPUT_ROOM=N lets those files grow to N bytes only, as on a disk with N
+// bytes left. A run whose game data fails to load ends with status 1 as the game does.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +63,7 @@
 #include "frontend/settings.h"
 #include "kit/backend.h"
 #include "kit/clock.h"
+#include "kit/file_replace.h"
 #include "kit/graphics.h"
 #include "kit/headless.h"
 #include "kit/system.h"
@@ -254,7 +262,41 @@ bool StartGame(const fs::path& data) {
   kit::SetTextureFilter(1);
   kit::SetDrawTarget(-2);
   game::InitGame();
-  return true;
+  // Data the game could not load (it has said which) ends the run as it ends the game, instead
+  // of playing on without it.
+  return !game::FatalStartErrorShown();
+}
+
+// The files the tool leaves behind may grow to REPLAYTOOL_OUTPUT_ROOM bytes only while one lives
+// (no limit when it is not set).
+class OutputRoom {
+ public:
+  OutputRoom() {
+    const char* room = std::getenv("REPLAYTOOL_OUTPUT_ROOM");
+    if (room == nullptr || getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+    rlimit small = saved_;
+    small.rlim_cur = std::strtoull(room, nullptr, 10);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    limited_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~OutputRoom() {
+    if (previous_ == SIG_ERR) return;
+    if (limited_) setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  OutputRoom(const OutputRoom&) = delete;
+  OutputRoom& operator=(const OutputRoom&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_ERR;
+  bool limited_ = false;
+};
+
+// The file at `to` replaced by bytes, whole or not at all.
+bool ReplaceWith(const fs::path& to, const std::vector<uint8_t>& bytes) {
+  OutputRoom room;
+  return kit::ReplaceFileContents(to.c_str(), bytes);
 }
 
 // One frame as the main loop runs it: its message check (which applies the input scripted for
@@ -547,10 +589,19 @@ int Record(const Options& o) {
     std::fprintf(stderr, "replaytool: the replay could not be saved\n");
     return 1;
   }
+  const fs::path savedName = game::ReplayFileName(1).data();
   std::error_code ec;
-  fs::copy_file(game::ReplayFileName(1).data(), o.file, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    std::fprintf(stderr, "replaytool: cannot write %s: %s\n", o.file.c_str(), ec.message().c_str());
+  const uintmax_t savedSize = fs::file_size(savedName, ec);
+  std::vector<uint8_t> replay(ec ? 0 : static_cast<size_t>(savedSize));
+  std::ifstream saved(savedName, std::ios::binary);
+  if (replay.empty() || !saved.read(reinterpret_cast<char*>(replay.data()),
+                                    static_cast<std::streamsize>(replay.size()))) {
+    std::fprintf(stderr, "replaytool: the saved replay could not be read\n");
+    return 1;
+  }
+  // A new file renamed over the old one once whole: a write that fails keeps the old replay.
+  if (!ReplaceWith(o.file, replay)) {
+    std::fprintf(stderr, "replaytool: cannot write %s (left as it was)\n", o.file.c_str());
     return 1;
   }
   int last = game::replayLastStage;
@@ -562,9 +613,12 @@ int Record(const Options& o) {
   }
   PrintDigest(end, digests[static_cast<size_t>(end)], false);
   if (!o.digestFile.empty()) {
-    if (FILE* out = std::fopen(o.digestFile.c_str(), "w")) {
-      std::fprintf(out, "%016" PRIx64 "\n", digests[static_cast<size_t>(end)]);
-      std::fclose(out);
+    char line[24];
+    const int n =
+        std::snprintf(line, sizeof line, "%016" PRIx64 "\n", digests[static_cast<size_t>(end)]);
+    if (!ReplaceWith(o.digestFile, std::vector<uint8_t>(line, line + n))) {
+      std::fprintf(stderr, "replaytool: cannot write %s (left as it was)\n", o.digestFile.c_str());
+      return 1;
     }
   }
   return 0;
