@@ -16,11 +16,4 @@ namespace kit {
 // canonical file, else why the file is refused.
 std::string CanonicalXMesh(const void* data, size_t size, std::string& out);
 
-// CanonicalXMesh's reason alone: empty when the file may be read.
-std::string CheckXMesh(const void* data, size_t size);
-
-// CheckXMesh for a loader: logs "<what>: <reason>" to the kit's log and returns false when the
-// file is refused.
-bool XMeshPassesCheck(const void* data, size_t size, const char* what);
-
 }  // namespace kit
