@@ -31,7 +31,11 @@
 // every object it passes over are left out. Names are written byte for byte; an object without
 // one gets no name token (the library then finds the brace where the name would be), and names
 // the library would misread ("{", which it takes for the brace) or cannot hold (past 1023 bytes)
-// are refused. The file is written as it is read and handed out only when all of it was read.
+// are refused. The file is written as it is read and handed out only when all of it was read,
+// but for what is written so that the library builds what the file says: a material list's
+// references are written as the materials they name (and a top-level material one names only
+// there), the meshes outside frames at the end, and empty frames where the library would
+// otherwise merge or adopt frames.
 
 namespace kit {
 namespace {

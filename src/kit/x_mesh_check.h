@@ -1,9 +1,9 @@
 // The X mesh files (text, binary and their compressed forms) are read here before the mesh library
-// sees them: every count must equal the data the file holds and indices must stay inside what they
-// index. What was read and checked is written back out as one binary X file in a canonical form,
-// and only that file goes to the mesh library, so the library reads exactly what was checked: a
-// damaged or hostile file is refused with a reason instead of taking gigabytes of memory or
-// reading past an array.
+// sees them: every count must equal the data the file holds, indices must stay inside what they
+// index, and what it holds must keep within the limits of x_mesh_limits.h. What was read and
+// checked is written back out as one binary X file in a canonical form, and only that file goes
+// to the mesh library, so the library reads exactly what was checked: a damaged or hostile file is
+// refused with a reason instead of taking gigabytes of memory or reading past an array.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,10 @@
 // library as one canonical binary file, which the library imports as the check read it: files
 // that once read one way for the check and another for the library are refused or reach it as
 // checked, every form of one mesh gives the same canonical file, and the data set's meshes and
-// the library's own test models import from it exactly as from their own bytes.
+// the library's own test models import from it exactly as from their own bytes. Files past the
+// limits of what a file may hold are refused and files at them read; material references give
+// each face the material they name; frames the library alone would merge, adopt or empty are
+// built as the file says.
 #include "kit/x_mesh_check.h"
 
 #include <assimp/postprocess.h>
