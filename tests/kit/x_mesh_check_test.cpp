@@ -1035,7 +1035,8 @@ TEST(XMeshCanonical, FilesPastTheLimitsAreRefusedAndFilesAtThemRead) {
 // A file, or what a compressed one inflates to, past kXMeshMaxBytes is refused before it is read.
 TEST(XMeshCanonical, FilesLargerThanAllowedAreRefused) {
   const std::string padding = "# " + std::string(kit::kXMeshMaxBytes, 'x') + "\n";
-  const std::string triangle = "Mesh T { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
+  const std::string triangle =
+      "Mesh T { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
   const std::string text = "xof 0303txt 0032\n" + padding + triangle;
   std::string why;
   EXPECT_EQ(Canonical(text, &why), "");
