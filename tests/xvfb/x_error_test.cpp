@@ -2,6 +2,7 @@
 // server after its window was destroyed (as SDL's wake-up messages to a closed launcher window
 // do) is logged and ignored, also when its error only comes back while SDL's video stops; every
 // other error goes on to the handler that was in place before.
+
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
