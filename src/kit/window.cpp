@@ -15,6 +15,7 @@
 #include "kit/raster.h"
 #include "kit/text_input.h"
 #include "kit/window_geometry.h"
+#include "kit/x_connection.h"
 
 namespace kit::window_internal {
 
@@ -166,6 +167,7 @@ const char* PresentationProblem(void* sdlWindow, void* sdlRenderer) {
 
 bool StartVideo() {
   UsePresentationWithoutGl();
+  x_connection::GuardBeforeVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no display: set DISPLAY or WAYLAND_DISPLAY (%s)\n", SDL_GetError());
     return false;
@@ -181,6 +183,7 @@ bool StartVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  x_connection::GuardAfterVideo();
   return true;
 }
 
@@ -238,7 +241,10 @@ bool Open(const char* title, bool windowed) {
 void Close() {
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  if (window != nullptr) SDL_DestroyWindow(window);
+  if (window != nullptr) {
+    x_connection::NoteWindowClosing(window);
+    SDL_DestroyWindow(window);
+  }
   texture = nullptr;
   renderer = nullptr;
   window = nullptr;

@@ -20,6 +20,7 @@
 #include "kit/headless.h"
 #include "kit/system.h"
 #include "kit/window.h"
+#include "kit/x_connection.h"
 #include "win32/launcher_labels.h"
 #include "win32/win32.h"
 
@@ -480,11 +481,27 @@ Window* BySdlId(Uint32 id) {
   return nullptr;
 }
 
+// The next SDL event, waiting at most timeoutMs for one. On X the wait is on the display
+// connection itself: SDL's own wait has the next event wake it by sending a message to one of our
+// windows through a second connection, and the server can read that message after the window is
+// destroyed (the launcher's, closed by that very event), an error Xlib would end the program on.
+bool NextSdlEvent(SDL_Event* ev, int timeoutMs) {
+  if (SDL_PollEvent(ev) != 0) return true;
+  SDL_Window* any = nullptr;
+  for (auto& [id, w] : System().windows) {
+    if (w->alive && w->sdl != nullptr) any = w->sdl;
+  }
+  if (kit::x_connection::WaitForInput(any, timeoutMs) < 0) {
+    return SDL_WaitEventTimeout(ev, timeoutMs) != 0;
+  }
+  return SDL_PollEvent(ev) != 0;
+}
+
 // Turns SDL events into posted messages; waits a little for one. False when SDL asked the program
 // to end and no window is left to close.
 bool PumpSdl() {
   SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, 50) == 0) return true;
+  if (!NextSdlEvent(&ev, 50)) return true;
   do {
     switch (ev.type) {
       case SDL_QUIT: {
@@ -549,6 +566,7 @@ bool OpenSdlWindow(Window& top, const char* title) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   static bool videoHeld = false;
   if (!videoHeld) {
+    kit::x_connection::GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "win32: no display (%s); the window answers its script\n",
                    SDL_GetError());
@@ -556,6 +574,7 @@ bool OpenSdlWindow(Window& top, const char* title) {
     }
     videoHeld = true;
     std::atexit(ReleaseVideo);
+    kit::x_connection::GuardAfterVideo();
   }
   top.sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, top.w, top.h,
                              SDL_WINDOW_HIDDEN);
@@ -570,6 +589,7 @@ bool OpenSdlWindow(Window& top, const char* title) {
 
 void CloseSdlWindow(Window& top) {
   if (top.sdl == nullptr) return;
+  kit::x_connection::NoteWindowClosing(top.sdl);
   SDL_DestroyWindow(top.sdl);
   top.sdl = nullptr;
   --System().sdlWindows;
