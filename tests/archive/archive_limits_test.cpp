@@ -34,34 +34,8 @@ using archive_test::SetU32;
 
 const char* const kKey = game::kGameArchiveKeyString;
 
-// A valid LZ block of `decoded` zero bytes, cheap to build at any size: one literal, one
-// back-reference of distance 1, then 3-byte tokens repeating that distance for 8194 bytes each.
-std::vector<uint8_t> ZeroRunBlock(uint32_t decoded) {
-  constexpr uint8_t kEscape = 0xFF;
-  constexpr uint32_t kLongest = 8194;  // the longest run whose token code stays below the escape
-  std::vector<uint8_t> block(game::kArchiveLzHeaderSize);
-  block[8] = kEscape;
-  block.push_back(0);
-  uint32_t made = 1;
-  bool first = true;
-  while (made < decoded) {
-    const uint32_t left = decoded - made;
-    uint32_t length = std::min(kLongest, left);
-    if (left - length != 0 && left - length < game::kArchiveLzMinLength)
-      length = left - game::kArchiveLzMinLength;
-    const uint32_t field = length - game::kArchiveLzMinLength;
-    const uint32_t code = ((field & 31) << 3) | (field >= 32 ? 4 : 0) | (first ? 0 : 3);
-    block.push_back(kEscape);
-    block.push_back(static_cast<uint8_t>(code));
-    if (field >= 32) block.push_back(static_cast<uint8_t>(field >> 5));
-    if (first) block.push_back(0);  // distance 1
-    first = false;
-    made += length;
-  }
-  SetU32(block, 0, decoded);
-  SetU32(block, 4, static_cast<uint32_t>(block.size()));
-  return block;
-}
+// A valid LZ block of `decoded` zero bytes.
+std::vector<uint8_t> ZeroRunBlock(uint32_t decoded) { return testutil::RunOnBlock({0}, decoded); }
 
 class ArchiveLimits : public ::testing::Test {
  protected:
