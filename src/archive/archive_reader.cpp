@@ -480,22 +480,22 @@ std::string CheckArchiveMember(ArchiveReader* reader, const ArchiveFileEntry& e,
                                const std::string& name) {
   if (reader == nullptr || !reader->inUse) return "the archive is not open";
   WaitImageLoad(reader);
-  const std::string member = "member " + name;
+  const auto member = [&name] { return "member " + name; };
   const bool compressed = IsCompressedMember(*reader, e);
   const uint64_t start = static_cast<uint64_t>(reader->dataStart) + e.dataAddress;
   const uint64_t length = compressed ? e.storedSize : e.size;
-  const std::string limit = std::to_string(kArchiveMemberSizeLimit);
+  const auto limit = [] { return std::to_string(kArchiveMemberSizeLimit); };
   if (e.size > kArchiveMemberSizeLimit) {
-    return member + " is damaged: it declares " + std::to_string(e.size) +
-           " bytes, more than a member may hold (" + limit + ")";
+    return member() + " is damaged: it declares " + std::to_string(e.size) +
+           " bytes, more than a member may hold (" + limit() + ")";
   }
   if (compressed && e.storedSize > kArchiveMemberSizeLimit) {
-    return member + " is damaged: it declares " + std::to_string(e.storedSize) +
-           " bytes stored, more than a member may hold (" + limit + ")";
+    return member() + " is damaged: it declares " + std::to_string(e.storedSize) +
+           " bytes stored, more than a member may hold (" + limit() + ")";
   }
   const uint64_t size = ArchiveSize(*reader);
   if (start > size || length > size - start) {
-    return "it is cut short: " + member + " ends at byte " + std::to_string(start + length) +
+    return "it is cut short: " + member() + " ends at byte " + std::to_string(start + length) +
            " of a file of " + std::to_string(size) + " bytes";
   }
   if (!compressed) return {};
@@ -503,7 +503,7 @@ std::string CheckArchiveMember(ArchiveReader* reader, const ArchiveFileEntry& e,
   if (e.storedSize < kArchiveLzHeaderSize ||
       e.size > static_cast<uint64_t>(e.storedSize - kArchiveLzHeaderSize) *
                    (kArchiveLzMaxLength / 3 + 1)) {
-    return member + " is damaged: " + std::to_string(e.storedSize) +
+    return member() + " is damaged: " + std::to_string(e.storedSize) +
            " bytes stored cannot decode to " + std::to_string(e.size);
   }
   // The block's own header must say what the entry says.
@@ -513,11 +513,11 @@ std::string CheckArchiveMember(ArchiveReader* reader, const ArchiveFileEntry& e,
   } else if (RawRead(reader->file, start, head, sizeof head) == sizeof head) {
     ScrambleArchiveBytes(sizeof head, head, start, reader->key);
   } else {
-    return member + " cannot be read";
+    return member() + " cannot be read";
   }
   const uint32_t decoded = LoadU32(head), encoded = LoadU32(head + 4);
   if (decoded != e.size || encoded != e.storedSize) {
-    return member + " is damaged: its block holds " + std::to_string(decoded) +
+    return member() + " is damaged: its block holds " + std::to_string(decoded) +
            " bytes encoded in " + std::to_string(encoded) + ", its entry says " +
            std::to_string(e.size) + " in " + std::to_string(e.storedSize);
   }
