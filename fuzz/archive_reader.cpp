@@ -51,6 +51,7 @@ void ReadAll(game::ArchiveReader* reader, const std::string& folder, int depth, 
 
 void Exercise(game::ArchiveReader* reader) {
   game::WalkArchiveTree(*reader, nullptr, nullptr);
+  game::CheckArchiveMembers(reader, nullptr);
   int budget = 200;
   ReadAll(reader, "", 0, &budget);
   game::FindArchiveFileEntry("A\\B\\C", reader, nullptr);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "archive/archive_reader.h"
@@ -75,6 +76,7 @@ int firstFreeFile = 0;  // no slot below this one is empty
 PathCache archivePathCache;
 kit::HandleTable<ArchiveFindHandle> findHandles;
 int probeCount = 0;
+std::set<std::string> refusedArchives;  // damaged archives already logged
 
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
@@ -316,6 +318,17 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   int rc = mode == 1 ? LoadArchiveImage(&slot->reader, diskPath, key, async)
                      : OpenArchiveOnDisk(&slot->reader, diskPath, key);
   if (rc != 0) return -1;
+  // Every archive gets the start check's whole-tree check before it serves a member: a damaged
+  // one is not used, and is logged once.
+  std::string why;
+  if (!CheckArchiveMembers(&slot->reader, &why)) {
+    CloseArchive(&slot->reader);
+    if (refusedArchives.insert(archivePath).second) {
+      kit::WriteKitLog("アーカイブファイルが破損しています: " + std::string(diskPath) + ": " + why +
+                       "\n");
+    }
+    return -1;
+  }
   slot->referenceCount = 1;
   slot->path = archivePath;
   slot->diskPath = diskPath;
@@ -505,29 +518,6 @@ int ArchiveFileFindClose(int findHandle) {
   return 0;
 }
 
-namespace {
-
-// Every member of the archive lies inside the archive file, and its folders make a tree.
-bool MembersInsideFile(const ArchiveReader& r, std::string* why) {
-  return WalkArchiveTree(
-      r,
-      [&r](const std::string&, const ArchiveFileEntry& e, std::string* why) {
-        if (e.IsDirectory()) return true;
-        const bool compressed = r.version >= 2 && e.storedSize != kArchiveNotCompressed;
-        const uint64_t end = static_cast<uint64_t>(r.dataStart) + e.dataAddress +
-                             (compressed ? e.storedSize : e.size);
-        if (end > r.fileSize) {
-          *why = "it is cut short: member " + ArchiveEntryName(r, e) + " ends at byte " +
-                 std::to_string(end) + " of a file of " + std::to_string(r.fileSize) + " bytes";
-          return false;
-        }
-        return true;
-      },
-      why);
-}
-
-}  // namespace
-
 std::string CheckFolderArchive(const char* folder) {
   const std::string file = std::string(folder) + "." + Extension();
   struct stat st {};
@@ -537,10 +527,9 @@ std::string CheckFolderArchive(const char* folder) {
   ArchiveReader reader;
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   const char* key = archiveKeySet ? archiveKeyString.c_str() : nullptr;
-  if (OpenArchiveOnDisk(&reader, file.c_str(), key) != 0)
-    return file + ": not an archive of this game, or damaged";
   std::string why;
-  bool whole = MembersInsideFile(reader, &why);
+  if (OpenArchiveOnDisk(&reader, file.c_str(), key, &why) != 0) return file + ": " + why;
+  bool whole = CheckArchiveMembers(&reader, &why);
   CloseArchive(&reader);
   if (!whole) return file + ": " + why;
   // The layer opens the archive by its full path, which the file system must accept.

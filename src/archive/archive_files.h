@@ -43,7 +43,9 @@ int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
 void LowerArchiveReference(int slot);
 // The slot of the archive with this path (its upper-case form, as compared) opened from diskPath;
-// mode 0 file, 1 image. -1 when it cannot be opened or the table is full of archives in use.
+// mode 0 file, 1 image. -1 when it cannot be opened, fails the whole-archive check
+// (CheckArchiveMembers: such an archive is never used, and is logged once) or the table is full
+// of archives in use.
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async);
 
@@ -64,7 +66,8 @@ int ArchiveFileFindClose(int findHandle);
 // The check the game and its tools make at start of the archive that serves the folder `folder`
 // ("RES": "RES.tvl" in the working folder). "" when there is no such archive file (the loose
 // folder is read instead) or when it opens and holds every member whole; otherwise what is wrong
-// with it, naming the file.
+// with it, naming the file. The members are checked as every archive the layer opens is (see
+// CheckArchiveMembers): bounds, size limits and block headers, before any member is read.
 std::string CheckFolderArchive(const char* folder);
 
 // What the layer holds, for tests.

@@ -19,6 +19,14 @@ inline constexpr uint32_t kArchiveFileAttribute = 0x20;
 inline constexpr uint32_t kArchiveNotCompressed = 0xFFFFFFFF;
 inline constexpr uint32_t kArchiveNoParent = 0xFFFFFFFF;
 
+// What the reader takes from a header and an entry before it has read the bytes behind them. The
+// data set's largest member decodes to under 3 MiB and its table block is under 32 KiB: a member
+// declaring more than 64 MiB (decoded, or stored plain) or a table block declaring more than
+// 16 MiB is damage, refused before anything of that size is allocated or read. The packer
+// refuses to write either.
+inline constexpr uint32_t kArchiveMemberSizeLimit = 64u << 20;
+inline constexpr uint32_t kArchiveTableSizeLimit = 16u << 20;
+
 // Packed names: up to 1024 bytes, so a path component holds at most 1023 bytes.
 inline constexpr size_t kArchivePackedNameMax = 1024;
 

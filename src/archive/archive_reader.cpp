@@ -76,8 +76,11 @@ void WaitImageLoad(ArchiveReader* r) {
 
 void Reset(ArchiveReader* r) { *r = ArchiveReader{}; }
 
-// Reads the header fields after the first 8 bytes and checks that the tables lie in the archive.
-bool TakeHeader(ArchiveReader* r, const uint8_t* h, uint64_t archiveSize) {
+const char* const kNotAnArchive = "not an archive of this game, or damaged";
+
+// Reads the header fields after the first 8 bytes and checks that the tables lie in the archive
+// and that the table block is no larger than any the packer writes.
+bool TakeHeader(ArchiveReader* r, const uint8_t* h, uint64_t archiveSize, std::string* why) {
   r->magic = LoadU16(h);
   r->version = LoadU16(h + 2);
   r->tableSize = LoadU32(h + 4);
@@ -87,6 +90,13 @@ bool TakeHeader(ArchiveReader* r, const uint8_t* h, uint64_t archiveSize) {
   r->dirTableOffset = LoadU32(h + 20);
   r->codePage = r->version >= 4 ? LoadU32(h + 24) : 0;
   r->charSet = ArchiveCharSetOf(r->version, r->codePage);
+  // A table block past the limit is refused before it is read or allocated.
+  if (r->tableSize > kArchiveTableSizeLimit) {
+    *why = "its header is damaged: it declares a table block of " + std::to_string(r->tableSize) +
+           " bytes, more than a table may hold (" + std::to_string(kArchiveTableSizeLimit) + ")";
+    return false;
+  }
+  *why = kNotAnArchive;
   // A damaged header must not send the reader outside the archive or its table block.
   return static_cast<uint64_t>(r->tableOffset) + r->tableSize <= archiveSize &&
          r->dataStart <= archiveSize && r->fileTableOffset <= r->tableSize &&
@@ -210,10 +220,19 @@ int64_t ReadArchiveBytes(int64_t keyPosition, int32_t stream, uint8_t* buffer, s
 }
 
 int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString) {
+  return OpenArchiveOnDisk(reader, path, keyString, nullptr);
+}
+
+int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString,
+                      std::string* why) {
+  std::string scratch;
+  if (why == nullptr) why = &scratch;
+  *why = "it cannot be opened";
   if (reader == nullptr || path == nullptr || reader->inUse) return -1;
   Reset(reader);
   int32_t f = Plain().open(path, 0, 1, 0);
   if (f == 0) return -1;
+  *why = kNotAnArchive;
   reader->path = path;
   bool ok = Plain().seek(f, 0, 2) == 0;
   int64_t size = ok ? Plain().tell(f) : -1;
@@ -231,14 +250,16 @@ int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keySt
   ok = ok && version <= kArchiveMaxVersion;
   size_t rest = version < 4 ? kArchiveHeaderSize - 8 : kArchiveHeaderSizeV4 - 8;
   ok = ok && ReadArchiveBytes(8, f, head + 8, rest, reader->key) == static_cast<int64_t>(rest);
-  ok = ok && TakeHeader(reader, head, reader->fileSize);
+  ok = ok && TakeHeader(reader, head, reader->fileSize, why);
   if (ok) {
     try {
       reader->tableCopy.resize(reader->tableSize);
     } catch (const std::bad_alloc&) {
+      *why = "there is no memory for its table block";
       ok = false;
     }
   }
+  if (ok) *why = "its table block cannot be read";
   ok = ok && Plain().seek(f, reader->tableOffset, 0) == 0 &&
        ReadArchiveBytes(reader->tableOffset, f, reader->tableCopy.data(), reader->tableSize,
                         reader->key) == static_cast<int64_t>(reader->tableSize);
@@ -251,6 +272,7 @@ int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keySt
   reader->file = f;
   reader->currentDir = 0;
   reader->inUse = true;
+  why->clear();
   return 0;
 }
 
@@ -450,6 +472,76 @@ bool WalkArchiveTree(const ArchiveReader& reader, const ArchiveTreeVisitor& visi
   return walk.Folder(0, 0);
 }
 
+bool IsCompressedMember(const ArchiveReader& reader, const ArchiveFileEntry& entry) {
+  return reader.version >= 2 && entry.storedSize != kArchiveNotCompressed;
+}
+
+std::string CheckArchiveMember(ArchiveReader* reader, const ArchiveFileEntry& e,
+                               const std::string& name) {
+  if (reader == nullptr || !reader->inUse) return "the archive is not open";
+  WaitImageLoad(reader);
+  const auto member = [&name] { return "member " + name; };
+  const bool compressed = IsCompressedMember(*reader, e);
+  const uint64_t start = static_cast<uint64_t>(reader->dataStart) + e.dataAddress;
+  const uint64_t length = compressed ? e.storedSize : e.size;
+  const auto limit = [] { return std::to_string(kArchiveMemberSizeLimit); };
+  if (e.size > kArchiveMemberSizeLimit) {
+    return member() + " is damaged: it declares " + std::to_string(e.size) +
+           " bytes, more than a member may hold (" + limit() + ")";
+  }
+  if (compressed && e.storedSize > kArchiveMemberSizeLimit) {
+    return member() + " is damaged: it declares " + std::to_string(e.storedSize) +
+           " bytes stored, more than a member may hold (" + limit() + ")";
+  }
+  const uint64_t size = ArchiveSize(*reader);
+  if (start > size || length > size - start) {
+    return "it is cut short: " + member() + " ends at byte " + std::to_string(start + length) +
+           " of a file of " + std::to_string(size) + " bytes";
+  }
+  if (!compressed) return {};
+  // No block of this size can decode to more than this (3 token bytes give at most 8195).
+  if (e.storedSize < kArchiveLzHeaderSize ||
+      e.size > static_cast<uint64_t>(e.storedSize - kArchiveLzHeaderSize) *
+                   (kArchiveLzMaxLength / 3 + 1)) {
+    return member() + " is damaged: " + std::to_string(e.storedSize) +
+           " bytes stored cannot decode to " + std::to_string(e.size);
+  }
+  // The block's own header must say what the entry says.
+  uint8_t head[kArchiveLzHeaderSize];
+  if (reader->imageMode) {
+    std::memcpy(head, reader->image + start, sizeof head);
+  } else if (RawRead(reader->file, start, head, sizeof head) == sizeof head) {
+    ScrambleArchiveBytes(sizeof head, head, start, reader->key);
+  } else {
+    return member() + " cannot be read";
+  }
+  const uint32_t decoded = LoadU32(head), encoded = LoadU32(head + 4);
+  if (decoded != e.size || encoded != e.storedSize) {
+    return member() + " is damaged: its block holds " + std::to_string(decoded) +
+           " bytes encoded in " + std::to_string(encoded) + ", its entry says " +
+           std::to_string(e.size) + " in " + std::to_string(e.storedSize);
+  }
+  return {};
+}
+
+bool CheckArchiveMembers(ArchiveReader* reader, std::string* why) {
+  std::string scratch;
+  if (why == nullptr) why = &scratch;
+  if (reader == nullptr || !reader->inUse) {
+    *why = "the archive is not open";
+    return false;
+  }
+  WaitImageLoad(reader);
+  return WalkArchiveTree(
+      *reader,
+      [reader](const std::string& folder, const ArchiveFileEntry& e, std::string* fault) {
+        if (e.IsDirectory()) return true;
+        *fault = CheckArchiveMember(reader, e, folder + ArchiveEntryName(*reader, e));
+        return fault->empty();
+      },
+      why);
+}
+
 bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEntry* out) {
   if (reader == nullptr || path == nullptr || !reader->inUse) return false;
   WaitImageLoad(reader);
@@ -480,23 +572,15 @@ int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* 
   *stream = ArchiveStream{};
   ArchiveFileEntry e;
   if (!FindArchiveFileEntry(path, reader, &e)) return -1;
-  bool compressed = reader->version >= 2 && e.storedSize != kArchiveNotCompressed;
+  // Sizes, bounds and the block header are checked before anything is allocated for the member.
+  if (!CheckArchiveMember(reader, e, path).empty()) return -1;
+  bool compressed = IsCompressedMember(*reader, e);
   uint64_t start = static_cast<uint64_t>(reader->dataStart) + e.dataAddress;
-  uint64_t length = compressed ? e.storedSize : e.size;
-  // The member's bytes must lie inside the archive.
-  if (start > ArchiveSize(*reader) || length > ArchiveSize(*reader) - start) return -1;
   stream->reader = reader;
   stream->entry = e;
   stream->compressed = compressed;
   stream->async = async != 0;
   if (compressed) {
-    // No block of this size can decode to more than this (3 token bytes give at most 8195).
-    if (e.storedSize < kArchiveLzHeaderSize ||
-        e.size > static_cast<uint64_t>(e.storedSize - kArchiveLzHeaderSize) *
-                     (kArchiveLzMaxLength / 3 + 1)) {
-      *stream = ArchiveStream{};
-      return -1;
-    }
     try {
       stream->decoded.resize(e.size);
     } catch (const std::bad_alloc&) {
@@ -752,7 +836,8 @@ int OpenArchiveFromMemory(ArchiveReader* reader, uint8_t* image, size_t size,
   size_t headerSize = version < 4 ? kArchiveHeaderSize : kArchiveHeaderSizeV4;
   if (version > kArchiveMaxVersion || size < headerSize) return -1;
   ScrambleArchiveBytes(size, image, 0, key);
-  if (!TakeHeader(reader, image, size)) {
+  std::string why;
+  if (!TakeHeader(reader, image, size, &why)) {
     ScrambleArchiveBytes(size, image, 0, key);
     Reset(reader);
     return -1;

@@ -100,6 +100,11 @@ struct ArchiveFindState {
 
 // Opening and closing (0 success, -1 failure).
 int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString);
+// The same, giving why the archive does not open ("" when it does): a header that is not this
+// game's, tables outside the file, a table block declaring more than kArchiveTableSizeLimit bytes
+// (refused before it is allocated or read), a table that cannot be read.
+int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString,
+                      std::string* why);
 int CloseArchive(ArchiveReader* reader);
 
 // Building blocks.
@@ -139,6 +144,19 @@ bool WalkArchiveTree(const ArchiveReader& reader, const ArchiveTreeVisitor& visi
 
 // Member lookup from the root; false when the path names no member.
 bool FindArchiveFileEntry(const char* path, ArchiveReader* reader, ArchiveFileEntry* out);
+
+// True when the entry's bytes are an LZ block (versions 2 to 4 with a stored size).
+bool IsCompressedMember(const ArchiveReader& reader, const ArchiveFileEntry& entry);
+// Why the member of a file entry cannot be read whole, or "" when it can, found from the entry
+// and (for a compressed member) the 9 bytes of its block header, before anything of the member's
+// size is allocated: it declares no more than kArchiveMemberSizeLimit bytes decoded or stored,
+// its bytes lie inside the archive, and its block header gives the entry's decoded and encoded
+// sizes. `name` names the member in the reason. Every member stream is opened through it.
+std::string CheckArchiveMember(ArchiveReader* reader, const ArchiveFileEntry& entry,
+                               const std::string& name);
+// The whole-archive check made before an archive is used: its folders make a tree
+// (WalkArchiveTree) and every member passes CheckArchiveMember. False with the first fault.
+bool CheckArchiveMembers(ArchiveReader* reader, std::string* why);
 
 // Member streams.
 int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* path, int async);

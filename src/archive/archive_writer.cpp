@@ -153,9 +153,21 @@ bool WriteArchive(const std::vector<ArchiveInputFile>& files, const ArchiveWrite
         *error = "archive too large";
         return false;
       }
+      // The reader refuses a member past its size limit as damaged: none is written.
+      if (bytes.size() > kArchiveMemberSizeLimit) {
+        *error = "\"" + child->file->path + "\" holds " + std::to_string(bytes.size()) +
+                 " bytes, more than a member may hold (" +
+                 std::to_string(kArchiveMemberSizeLimit) + ")";
+        return false;
+      }
       child->dataAddress = static_cast<uint32_t>(data.size());
       if (mayCompress) {
         std::vector<uint8_t> block = EncodeArchiveLz(bytes.data(), bytes.size());
+        if (options.compression == ArchiveCompression::Always &&
+            block.size() > kArchiveMemberSizeLimit) {
+          *error = "\"" + child->file->path + "\" compresses to more than a member may hold";
+          return false;
+        }
         if (options.compression == ArchiveCompression::Always || block.size() < bytes.size()) {
           child->storedSize = static_cast<uint32_t>(block.size());
           data.insert(data.end(), block.begin(), block.end());
@@ -196,6 +208,11 @@ bool WriteArchive(const std::vector<ArchiveInputFile>& files, const ArchiveWrite
     Put32(dirTable, dir->firstEntry);
   }
   uint64_t tableSize = names.size() + fileTable.size() + dirTable.size();
+  if (tableSize > kArchiveTableSizeLimit) {
+    *error = "too many members: the table block would hold " + std::to_string(tableSize) +
+             " bytes, more than a table may hold (" + std::to_string(kArchiveTableSizeLimit) + ")";
+    return false;
+  }
   uint64_t total = headerSize + data.size() + tableSize;
   if (total > UINT32_MAX) {
     *error = "archive too large";

@@ -31,7 +31,8 @@ struct ArchiveWriteOptions {
 };
 
 // Builds the archive file's bytes; false with a reason for duplicate, empty or over-long names,
-// or an archive beyond 4 GB.
+// a member or table block past the reader's limits (kArchiveMemberSizeLimit,
+// kArchiveTableSizeLimit), or an archive beyond 4 GB.
 bool WriteArchive(const std::vector<ArchiveInputFile>& files, const ArchiveWriteOptions& options,
                   std::vector<uint8_t>* out, std::string* error);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_files.h"
+#include "archive/archive_writer.h"
 #include "enemies/fighters.h"
 #include "frame/globals.h"
 #include "frame/input.h"
@@ -17,8 +19,11 @@
 #include "frontend/replay_record.h"
 #include "frontend/settings.h"
 #include "kit/headless.h"
+#include "kit/plain_files.h"
+#include "kit/stream_services.h"
 #include "kit/system.h"
 #include "player/missiles.h"
+#include "support/archive_folders.h"
 #include "support/game_test.h"
 #include "world/hud.h"
 #include "world/vitals.h"
@@ -378,6 +383,63 @@ TEST(ReplayScanRobust, DamagedAndTruncatedFilesAreNotListed) {
   EXPECT_EQ(replayList[8].used, 0);
   EXPECT_EQ(replayList[20].used, 0);
   EXPECT_FALSE(FileExists(kDemoCopyName));
+}
+
+// The built-in demo served from RES.tvl, as the game reads it. Its member is a valid block that
+// decodes to a whole demo followed by a run of its last byte: one decoding to past the member
+// limit is refused by the archive layer before it is decoded, so no copy of it is made (the copy is
+// never larger than its member) and the demo is not listed; one within the limit is.
+TEST(ReplayScanArchive, ADemoMemberPastTheLimitIsNeitherCopiedNorListed) {
+  testutil::TempWorkDir dir;
+  std::filesystem::create_directory("Replay");
+  WriteReplay("RES/demo.rpl", 0x0DD0, 3, "demo", 2, 0);
+  const Bytes replay = ReadBytes("RES/demo.rpl");
+  std::filesystem::remove_all("RES");  // the archive alone holds the demo
+
+  game::UseArchive(1);
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  game::InitArchiveLayer();
+  game::InstallStreamTable(nullptr);
+  kit::SetKitLogEcho(false);
+  const struct {
+    const char* what;
+    uint32_t decoded;
+    bool listed;
+  } cases[] = {
+      {"the demo alone", static_cast<uint32_t>(replay.size()), true},
+      {"the demo and a run up to 1 MiB", 1u << 20, true},
+      {"the demo and a run one byte past the limit", game::kArchiveMemberSizeLimit + 1, false},
+      {"the demo and a run up to 2 GiB", 0x7FFF0000u, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The block stored as it is, then its entry made to say it is compressed.
+    game::ArchiveInputFile demo;
+    demo.path = "demo.rpl";
+    demo.data = testutil::RunOnBlock(replay, c.decoded);
+    game::ArchiveWriteOptions options;
+    options.compression = game::ArchiveCompression::Never;
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(game::WriteArchive({demo}, options, &archive, &error)) << error;
+    testutil::PlainArchive plain(archive);
+    plain.SetSizes(plain.EntryNamed("demo.rpl"), c.decoded,
+                   static_cast<uint32_t>(demo.data.size()));
+    WriteBytes("RES.tvl", plain.File());
+    game::ReleaseUnusedArchives();
+    ClearReplayListEntry(20);
+    ScanReplayFiles();
+    EXPECT_EQ(replayList[20].used, c.listed ? 1 : 0);
+    if (c.listed) {
+      EXPECT_STREQ(replayList[20].title.data(), "demo");
+    }
+    EXPECT_FALSE(FileExists(kDemoCopyName));
+  }
+  game::ReleaseUnusedArchives();
+  game::TerminateArchiveLayer();
+  kit::SetStreamTable(kit::PlainStreamTable());
+  kit::SetKitLogEcho(true);
 }
 
 TEST(ReplaySaveRobust, MissingFolderOrTemporaryFileSavesSafely) {

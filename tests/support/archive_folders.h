@@ -56,6 +56,11 @@ class PlainArchive {
   void SetEntryCount(uint32_t record, uint32_t count) {
     SetU32(Table() + U32(20) + record + 8, count);
   }
+  // Sets a file entry's decoded size and stored size (kArchiveNotCompressed: stored plain).
+  void SetSizes(size_t entry, uint32_t size, uint32_t stored) {
+    SetU32(entry + 36, size);
+    SetU32(entry + 40, stored);
+  }
   // Gives an entry another name of the same length (single-byte characters), packed form and all.
   void Rename(size_t entry, const std::string& name) {
     const size_t at = Table() + U32(entry);
@@ -89,6 +94,41 @@ class PlainArchive {
 
   std::vector<uint8_t> bytes_;
 };
+
+// A valid LZ block that decodes to `prefix` (at least one byte) followed by repeats of its last
+// byte, `decoded` bytes in all: the prefix as literals, then one back-reference of distance 1 and
+// 3-byte tokens repeating it, 8194 bytes each. Cheap at any size: 2 GiB take 786 KB.
+inline std::vector<uint8_t> RunOnBlock(const std::vector<uint8_t>& prefix, uint32_t decoded) {
+  constexpr uint8_t kEscape = 0xFF;
+  constexpr uint32_t kLongest = 8194;  // the longest run whose token code stays below the escape
+  std::vector<uint8_t> block(game::kArchiveLzHeaderSize);
+  block[8] = kEscape;
+  for (uint8_t b : prefix) {
+    block.push_back(b);
+    if (b == kEscape) block.push_back(kEscape);
+  }
+  uint32_t made = static_cast<uint32_t>(prefix.size());
+  bool first = true;
+  while (made < decoded) {
+    const uint32_t left = decoded - made;
+    uint32_t length = left < kLongest ? left : kLongest;
+    if (left - length != 0 && left - length < game::kArchiveLzMinLength)
+      length = left - game::kArchiveLzMinLength;
+    const uint32_t field = length - game::kArchiveLzMinLength;
+    const uint32_t code = ((field & 31) << 3) | (field >= 32 ? 4 : 0) | (first ? 0 : 3);
+    block.push_back(kEscape);
+    block.push_back(static_cast<uint8_t>(code));
+    if (field >= 32) block.push_back(static_cast<uint8_t>(field >> 5));
+    if (first) block.push_back(0);  // distance 1
+    first = false;
+    made += length;
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    block[i] = static_cast<uint8_t>(decoded >> (8 * i));
+    block[4 + i] = static_cast<uint8_t>(block.size() >> (8 * i));
+  }
+  return block;
+}
 
 // The archive file with every folder entry of its root pointing at the root's first folder: two
 // entries sharing one folder, which the packer never writes.

@@ -87,6 +87,13 @@ int Pack(const char* dir, const char* outPath) {
     if (::stat(path.c_str(), &st) == 0) {
       file.writeTime = kit::UnixTimeToFileTime(st.st_mtime);
       file.creationTime = file.writeTime;
+      // The game refuses a member past the limit: such a file is not read, let alone packed.
+      if (!isDirectory && static_cast<uint64_t>(st.st_size) > game::kArchiveMemberSizeLimit) {
+        std::fprintf(stderr, "tvlpack: %s holds %llu bytes, more than a member may hold (%u)\n",
+                     path.c_str(), static_cast<unsigned long long>(st.st_size),
+                     game::kArchiveMemberSizeLimit);
+        return 1;
+      }
     }
     if (!isDirectory && !ReadWholeFile(path, &file.data)) {
       std::fprintf(stderr, "tvlpack: cannot read %s\n", path.c_str());
@@ -117,8 +124,10 @@ int Pack(const char* dir, const char* outPath) {
 
 // Opens an archive whose folders make a tree: every folder walked once, none damaged.
 bool OpenReader(const char* path, game::ArchiveReader* reader) {
-  if (game::OpenArchiveOnDisk(reader, path, game::kGameArchiveKeyString) != 0) {
-    std::fprintf(stderr, "tvlpack: %s is not an archive this game can read\n", path);
+  std::string whyNot;
+  if (game::OpenArchiveOnDisk(reader, path, game::kGameArchiveKeyString, &whyNot) != 0) {
+    std::fprintf(stderr, "tvlpack: %s is not an archive this game can read: %s\n", path,
+                 whyNot.c_str());
     return false;
   }
   std::string why;
@@ -130,22 +139,27 @@ bool OpenReader(const char* path, game::ArchiveReader* reader) {
   return true;
 }
 
-// Every member with its size, folder by folder in table order ("gra/logo/TITLE.bmp 120000").
+// Every member with its size, folder by folder in table order ("gra/logo/TITLE.bmp 120000"),
+// after the check the game makes of an archive before it uses it: a member that lies past the
+// end, declares more than the limits or whose block header disagrees with its entry fails the
+// listing with its reason, and nothing is listed.
 int List(const char* archivePath) {
   game::ArchiveReader reader;
   if (!OpenReader(archivePath, &reader)) return 1;
   std::string why;
-  bool ok = game::WalkArchiveTree(
-      reader,
-      [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
-        const std::string name = game::ArchiveEntryName(reader, entry);
-        if (entry.IsDirectory() || name.empty()) return true;
-        std::string shown = ShownName(folder + name);
-        std::replace(shown.begin(), shown.end(), '\\', '/');
-        std::printf("%s %d\n", shown.c_str(), static_cast<int32_t>(entry.size));
-        return true;
-      },
-      &why);
+  bool ok = game::CheckArchiveMembers(&reader, &why) &&
+            game::WalkArchiveTree(
+                reader,
+                [&reader](const std::string& folder, const game::ArchiveFileEntry& entry,
+                          std::string*) {
+                  const std::string name = game::ArchiveEntryName(reader, entry);
+                  if (entry.IsDirectory() || name.empty()) return true;
+                  std::string shown = ShownName(folder + name);
+                  std::replace(shown.begin(), shown.end(), '\\', '/');
+                  std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
+                  return true;
+                },
+                &why);
   game::CloseArchive(&reader);
   if (!ok) std::fprintf(stderr, "tvlpack: %s: %s\n", archivePath, ShownName(why).c_str());
   return ok ? 0 : 1;
@@ -157,9 +171,21 @@ int Extract(const char* archivePath, const char* member, const char* outPath) {
   std::string name = member;
   std::string stored;
   if (kit::IsValidUtf8(name) && kit::Utf8ToCp932(name, stored)) name = stored;
+  game::ArchiveFileEntry entry;
+  if (!game::FindArchiveFileEntry(name.c_str(), &reader, &entry)) {
+    std::fprintf(stderr, "tvlpack: %s has no member %s\n", archivePath, member);
+    game::CloseArchive(&reader);
+    return 1;
+  }
+  // The game's limits, before anything of the member's size is allocated.
+  if (std::string why = game::CheckArchiveMember(&reader, entry, ShownName(name)); !why.empty()) {
+    std::fprintf(stderr, "tvlpack: %s: %s\n", archivePath, why.c_str());
+    game::CloseArchive(&reader);
+    return 1;
+  }
   game::ArchiveStream stream;
   if (game::OpenArchiveStream(&stream, &reader, name.c_str(), 0) != 0) {
-    std::fprintf(stderr, "tvlpack: %s has no member %s\n", archivePath, member);
+    std::fprintf(stderr, "tvlpack: %s: member %s cannot be read\n", archivePath, member);
     game::CloseArchive(&reader);
     return 1;
   }
