@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "kit/draw_queue.h"
+#include "kit/draw_simd.h"
 #include "kit/graphics.h"
 #include "kit/model_depth.h"
 #include "kit/raster.h"
+#include "kit/text.h"
 
 namespace kit {
 
@@ -58,6 +61,18 @@ int ClearScreen(void*) {
   }
   std::memset(BackBufferForDrawing(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
   return 0;
+}
+
+void ResetDrawState() {
+  DiscardDraws();  // the back buffer they would draw into is cleared below
+  SetDrawThreads(DrawThreadsForCores(std::thread::hardware_concurrency()));
+  SetDrawWorkPerThread(kDrawWorkPerThread);
+  simd::SetEnabled(true);
+  CurrentDrawState() = DrawState{};
+  ResetDefaultFont();
+  ResetModelCamera();
+  ClearModelDepth();
+  std::memset(BackBufferForDrawing(), 0, sizeof(uint32_t) * kScreenWidth * kScreenHeight);
 }
 
 }  // namespace kit

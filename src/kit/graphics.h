@@ -25,6 +25,12 @@ int SetTextureFilter(int mode);
 int SetDrawTarget(int target);
 // Fills the whole back buffer with black, ignoring clip, blend and brightness.
 int ClearScreen(void* unused = nullptr);
+// Puts everything that shapes later draws back to where a new process has it: blend mode 0 with
+// parameter 0, full brightness, the whole screen as clip, nearest sampling, the default font's
+// size and thickness, the 3D camera and projection centre, the drawing threads (one per core,
+// the default work each, the vector loops on) and a black back buffer with nothing recorded.
+// Images, fonts, models and sounds stay. For a test that must not see what an earlier one left.
+void ResetDrawState();
 
 // ---- Images ----------------------------------------------------------------------------------
 // Handles of every image kind share one rule: -1, 0, deleted and foreign handles do nothing and

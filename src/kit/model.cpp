@@ -171,13 +171,15 @@ Mat LookAt(const ModelVector& eye, const ModelVector& target, const ModelVector&
   return v;
 }
 
+Camera StartCamera() {
+  Camera c;
+  bool ok = false;
+  c.view = LookAt({0, 0, -515}, {0, 0, 0}, {0, 1, 0}, ok);
+  return c;
+}
+
 Camera& TheCamera() {
-  static Camera camera = [] {
-    Camera c;
-    bool ok = false;
-    c.view = LookAt({0, 0, -515}, {0, 0, 0}, {0, 1, 0}, ok);
-    return c;
-  }();
+  static Camera camera = StartCamera();
   return camera;
 }
 
@@ -687,6 +689,8 @@ void Compose(const Model& model, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 void ClearModelDepth() { layer.depthStale = true; }
+
+void ResetModelCamera() { TheCamera() = StartCamera(); }
 
 int SetProjectionCenter(double x, double y) {
   TheCamera().centreX = x;

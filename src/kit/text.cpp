@@ -192,6 +192,10 @@ void ShutdownText() {
   fonts.Clear();
   ShutdownFonts();
   CloseCp932Converters();
+  ResetDefaultFont();
+}
+
+void ResetDefaultFont() {
   defaultSize = kInitialDefaultSize;
   defaultThickness = kInitialDefaultThickness;
 }

@@ -54,5 +54,7 @@ int GetTextWidthWithFont(const char* text, int byteCount, int font);
 
 // Frees every font and glyph and forgets the default font's settings (ShutdownKit calls it).
 void ShutdownText();
+// The default font back to its size and thickness at start (ResetDrawState calls it).
+void ResetDefaultFont();
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include "frontend/replay_playback.h"
 #include "frontend/replay_record.h"
 #include "frontend/results.h"
+#include "support/game_test.h"
 #include "world/stage.h"
 #include "world/stage_clock.h"
 #include "world/vitals.h"
@@ -28,7 +29,9 @@ void SetCounters(const Counters& c) {
   timeLeft = c.timeLeft;
 }
 
-TEST(StageClearBonus, TableByDifficultyWithTruncation) {
+using ClearBonus = testutil::GameTest;  // on the game as a new process has it
+
+TEST_F(ClearBonus, TableByDifficultyWithTruncation) {
   struct Case {
     Counters counters;
     int32_t evaded, shotDown, lifeLeft, time;
@@ -55,7 +58,7 @@ TEST(StageClearBonus, TableByDifficultyWithTruncation) {
   }
 }
 
-TEST(StageClearBonus, AddedTermByTermAndTheStageTwoLifeRule) {
+TEST_F(ClearBonus, AddedTermByTermAndTheStageTwoLifeRule) {
   struct Case {
     int stage;
     int8_t phase;
@@ -84,7 +87,7 @@ TEST(StageClearBonus, AddedTermByTermAndTheStageTwoLifeRule) {
   stagePhase2 = 0;
 }
 
-TEST(StageClearBonus, ScoreStopsAtItsLimit) {
+TEST_F(ClearBonus, ScoreStopsAtItsLimit) {
   // HARD pays 2000 + 12000 + 200 + 60 on top of a score near the top: the score stops at the
   // limit, and the screen counts up from the score before the bonus.
   for (int32_t before : {0x7FFFFFF0, kScoreLimit, kScoreLimit - 14259}) {

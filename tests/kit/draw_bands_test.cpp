@@ -184,7 +184,10 @@ std::vector<std::vector<uint32_t>> RunDrawList(uint32_t seed, int count, size_t*
 // bands of every thread count are compared.
 class DrawBands : public ::testing::Test {
  protected:
-  void SetUp() override { kit::SetDrawWorkPerThread(0); }
+  void SetUp() override {
+    kit::ResetDrawState();
+    kit::SetDrawWorkPerThread(0);
+  }
   void TearDown() override {
     kit::SetDrawWorkPerThread(kit::kDrawWorkPerThread);
     kit::SetDrawThreads(kit::DrawThreadsForCores(std::thread::hardware_concurrency()));

@@ -89,7 +89,7 @@ const BlendCase kCases[] = {
 
 class DrawBlend : public ::testing::TestWithParam<BlendCase> {
  protected:
-  void SetUp() override { imagetest::ResetDrawing(); }
+  void SetUp() override { kit::ResetDrawState(); }
   void TearDown() override {
     imagetest::ResetDrawing();
     kit::DeleteAllImages();

@@ -21,7 +21,7 @@ using imagetest::Show;
 
 class DrawTransform : public ::testing::Test {
  protected:
-  void SetUp() override { imagetest::ResetDrawing(); }
+  void SetUp() override { kit::ResetDrawState(); }
   void TearDown() override {
     imagetest::ResetDrawing();
     kit::DeleteAllImages();

@@ -63,8 +63,8 @@ std::string VectorAgainstScalar(const std::function<void()>& draw, std::vector<u
 class DrawVector : public ::testing::Test {
  protected:
   void SetUp() override {
+    kit::ResetDrawState();
     if (!kit::simd::Active()) GTEST_SKIP() << "no vector loops on this processor";
-    imagetest::ResetDrawing();
   }
   void TearDown() override {
     kit::simd::SetEnabled(true);

@@ -22,7 +22,7 @@ using imagetest::TempDir;
 
 class ImageHandles : public ::testing::Test {
  protected:
-  void SetUp() override { imagetest::ResetDrawing(); }
+  void SetUp() override { kit::ResetDrawState(); }
   void TearDown() override {
     kit::DeleteAllImages();
     imagetest::ResetDrawing();

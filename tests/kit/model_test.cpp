@@ -5,6 +5,7 @@
 #include <GL/osmesa.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ Covered CoveredPixels(uint32_t background) {
 class ModelTest : public testing::Test {
  protected:
   void SetUp() override {
-    imagetest::ResetDrawing();
+    kit::ResetDrawState();
     kit::SetProjectionCenter(400, 300);
     ASSERT_EQ(kit::SetCameraLookAt({0, 0, -515}, {0, 0, 0}, {0, 0.1, 0}), 0);
   }
@@ -159,6 +160,29 @@ TEST_F(ModelTest, TheCameraPutsTheModelWhereThePlacementFormulaSays) {
   ASSERT_EQ(kit::SetModelRotationXYZ(m, 0, 0, 3.14159265 / 2), 0);
   ASSERT_EQ(kit::DrawModel(m), 0);
   EXPECT_NEAR(CoveredPixels(0).count, 13.76 * 13.76, 30);
+}
+
+// ResetDrawState puts the camera and the projection centre back (and empties the depth buffer):
+// the square lands where it lands in a new process.
+TEST_F(ModelTest, ResetDrawStatePutsTheCameraBack) {
+  int m = Load(SquareFile{}.Text());
+  ASSERT_GT(m, 0);
+  Place(m, 500, 350);
+  kit::ResetDrawState();
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  const Covered start = CoveredPixels(0);
+  ASSERT_GT(start.count, 100);
+  kit::SetProjectionCenter(200, 100);
+  ASSERT_EQ(kit::SetCameraLookAt({0, 0, -800}, {0, 0, 0}, {1, 1, 0}), 0);
+  kit::ClearScreen();
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  EXPECT_GT(std::abs(CoveredPixels(0).x - start.x), 50) << "another camera puts it elsewhere";
+  kit::ResetDrawState();
+  ASSERT_EQ(kit::DrawModel(m), 0);
+  const Covered again = CoveredPixels(0);
+  EXPECT_EQ(again.count, start.count);
+  EXPECT_EQ(again.x, start.x);
+  EXPECT_EQ(again.y, start.y);
 }
 
 TEST_F(ModelTest, MaterialsBlendWithTheirModeTimesOpacityUnderBrightnessAndClip) {

@@ -56,14 +56,9 @@ int Bytes(const char* text) { return static_cast<int>(kit::Cp932Length(text)); }
 
 class Text : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit::SetBlendMode(kit::kBlendNone, 0);
-    kit::SetDrawBrightness(255, 255, 255);
-    kit::SetClipRect(0, 0, kit::kScreenWidth, kit::kScreenHeight);
-    kit::SetDefaultFontSize(24);
-    kit::SetDefaultFontThickness(3);
-    kit::ClearScreen();
-  }
+  // Blend none, full brightness, the whole screen as clip, the default font at 24 px and
+  // thickness 3, a black screen.
+  void SetUp() override { kit::ResetDrawState(); }
   // Fonts are freed as the kit frees them when it shuts down.
   static void TearDownTestSuite() { kit::ShutdownText(); }
 };

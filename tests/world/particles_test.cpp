@@ -532,7 +532,11 @@ TEST_F(Particles, ClearsFreeEveryPoolAndResetTheIndex) {
   EXPECT_EQ(smokePuffs[0].kind, -1);
 }
 
-TEST(ParticlesRobust, StrayKindsAndBeamRowsReadNothingOutside) {
+// On the game as a new process has it: the fragment below goes into slot 0 only when the ring
+// starts there, and any play before it (a knock-back, a dash) moves the ring on.
+using ParticlesRobust = testutil::GameTest;
+
+TEST_F(ParticlesRobust, StrayKindsAndBeamRowsReadNothingOutside) {
   ClearChargeParticles();
   laserBeams.fill(LaserBeam{});
   laserBeams[2].owner = 250;  // no such unit

@@ -14,6 +14,7 @@
 #include "player/guns.h"
 #include "player/machine.h"
 #include "player/shield_units.h"
+#include "support/game_test.h"
 #include "world/events.h"
 #include "world/hit_log.h"
 #include "world/hud.h"
@@ -539,7 +540,9 @@ TEST_F(Vitals, OutOfAreaAlertFadesInTheLastFramesOfEach17) {
   centerMessageImages[3] = -1;
 }
 
-TEST(VitalsRobust, UnknownHitKindsAndSlotsAreIgnored) {
+using VitalsRobust = testutil::GameTest;  // on the game as a new process has it
+
+TEST_F(VitalsRobust, UnknownHitKindsAndSlotsAreIgnored) {
   character = 0;
   stageNumber = 1;
   viewZoom = 1.0;
