@@ -22,6 +22,12 @@
 
 namespace {
 
+// A triangle kept loaded, as the game keeps the rival's model: the kit's layer (its GL context)
+// stays open between inputs instead of being made anew for each.
+constexpr char kResident[] =
+    "xof 0303txt 0032\nFrame Root {\n Mesh T {\n  3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;;\n"
+    "  1; 3;0,1,2;;\n }\n}\n";
+
 // The kit headless, in a private folder (the model file is written there), with unit 0's
 // renderer and its device made once: its mesh is replaced by each input's.
 bool StartOnce() {
@@ -31,6 +37,9 @@ bool StartOnce() {
   kit::headless::ResetHeadless();
   if (kit::InitKit() != 0) std::abort();
   kit::SetDrawTarget(-2);
+  fuzzsupport::WriteFile("resident.x", reinterpret_cast<const uint8_t*>(kResident),
+                         sizeof kResident - 1);
+  if (kit::LoadModel("resident.x") <= 0) std::abort();
   game::InitShieldModels(0);  // no archive here: an empty mesh and no rival model
   if (game::shieldRenderer == nullptr || game::shieldRenderer->mesh == nullptr) std::abort();
   return true;
@@ -55,7 +64,7 @@ void LoadAndDrawModel() {
 void LoadAndRenderShieldMesh(const uint8_t* data, size_t size) {
   game::SkinnedMesh* mesh = game::shieldRenderer->mesh;
   game::ReleaseMeshHierarchy(mesh);
-  if (SUCCEEDED(game::LoadMeshHierarchy(mesh, std::vector<uint8_t>(data, data + size))))
+  if (d3d::SUCCEEDED(game::LoadMeshHierarchy(mesh, std::vector<uint8_t>(data, data + size))))
     game::RenderShieldMeshImage(30, 0.0, 0.0, 0.0);
   game::ReleaseMeshHierarchy(mesh);
 }
