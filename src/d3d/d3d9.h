@@ -218,7 +218,10 @@ class IDirect3DDevice9 : public Unknown {
   // Ours: a mark in the recorded clears and draws; the back buffer's pixels the triangles
   // recorded since the mark cover (kit/screen_area.h), counted before any is drawn; and those
   // draws dropped undrawn.
-  size_t RecordMark() const { return recorded_.size(); }
+  size_t RecordMark() {
+    mergeFloor_ = recorded_.size();
+    return mergeFloor_;
+  }
   double CoveredPixelsSince(size_t mark) const;
   void DropRecordedSince(size_t mark);
 
@@ -258,6 +261,9 @@ class IDirect3DDevice9 : public Unknown {
   };
   std::vector<RecordedGl> recorded_;
   size_t recordedCorners_ = 0;
+  // A draw continuing the last recorded one under the same state joins it (one GL draw for the
+  // many small subsets of a blended mesh), but never one recorded before the last mark.
+  size_t mergeFloor_ = 0;
   // The recorded draws' corners, kept to avoid allocating per picture.
   std::vector<float> positions_, colours_, uvs_;
   std::vector<D3DXVECTOR3> blendedPos_, blendedNormal_;

@@ -298,6 +298,7 @@ void IDirect3DDevice9::RunRecordedGl() {
   }
   recorded_.clear();
   recordedCorners_ = 0;
+  mergeFloor_ = 0;
 }
 
 double IDirect3DDevice9::CoveredPixelsSince(size_t mark) const {
@@ -531,8 +532,17 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   r.texture = texture_ != nullptr ? texture_->glName : 0;
   r.first = first;
   r.corners = corners;
-  recorded_.push_back(r);
   recordedCorners_ += corners;
+  if (recorded_.size() > mergeFloor_) {
+    RecordedGl& last = recorded_.back();
+    if (last.kind == RecordedGl::kDraw && last.first + last.corners == first &&
+        last.zEnable == r.zEnable && last.texture == r.texture &&
+        std::memcmp(&last.projection, &r.projection, sizeof r.projection) == 0) {
+      last.corners += corners;
+      return S_OK;
+    }
+  }
+  recorded_.push_back(r);
   return S_OK;
 }
 

@@ -675,10 +675,9 @@ void PrepareMesh(Model& model, Mesh& mesh, const Mat& worldView, const Camera& c
   }
 }
 
-// Whether the prepared meshes' triangles together cover more than kMaxCoveredScreens screens
+// Whether the prepared meshes' triangles together cover more than kMaxCoveredPixels pixels
 // (kit/screen_area.h); the first time for a model, this is logged.
 bool CoversTooMuch(Model& model, const Camera& cam) {
-  const double screen = static_cast<double>(kScreenWidth) * kScreenHeight;
   double pixels = 0.0;
   for (const Mesh& mesh : model.meshes)
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -692,11 +691,11 @@ bool CoversTooMuch(Model& model, const Camera& cam) {
       }
       pixels += CoveredPixels(x, y, kScreenWidth, kScreenHeight);
     }
-  if (pixels <= kMaxCoveredScreens * screen) return false;
+  if (pixels <= kMaxCoveredPixels) return false;
   if (!model.overdrawLogged) {
     WriteKitLog("model: its triangles cover more than " +
-                std::to_string(static_cast<int>(kMaxCoveredScreens)) +
-                " screens; it is not drawn\n");
+                std::to_string(static_cast<long>(kMaxCoveredPixels)) +
+                " pixels; it is not drawn\n");
     model.overdrawLogged = true;
   }
   return true;

@@ -49,7 +49,7 @@ int AttachModelAnimation(int model, int animIndex, int unused1, int unused2);
 int SetModelAnimationTime(int model, int attachIndex, double time);
 
 // Draws the model as it is placed and posed. A model whose triangles together cover more than
-// kMaxCoveredScreens screens (kit/screen_area.h) is not drawn: -1, and the kit's log says so the
+// kMaxCoveredPixels pixels (kit/screen_area.h) is not drawn: -1, and the kit's log says so the
 // first time.
 int DrawModel(int model);
 

@@ -1,5 +1,5 @@
 // How much screen a model's triangles cover, added up before they are drawn: the renderers refuse
-// a model whose triangles together cover more than kMaxCoveredScreens screens (a crafted file
+// a model whose triangles together cover more than kMaxCoveredPixels pixels (a crafted file
 // would otherwise have the rasteriser fill the screen thousands of times a frame).
 #pragma once
 
@@ -8,8 +8,11 @@
 
 namespace kit {
 
-// Far above the data set's models, which cover at most a few screens (back faces included).
-inline constexpr double kMaxCoveredScreens = 64.0;
+// The data set's models cover at most some 20,000 pixels (the shield unit's mesh, 0.35 of its
+// 240x240 picture; the rival's model 10,000, 0.021 of the 800x600 screen), back faces included.
+// The limit is some 190 times that, 8 screens of 800x600 (67 of the shield's pictures): the
+// rasteriser fills it in about a frame.
+inline constexpr double kMaxCoveredPixels = 8.0 * 800 * 600;
 
 // Pixels a triangle with the given screen corners can cover on a width x height screen: its
 // area, at most that of its bounding box held to the screen. A corner that is not finite (at or

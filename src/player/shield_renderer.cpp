@@ -503,13 +503,12 @@ bool DrawMeshHierarchy(SkinnedMesh* mesh, const D3DXMATRIX& world, double second
   DrawFrameTree(mesh->frameRoot, mesh);
   // A picture whose triangles would cover the screen far more often than any real model's is
   // refused before any is drawn.
-  const double screen = static_cast<double>(mesh->device->Width()) * mesh->device->Height();
-  if (mesh->device->CoveredPixelsSince(mark) <= kit::kMaxCoveredScreens * screen) return true;
+  if (mesh->device->CoveredPixelsSince(mark) <= kit::kMaxCoveredPixels) return true;
   mesh->device->DropRecordedSince(mark);
   if (!mesh->overdrawLogged) {
     kit::WriteKitLog("shield mesh: its triangles cover more than " +
-                     std::to_string(static_cast<int>(kit::kMaxCoveredScreens)) +
-                     " screens; it is not drawn\n");
+                     std::to_string(static_cast<long>(kit::kMaxCoveredPixels)) +
+                     " pixels; it is not drawn\n");
     mesh->overdrawLogged = true;
   }
   return false;

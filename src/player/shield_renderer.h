@@ -96,8 +96,8 @@ extern MeshRenderer* shieldRenderer;
 d3d::HRESULT LoadMeshHierarchy(SkinnedMesh* mesh, const std::vector<uint8_t>& file);
 void ReleaseMeshHierarchy(SkinnedMesh* mesh);
 // Poses the hierarchy `seconds` further on and draws it with `world`. Its triangles are drawn
-// only when together they cover at most kit::kMaxCoveredScreens of the device's screens: false
-// when the picture is refused (logged once per load).
+// only when together they cover at most kit::kMaxCoveredPixels pixels: false when the picture is
+// refused (logged once per load).
 bool DrawMeshHierarchy(SkinnedMesh* mesh, const d3d::D3DXMATRIX& world, double seconds);
 // Writes the headers of the in-memory BMP.
 void WriteBmpHeaders(uint8_t* bmp);

@@ -15,6 +15,7 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
+#include "kit/screen_area.h"
 #include "kit/stream_services.h"
 #include "support/callers_gl_context.h"
 #include "support/mesa_threads.h"
@@ -468,10 +469,13 @@ TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) 
 }
 
 TEST_F(ModelTest, AModelWhoseTrianglesCoverTooMuchScreenIsNotDrawnAndLoggedOnce) {
+  // Triangles of a third of the screen each: a fifth fewer than the limit takes, and a fifth more.
+  const double third = 800.0 * 600.0 / 3.0;
   struct Case {
-    int triangles;  // each a third of the screen
+    int triangles;
     bool drawn;
-  } cases[] = {{150, true}, {200, false}};  // 50 and 67 screens' worth, past 64
+  } cases[] = {{static_cast<int>(0.8 * kit::kMaxCoveredPixels / third), true},
+               {static_cast<int>(1.2 * kit::kMaxCoveredPixels / third) + 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.triangles);
     kit::TakeKitLog();
@@ -487,7 +491,6 @@ TEST_F(ModelTest, AModelWhoseTrianglesCoverTooMuchScreenIsNotDrawnAndLoggedOnce)
         EXPECT_EQ(covered, 0);
     }
     const std::string log = kit::TakeKitLog();
-    EXPECT_EQ(Occurrences(log, "model: its triangles cover more than 64 screens"), c.drawn ? 0u : 1u)
-        << log;
+    EXPECT_EQ(Occurrences(log, "model: its triangles cover more than"), c.drawn ? 0u : 1u) << log;
   }
 }

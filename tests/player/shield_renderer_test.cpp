@@ -11,6 +11,7 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
+#include "kit/screen_area.h"
 #include "kit/stream_services.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
@@ -472,10 +473,14 @@ TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersTh
 }
 
 TEST_F(ShieldRendererTest, APictureWhoseTrianglesCoverTooMuchScreenIsRefusedAndLoggedOnce) {
+  // Triangles of a third of the picture each: a fifth fewer than the limit takes, and a fifth
+  // more.
+  const double third = 240.0 * 240.0 / 3.0;
   struct Case {
-    int triangles;  // each a third of the picture
+    int triangles;
     bool drawn;
-  } cases[] = {{150, true}, {200, false}};  // 50 and 67 pictures' worth, past 64
+  } cases[] = {{static_cast<int>(0.8 * kit::kMaxCoveredPixels / third), true},
+               {static_cast<int>(1.2 * kit::kMaxCoveredPixels / third) + 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.triangles);
     ASSERT_EQ(UseMesh(FanX(c.triangles)), d3d::S_OK);
@@ -489,7 +494,7 @@ TEST_F(ShieldRendererTest, APictureWhoseTrianglesCoverTooMuchScreenIsRefusedAndL
         EXPECT_EQ(lit, 0);
     }
     const std::string log = kit::TakeKitLog();
-    const std::string line = "shield mesh: its triangles cover more than 64 screens";
+    const std::string line = "shield mesh: its triangles cover more than";
     size_t count = 0;
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
     EXPECT_EQ(count, c.drawn ? 0u : 1u) << log;
