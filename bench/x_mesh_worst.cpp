@@ -36,8 +36,7 @@ constexpr uint32_t kFaces = std::min(kit::kXMeshMaxFaces, kit::kXMeshMaxFaceCorn
 // lets them on a width x height screen spanned by the grid.
 uint32_t Step(double width, double height) {
   const double cell = width / (kGrid - 1) * height / (kGrid - 1);
-  return static_cast<uint32_t>(
-      std::sqrt(2.0 * kit::kMaxCoveredPixels / (kMeshes * kFaces * cell)));
+  return static_cast<uint32_t>(std::sqrt(2.0 * kit::kMaxCoveredPixels / (kMeshes * kFaces * cell)));
 }
 
 std::string Num(double v) {
@@ -84,7 +83,8 @@ std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t s
       x += (f ? "," : "") + std::string(" ") + std::to_string(f % materials);
     x += ";\n";
     for (uint32_t k = 0; k < materials; ++k)
-      x += "   Material { " + Num(0.3 + 0.01 * k) + ";0.5;0.7;1.0;; 5.0; 0.0;0.0;0.0;; "
+      x += "   Material { " + Num(0.3 + 0.01 * k) +
+           ";0.5;0.7;1.0;; 5.0; 0.0;0.0;0.0;; "
            "0.1;0.1;0.1;; }\n";
     x += "  }\n  XSkinMeshHeader { 2; 4; " + std::to_string(bones) + "; }\n";
     for (uint32_t b = 0; b < bones; ++b) {
@@ -104,7 +104,8 @@ std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t s
       for (size_t i = 0; i < held.size(); ++i)
         x += (i ? "," : "") + std::string(" ") + std::to_string(held[i]);
       x += ";";
-      for (size_t i = 0; i < weights.size(); ++i) x += (i ? "," : "") + std::string(" ") + Num(weights[i]);
+      for (size_t i = 0; i < weights.size(); ++i)
+        x += (i ? "," : "") + std::string(" ") + Num(weights[i]);
       x += "; 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n";
     }
     x += " }\n";
@@ -175,7 +176,11 @@ void BM_WorstModelLoad(benchmark::State& state) {
     kit::DeleteModel(model);
   }
 }
-BENCHMARK(BM_WorstModelLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WorstModelLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_WorstModelDraw(benchmark::State& state) {
   Start();
@@ -195,7 +200,12 @@ void BM_WorstModelDraw(benchmark::State& state) {
   }
   kit::DeleteModel(model);
 }
-BENCHMARK(BM_WorstModelDraw)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorstModelDraw)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_WorstShieldLoad(benchmark::State& state) {
   Start();
@@ -210,7 +220,11 @@ void BM_WorstShieldLoad(benchmark::State& state) {
   }
   game::FreeShieldModels();
 }
-BENCHMARK(BM_WorstShieldLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WorstShieldLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_WorstShieldRender(benchmark::State& state) {
   Start();
@@ -233,7 +247,9 @@ void BM_WorstShieldRender(benchmark::State& state) {
   game::FreeShieldModels();
 }
 BENCHMARK(BM_WorstShieldRender)
-    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

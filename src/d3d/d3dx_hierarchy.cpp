@@ -169,8 +169,8 @@ struct Builder {
     if (FAILED(hr)) return hr;
     struct Open {
       const aiNode* node;
-      unsigned next;       // the next child to build
-      D3DXFRAME** link;    // where that child is linked
+      unsigned next;     // the next child to build
+      D3DXFRAME** link;  // where that child is linked
     };
     std::vector<Open> open{{rootNode, 0, &(*out)->pFrameFirstChild}};
     while (!open.empty()) {
@@ -229,8 +229,7 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
     ctrl->duration = anim->mDuration;
     for (unsigned i = 0; i < anim->mNumChannels; ++i) {
       const aiNodeAnim* ch = anim->mChannels[i];
-      auto named =
-          builder.byName.find(std::string(ch->mNodeName.data, ch->mNodeName.length));
+      auto named = builder.byName.find(std::string(ch->mNodeName.data, ch->mNodeName.length));
       if (named == builder.byName.end()) continue;
       ID3DXAnimationController::Channel c;
       c.frame = builder.frames[named->second];
@@ -435,8 +434,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
       if (mask & (1u << i)) key[k++] = set[i];
     return key;
   };
-  std::map<SetKey, size_t> fullHolding;             // a bone subset → first full combination
-  std::map<SetKey, std::set<size_t>> partHolding;   // (size, bone subset) → combinations
+  std::map<SetKey, size_t> fullHolding;            // a bone subset → first full combination
+  std::map<SetKey, std::set<size_t>> partHolding;  // (size, bone subset) → combinations
   auto indexPart = [&](size_t c, bool add) {
     const std::vector<DWORD>& set = combos[c].bones;
     const DWORD size = static_cast<DWORD>(set.size());

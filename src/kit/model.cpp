@@ -384,8 +384,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
       m.emissive[2] = e.b;
     }
     aiString path;
-    if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0)
-    {
+    if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
       // Each texture file once, shared by every material that names it.
       const std::string base = TextureFileName(path.C_Str());
       auto known = loaded.find(base);

@@ -20,8 +20,7 @@ inline constexpr double kMaxCoveredPixels = 8.0 * 800 * 600;
 inline double CoveredPixels(const double x[3], const double y[3], double width, double height) {
   for (int k = 0; k < 3; ++k)
     if (!std::isfinite(x[k]) || !std::isfinite(y[k])) return width * height;
-  const double area =
-      std::abs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5;
+  const double area = std::abs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5;
   const double x1 = std::clamp(std::min({x[0], x[1], x[2]}), 0.0, width);
   const double x2 = std::clamp(std::max({x[0], x[1], x[2]}), 0.0, width);
   const double y1 = std::clamp(std::min({y[0], y[1], y[2]}), 0.0, height);

@@ -141,7 +141,8 @@ void ForEachFrame(MeshFrame* root, Visit visit) {
     MeshFrame* frame = pending.back();
     pending.pop_back();
     visit(frame);
-    if (frame->pFrameFirstChild) pending.push_back(static_cast<MeshFrame*>(frame->pFrameFirstChild));
+    if (frame->pFrameFirstChild)
+      pending.push_back(static_cast<MeshFrame*>(frame->pFrameFirstChild));
     if (frame->pFrameSibling) pending.push_back(static_cast<MeshFrame*>(frame->pFrameSibling));
   }
 }

@@ -412,8 +412,8 @@ std::string TexturedSquares(const std::vector<std::string>& textures) {
   std::string x = "xof 0303txt 0032\nFrame Root {\n";
   for (size_t i = 0; i < textures.size(); ++i) {
     const double at = 3.0 * static_cast<double>(i);
-    x += " Mesh M" + std::to_string(i) + " {\n  4; " + Num(at - 1) + ";-1.0;0.0;, " +
-         Num(at - 1) + ";1.0;0.0;, " + Num(at + 1) + ";1.0;0.0;, " + Num(at + 1) +
+    x += " Mesh M" + std::to_string(i) + " {\n  4; " + Num(at - 1) + ";-1.0;0.0;, " + Num(at - 1) +
+         ";1.0;0.0;, " + Num(at + 1) + ";1.0;0.0;, " + Num(at + 1) +
          ";-1.0;0.0;;\n  2; 3;0,1,2;, 3;0,2,3;;\n"
          "  MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }\n"
          "  MeshMaterialList { 1; 2; 0, 0; Material { 0.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; "
@@ -455,8 +455,8 @@ TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) 
     ASSERT_EQ(kit::DrawModel(m), 0);
     // Each square shows its own file's colour (the missing one untextured, white).
     for (size_t i = 0; i < c.names.size(); ++i) {
-      const int x = static_cast<int>(std::lround(400 + 3.0 * 20 * static_cast<double>(i) *
-                                                           519.6 / 515.0));
+      const int x =
+          static_cast<int>(std::lround(400 + 3.0 * 20 * static_cast<double>(i) * 519.6 / 515.0));
       const std::string& n = c.names[i];
       const uint32_t want = n.find("red") != std::string::npos    ? Rgb(255, 0, 0)
                             : n.find("blue") != std::string::npos ? Rgb(0, 0, 255)
