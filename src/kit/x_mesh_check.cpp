@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "kit/stream_services.h"
+#include "kit/x_mesh_limits.h"
 
 // The canonical file is what the mesh library's binary reader (assimp 5.2.5, XFileParser) takes
 // token for token:
@@ -30,15 +31,17 @@
 // every object it passes over are left out. Names are written byte for byte; an object without
 // one gets no name token (the library then finds the brace where the name would be), and names
 // the library would misread ("{", which it takes for the brace) or cannot hold (past 1023 bytes)
-// are refused. The file is written as it is read and handed out only when all of it was read.
+// are refused. The file is written as it is read and handed out only when all of it was read,
+// but for what is written so that the library builds what the file says: a material list's
+// references are written as the materials they name (and a top-level material one names only
+// there), the meshes outside frames at the end, and empty frames where the library would
+// otherwise merge or adopt frames.
 
 namespace kit {
 namespace {
 
 // Objects nest no deeper than this (the library reads frames recursively).
 constexpr int kMaxDepth = 128;
-// A compressed file inflates to no more than this.
-constexpr size_t kMaxInflated = size_t{64} << 20;
 // Output of one compressed block at most, as the library reserves it per block.
 constexpr size_t kCompressedBlock = 32786;
 // Bytes of one name, string or number at most.
@@ -98,7 +101,8 @@ std::string Inflate(const uint8_t* p, size_t n, std::string& out) {
     previous = std::move(block);
     i += stored;
     ++blocks;
-    if (out.size() > kMaxInflated) return "the file inflates to more than 64 MiB";
+    if (out.size() > kXMeshMaxBytes)
+      return "the file inflates to more than the " + Str(kXMeshMaxBytes) + " bytes allowed";
   }
   // Many blocks that inflate to little are refused (the library, reading such a file itself,
   // reserves a whole block of output for every block it finds).
@@ -371,6 +375,23 @@ class Writer {
   void Patch(size_t at, uint32_t v) {
     for (int k = 0; k < 4; ++k) out_[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
   }
+  // Where the next object will start.
+  size_t Mark() {
+    EndRun();
+    return out_.size();
+  }
+  // What was written since `mark`, taken out.
+  std::string Cut(size_t mark) {
+    EndRun();
+    std::string cut = out_.substr(mark);
+    out_.resize(mark);
+    return cut;
+  }
+  // Objects taken out before (by Cut), written again.
+  void Objects(std::string_view bytes) {
+    EndRun();
+    out_ += bytes;
+  }
 
  private:
   void Word(uint16_t v) {
@@ -419,6 +440,7 @@ struct MeshFacts {
   std::vector<uint32_t> faceSizes;
   unsigned textureSets = 0;
   unsigned colourSets = 0;
+  uint32_t bones = 0;
   bool materialList = false;
 };
 
@@ -452,6 +474,24 @@ class Reader {
         if (took == Took::No) Skip(h.type, 1);
       } else {
         Fail("data outside of any object");
+      }
+    }
+    // The top-level materials that no list refers to (those that one does are written in the
+    // lists instead): the library gathers them from anywhere in the file and makes them the
+    // scene's first materials.
+    if (error_.empty()) {
+      for (size_t id : topMaterials_)
+        if (!referenced_[id]) w_.Objects(materials_[id]);
+    }
+    if (error_.empty() && !looseMeshes_.empty()) {
+      // The library puts the meshes outside frames in the root frame, in place of its own when
+      // the file has one top-level frame: then they get a top-level frame of their own.
+      if (topFrames_ == 1) {
+        w_.Head("Frame", "");
+        w_.Objects(looseMeshes_);
+        w_.Close();
+      } else {
+        w_.Objects(looseMeshes_);
       }
     }
     return error_;
@@ -609,8 +649,10 @@ class Reader {
     if (at != nullptr) *at = where;
     return true;
   }
-  // A count of things of at least `per` numbers each, which must fit in the numbers that follow.
-  bool Count(std::string_view type, const char* what, uint32_t per, uint32_t& n) {
+  // A count of things of at least `per` numbers each, which must fit in the numbers that follow,
+  // and be no more than `most`.
+  bool Count(std::string_view type, const char* what, uint32_t per, uint32_t& n,
+             uint32_t most = UINT32_MAX) {
     if (!Int(type, what, n)) return false;
     const uint64_t need = uint64_t{n} * per;
     uint64_t have = 0;
@@ -619,6 +661,9 @@ class Reader {
     if (have < need)
       return Fail(S(type) + " declares " + Str(n) + " " + what + ", but holds data for at most " +
                   Str(have / per));
+    if (n > most)
+      return Fail(S(type) + " declares " + Str(n) + " " + what + ", past the " + Str(most) +
+                  " allowed");
     return true;
   }
   bool Index(std::string_view type, const char* what, uint32_t limit) {
@@ -643,20 +688,42 @@ class Reader {
     }
     return true;
   }
-  bool String(std::string_view type, const char* missing) {
+  bool String(std::string_view type, const char* missing, std::string_view* text = nullptr) {
     Token t = lex_.Next();
     if (t.kind == Tok::Bad) return Fail(lex_.Error());
     if (t.kind != Tok::String) return Fail(S(type) + " without its " + missing);
     w_.String(t.text);
+    if (text != nullptr) *text = t.text;
     return true;
   }
 
   // ---- The objects the library uses ----
 
   Took TopObject(const Head& h) {
-    if (h.type == "Frame") return Taken(Frame(h, 1));
-    if (h.type == "Mesh") return Taken(Mesh(h, 1));
-    if (h.type == "Material") return Taken(Material(h, 1));
+    if (h.type == "Frame") {
+      // The library takes a first top-level frame named $dummy_root for the root it makes to
+      // hold several, and puts the later top-level frames in it: an empty frame before it has
+      // the library make a root of its own.
+      if (topFrames_ == 0 && h.name == "$dummy_root") EmptyFrame();
+      ++topFrames_;
+      FrameFacts facts;
+      return Taken(Frame(h, 1, facts));
+    }
+    if (h.type == "Mesh") {
+      // Meshes outside frames are written at the end (the library gathers them and builds them
+      // after the frames' wherever they are).
+      const size_t mark = w_.Mark();
+      if (!Mesh(h, 1)) return Took::Failed;
+      looseMeshes_ += w_.Cut(mark);
+      return Took::Yes;
+    }
+    if (h.type == "Material") {
+      if (!CountMaterials(1)) return Took::Failed;
+      size_t id = 0;
+      if (!KeptMaterial(h, 1, true, id)) return Took::Failed;
+      topMaterials_.push_back(id);
+      return Took::Yes;
+    }
     if (h.type == "AnimTicksPerSecond") return Taken(Fixed(h, 1, "AnimTicksPerSecond", 1, 0));
     if (h.type == "AnimationSet") return Taken(AnimationSet(h, 1));
     return Took::No;
@@ -671,33 +738,67 @@ class Reader {
     return Floats(type, "numbers", floats) && Close(type, depth);
   }
 
-  bool Frame(const Head& h, int depth) {
+  struct FrameFacts {
+    bool meshes = false;
+    bool frames = false;
+  };
+
+  bool Frame(const Head& h, int depth, FrameFacts& facts) {
+    if (++frames_ > kXMeshMaxFrames)
+      return Fail("more than " + Str(kXMeshMaxFrames) + " frames in the file");
     if (!Begin("Frame", h)) return false;
     return Rest(
         "Frame", depth,
         [&](const Head& c, int d) {
-          if (c.type == "Frame") return Taken(Frame(c, d));
+          if (c.type == "Frame") {
+            FrameFacts child;
+            if (!Frame(c, d, child)) return Took::Failed;
+            facts.frames = true;
+            // The library merges an unnamed frame that holds meshes into a parent that holds no
+            // meshes and no other frame, and drops the frames it holds: an empty frame beside it
+            // keeps it a frame of its own.
+            if (c.name.empty() && child.meshes && child.frames) EmptyFrame();
+            return Took::Yes;
+          }
           if (c.type == "FrameTransformMatrix")
             return Taken(Fixed(c, d, "FrameTransformMatrix", 0, 16));
-          if (c.type == "Mesh") return Taken(Mesh(c, d));
+          if (c.type == "Mesh") {
+            facts.meshes = true;
+            return Taken(Mesh(c, d));
+          }
           return Took::No;
         },
         PassOver);
   }
 
+  void EmptyFrame() {
+    w_.Head("Frame", "");
+    w_.Close();
+  }
+
   bool Mesh(const Head& h, int depth) {
+    if (++meshes_ > kXMeshMaxMeshes)
+      return Fail("more than " + Str(kXMeshMaxMeshes) + " meshes in the file");
     if (!Begin("Mesh", h)) return false;
     MeshFacts m;
     uint32_t faces = 0;
-    if (!Count("Mesh", "vertices", 3, m.vertices) ||
-        !Floats("Mesh", "vertices", uint64_t{3} * m.vertices) ||
-        !Count("Mesh", "faces", 4, faces))
+    if (!Count("Mesh", "vertices", 3, m.vertices)) return false;
+    vertices_ += m.vertices;
+    if (vertices_ > kXMeshMaxVertices)
+      return Fail("more than " + Str(kXMeshMaxVertices) + " vertices in the file");
+    if (!Floats("Mesh", "vertices", uint64_t{3} * m.vertices) || !Count("Mesh", "faces", 4, faces))
       return false;
+    faces_ += faces;
+    if (faces_ > kXMeshMaxFaces)
+      return Fail("more than " + Str(kXMeshMaxFaces) + " faces in the file");
     m.faceSizes.reserve(faces);  // as many as the numbers that follow can hold
     for (uint32_t f = 0; f < faces; ++f) {
       uint32_t n = 0;
-      if (!Count("Mesh", "face indices", 1, n)) return false;
+      if (!Count("Mesh", "face indices", 1, n, kXMeshMaxCornersPerFace)) return false;
       if (n < 3) return Fail("Mesh: a face with " + Str(n) + " corners");
+      corners_ += n;
+      if (corners_ > kXMeshMaxFaceCorners)
+        return Fail("more than " + Str(kXMeshMaxFaceCorners) + " face corners in the file");
       for (uint32_t c = 0; c < n; ++c)
         if (!Index("Mesh", "vertex index", m.vertices)) return false;
       m.faceSizes.push_back(n);
@@ -766,6 +867,10 @@ class Reader {
     return Close(kType, depth);
   }
 
+  // The list is written with its references resolved: each material a reference names is written
+  // in the list in its place, once however many entries name it, and the face materials are
+  // renumbered to match. (The library would give a referenced material the index of its place in
+  // the list rather than of the material it names, and looks each name up among all materials.)
   bool MaterialList(const Head& h, int depth, MeshFacts& m) {
     constexpr std::string_view kType = "MeshMaterialList";
     // The library adds a second list's face materials to the first's, past the faces there are.
@@ -784,28 +889,81 @@ class Reader {
       return Fail("MeshMaterialList: " + Str(n) + " face materials for " +
                   Str(m.faceSizes.size()) + " faces");
     std::vector<uint32_t> indices(n);
-    for (uint32_t& index : indices)
-      if (!Int(kType, "material index", index)) return false;
-    // The materials it holds, as objects and references, are what the indices may name: the
-    // declared count is written as that number.
-    uint32_t materials = 0;
+    std::vector<size_t> at(n);
+    for (uint32_t k = 0; k < n; ++k)
+      if (!Int(kType, "material index", indices[k], &at[k])) return false;
+    // The list's entries, its own materials and those its references name, each as the material
+    // read (materials_'s index).
+    std::vector<size_t> entries;
+    auto room = [&] {
+      if (entries.size() < kXMeshMaxMaterialsPerMesh) return true;
+      return Fail("MeshMaterialList holds more than " + Str(kXMeshMaxMaterialsPerMesh) +
+                  " materials");
+    };
+    const size_t start = w_.Mark();
     bool ok = Rest(
         kType, depth,
         [&](const Head& c, int d) {
           if (c.type != "Material") return Took::No;
-          ++materials;
-          return Taken(Material(c, d));
+          if (!room()) return Took::Failed;
+          size_t id = 0;
+          if (!KeptMaterial(c, d, false, id)) return Took::Failed;
+          entries.push_back(id);
+          return Took::Yes;
         },
         [&](std::string_view name) {
-          ++materials;
-          return KeptReference(kType, name);
+          if (!room()) return false;
+          if (name.empty()) return Fail("a reference without a name in MeshMaterialList");
+          auto found = materialNamed_.find(name);
+          if (found == materialNamed_.end())
+            return Fail("MeshMaterialList refers to a material " + Shown(name) +
+                        " that no material before it is named");
+          entries.push_back(found->second.id);
+          referenced_[found->second.id] = true;
+          return true;
         });
     if (!ok) return false;
-    w_.Patch(countAt, materials);
     for (uint32_t index : indices)
-      if (index >= materials)
+      if (index >= entries.size())
         return Fail("MeshMaterialList: material index " + Str(index) + " is past the " +
-                    Str(materials) + " there are");
+                    Str(entries.size()) + " there are");
+    // What Rest wrote (the list's own materials and its closing brace) gives way to the list as
+    // the library is to read it.
+    w_.Cut(start);
+    std::vector<uint32_t> place(entries.size());
+    std::unordered_map<size_t, uint32_t> written;
+    for (size_t e = 0; e < entries.size(); ++e) {
+      auto [it, first] = written.emplace(entries[e], static_cast<uint32_t>(written.size()));
+      place[e] = it->second;
+      if (first) w_.Objects(materials_[entries[e]]);
+    }
+    w_.Close();
+    if (!CountMaterials(static_cast<uint32_t>(written.size()))) return false;
+    w_.Patch(countAt, static_cast<uint32_t>(written.size()));
+    for (uint32_t k = 0; k < n; ++k) w_.Patch(at[k], place[indices[k]]);
+    return true;
+  }
+
+  // `more` materials written, within the file's limit.
+  bool CountMaterials(uint32_t more) {
+    materialCount_ += more;
+    if (materialCount_ > kXMeshMaxMaterials)
+      return Fail("more than " + Str(kXMeshMaxMaterials) + " materials in the file");
+    return true;
+  }
+
+  // A material, read and kept (as `id`) to be written where it is used. A name refers to the
+  // first material of that name, a top-level one before any other, as the library looks them up.
+  bool KeptMaterial(const Head& h, int depth, bool topLevel, size_t& id) {
+    const size_t mark = w_.Mark();
+    if (!Material(h, depth)) return false;
+    id = materials_.size();
+    materials_.emplace_back(w_.Cut(mark));
+    referenced_.push_back(false);
+    if (!h.name.empty()) {
+      auto [it, first] = materialNamed_.emplace(h.name, Named{id, topLevel});
+      if (!first && topLevel && !it->second.topLevel) it->second = {id, true};
+    }
     return true;
   }
 
@@ -829,11 +987,18 @@ class Reader {
     return Begin(type, h) && String(type, "file name") && Close(type, depth);
   }
 
-  bool SkinWeights(const Head& h, int depth, const MeshFacts& m) {
+  bool SkinWeights(const Head& h, int depth, MeshFacts& m) {
     constexpr std::string_view kType = "SkinWeights";
+    if (++m.bones > kXMeshMaxBonesPerMesh)
+      return Fail("Mesh has more than " + Str(kXMeshMaxBonesPerMesh) + " bones");
     uint32_t n = 0;
-    if (!Begin(kType, h) || !String(kType, "bone name") || !Count(kType, "weights", 2, n))
-      return false;
+    std::string_view bone;
+    if (!Begin(kType, h) || !String(kType, "bone name", &bone)) return false;
+    // The library keeps a bone's name in the same 1024 bytes as a frame's (a longer one as empty).
+    if (!NameFits(bone) || !Count(kType, "weights", 2, n)) return false;
+    weights_ += n;
+    if (weights_ > kXMeshMaxSkinWeights)
+      return Fail("more than " + Str(kXMeshMaxSkinWeights) + " skin weights in the file");
     for (uint32_t k = 0; k < n; ++k)
       if (!Index(kType, "weight's vertex index", m.vertices)) return false;
     return Floats(kType, "weights", n) && Floats(kType, "offset matrix", 16) &&
@@ -842,12 +1007,24 @@ class Reader {
 
   bool AnimationSet(const Head& h, int depth) {
     if (!Begin("AnimationSet", h)) return false;
-    return Rest(
-        "AnimationSet", depth,
-        [&](const Head& c, int d) {
-          return c.type == "Animation" ? Taken(Animation(c, d)) : Took::No;
-        },
-        PassOver);
+    uint32_t animations = 0;
+    if (!Rest(
+            "AnimationSet", depth,
+            [&](const Head& c, int d) {
+              if (c.type != "Animation") return Took::No;
+              ++animations;
+              return Taken(Animation(c, d));
+            },
+            PassOver))
+      return false;
+    // The library drops an AnimationSet without animations, and the sets after it would take
+    // its place.
+    if (animations == 0) {
+      emptySet_ = true;
+    } else if (emptySet_) {
+      return Fail("an AnimationSet without animations comes before another");
+    }
+    return true;
   }
 
   bool Animation(const Head& h, int depth) {
@@ -884,6 +1061,28 @@ class Reader {
   Lexer lex_;
   Writer w_;
   std::string error_;
+  // What the file holds so far, against its limits.
+  uint32_t frames_ = 0;
+  uint32_t topFrames_ = 0;
+  uint32_t meshes_ = 0;
+  bool emptySet_ = false;
+  // The meshes outside frames, as written.
+  std::string looseMeshes_;
+  uint32_t materialCount_ = 0;
+  uint64_t vertices_ = 0;
+  uint64_t faces_ = 0;
+  uint64_t corners_ = 0;
+  uint64_t weights_ = 0;
+  // The materials kept for references, as written, and the one each name refers to.
+  struct Named {
+    size_t id;
+    bool topLevel;
+  };
+  std::vector<std::string> materials_;
+  std::vector<bool> referenced_;
+  std::unordered_map<std::string_view, Named> materialNamed_;
+  // The top-level materials, in order.
+  std::vector<size_t> topMaterials_;
 };
 
 }  // namespace
@@ -897,6 +1096,8 @@ std::string CanonicalXMesh(const void* data, size_t size, std::string& out) {
   if (floats != "0032" && floats != "0064") return "unknown float size";
   const bool doubles = floats == "0064";
   std::string inflated;
+  if (size > kXMeshMaxBytes)
+    return "a file of " + Str(size) + " bytes, past the " + Str(kXMeshMaxBytes) + " allowed";
   std::string_view body(reinterpret_cast<const char*>(p) + 16, size - 16);
   bool text = false;
   if (format == "txt ") {
@@ -916,18 +1117,6 @@ std::string CanonicalXMesh(const void* data, size_t size, std::string& out) {
   std::string why = Reader(Lexer(body, text, doubles), out).Run();
   if (!why.empty()) std::string().swap(out);
   return why;
-}
-
-std::string CheckXMesh(const void* data, size_t size) {
-  std::string canonical;
-  return CanonicalXMesh(data, size, canonical);
-}
-
-bool XMeshPassesCheck(const void* data, size_t size, const char* what) {
-  std::string why = CheckXMesh(data, size);
-  if (why.empty()) return true;
-  WriteKitLog(std::string(what != nullptr ? what : "X file") + ": " + why + "\n");
-  return false;
 }
 
 }  // namespace kit

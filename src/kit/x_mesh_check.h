@@ -1,9 +1,9 @@
 // The X mesh files (text, binary and their compressed forms) are read here before the mesh library
-// sees them: every count must equal the data the file holds and indices must stay inside what they
-// index. What was read and checked is written back out as one binary X file in a canonical form,
-// and only that file goes to the mesh library, so the library reads exactly what was checked: a
-// damaged or hostile file is refused with a reason instead of taking gigabytes of memory or
-// reading past an array.
+// sees them: every count must equal the data the file holds, indices must stay inside what they
+// index, and what it holds must keep within the limits of x_mesh_limits.h. What was read and
+// checked is written back out as one binary X file in a canonical form, and only that file goes
+// to the mesh library, so the library reads exactly what was checked: a damaged or hostile file is
+// refused with a reason instead of taking gigabytes of memory or reading past an array.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +15,5 @@ namespace kit {
 // canonical form that the mesh library reads exactly as we did. Empty when `out` holds the
 // canonical file, else why the file is refused.
 std::string CanonicalXMesh(const void* data, size_t size, std::string& out);
-
-// CanonicalXMesh's reason alone: empty when the file may be read.
-std::string CheckXMesh(const void* data, size_t size);
-
-// CheckXMesh for a loader: logs "<what>: <reason>" to the kit's log and returns false when the
-// file is refused.
-bool XMeshPassesCheck(const void* data, size_t size, const char* what);
 
 }  // namespace kit

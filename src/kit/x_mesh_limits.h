@@ -1,34 +1,45 @@
 // The most an X mesh file may hold for the mesh loaders to read it (CanonicalXMesh refuses a file
-// past any of them, with the limit it passed). The mesh library and both loaders do work that
-// grows faster than what they read (every material of a mesh's list walks all its faces, every
-// bone is matched with the frames, every face with the bones' sets), and a compressed file holds
-// far more than its size, so what a file may hold is bounded whatever its size. Each limit is
-// far above what the data set's meshes hold, and the worst file within all of them loads in
-// about a second in either loader.
+// past any of them, saying which). The mesh library and the loaders do work that grows faster
+// than what they read (every material of a mesh's list walks all its faces, every bone goes
+// through the vertices of every material, every frame is matched with the bones), and a
+// compressed file holds far more than its size, so what a file may hold is bounded whatever its
+// size.
+//
+// The data set's meshes (TD\seb, TD\procs, TD\TallowBrook) hold at most 45 KB, 4 frames, one mesh
+// of 4 materials and 3 bones, 120 vertices, 60 triangles (180 corners) and 144 skin weights. The
+// mesh library's sample X files hold at most 0.84 MB, 57 frames, 3 meshes, 3 materials, 37 bones
+// in a mesh, 4,132 vertices, 6,656 triangles (19,968 corners), 6,780 skin weights, and no face of
+// more than 3 corners. Each limit is far above the data set and several times the samples, and
+// the worst file within all of them loads in about a second or less in either loader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
 
-// Frames in the whole file.
+// Bytes of the file, and of what a compressed file inflates to.
+inline constexpr size_t kXMeshMaxBytes = size_t{8} << 20;
+// Frames in the file.
 inline constexpr uint32_t kXMeshMaxFrames = 1024;
-// Meshes in the whole file.
-inline constexpr uint32_t kXMeshMaxMeshes = 256;
-// Materials of one mesh's material list (after references are resolved; each is written once
-// and only when a face uses it).
+// Meshes in the file.
+inline constexpr uint32_t kXMeshMaxMeshes = 128;
+// Materials of one mesh's material list, its own and those it refers to.
 inline constexpr uint32_t kXMeshMaxMaterialsPerMesh = 64;
-// Materials in the whole file: the top-level ones and those of every mesh's list.
+// Materials in the file: the top-level ones and those each list holds (a material several lists
+// refer to is written in each).
 inline constexpr uint32_t kXMeshMaxMaterials = 1024;
 // Bones (SkinWeights) of one mesh.
-inline constexpr uint32_t kXMeshMaxBonesPerMesh = 64;
-// Faces of one mesh.
-inline constexpr uint32_t kXMeshMaxFaces = 65536;
-// Vertices of one mesh.
+inline constexpr uint32_t kXMeshMaxBonesPerMesh = 128;
+// Skin weights of all the bones of the file.
+inline constexpr uint32_t kXMeshMaxSkinWeights = 131072;
+// Vertices of all the meshes of the file.
 inline constexpr uint32_t kXMeshMaxVertices = 65536;
+// Faces of all the meshes of the file.
+inline constexpr uint32_t kXMeshMaxFaces = 32768;
 // Corners of one face.
 inline constexpr uint32_t kXMeshMaxCornersPerFace = 64;
-// Face corners of every mesh of the file together.
-inline constexpr uint32_t kXMeshMaxFaceCorners = 262144;
+// Face corners of all the meshes of the file.
+inline constexpr uint32_t kXMeshMaxFaceCorners = 98304;
 
 }  // namespace kit

@@ -4,7 +4,10 @@
 // library as one canonical binary file, which the library imports as the check read it: files
 // that once read one way for the check and another for the library are refused or reach it as
 // checked, every form of one mesh gives the same canonical file, and the data set's meshes and
-// the library's own test models import from it exactly as from their own bytes.
+// the library's own test models import from it exactly as from their own bytes. Files past the
+// limits of what a file may hold are refused and files at them read; material references give
+// each face the material they name; frames the library alone would merge, adopt or empty are
+// built as the file says.
 #include "kit/x_mesh_check.h"
 
 #include <assimp/postprocess.h>
@@ -20,12 +23,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "kit/stream_services.h"
+#include "kit/x_mesh_import.h"
+#include "kit/x_mesh_limits.h"
 #include "shield_meshes.h"
 
 namespace {
@@ -149,7 +156,11 @@ std::string Compressed(const std::string& header, const std::string& plain, size
   return s.substr(0, keep);
 }
 
-std::string Check(const std::string& file) { return kit::CheckXMesh(file.data(), file.size()); }
+// Why the file is refused, or "".
+std::string Check(const std::string& file) {
+  std::string canonical;
+  return kit::CanonicalXMesh(file.data(), file.size(), canonical);
+}
 
 TEST(XMeshCheck, GoodFilesOfEveryFormPass) {
   const std::string text = TriangleText{}.Text();
@@ -230,23 +241,6 @@ TEST(XMeshCheck, CountsTheFileCannotHoldAndIndicesPastTheirArraysAreRefused) {
     std::string why = Check(c.file);
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
   }
-}
-
-TEST(XMeshCheck, TheLoadersLogWhyAFileIsRefused) {
-  kit::SetKitLogEcho(false);
-  kit::TakeKitLog();
-  TriangleText huge;
-  huge.vertices = "2000000000";
-  const std::string bad = huge.Text();
-  EXPECT_FALSE(kit::XMeshPassesCheck(bad.data(), bad.size(), "RES\\TD\\seb"));
-  EXPECT_EQ(kit::TakeKitLog().rfind("RES\\TD\\seb: Mesh declares 2000000000 vertices, but holds data "
-                                    "for at most ",
-                                    0),
-            0u);
-  const std::string good = TriangleText{}.Text();
-  EXPECT_TRUE(kit::XMeshPassesCheck(good.data(), good.size(), "RES\\TD\\seb"));
-  EXPECT_EQ(kit::TakeKitLog(), "");
-  kit::SetKitLogEcho(true);
 }
 
 // ---- The canonical file ----
@@ -746,6 +740,439 @@ TEST(XMeshCanonical, TheDeclaredMaterialCountIsWrittenAsTheMaterialsTheListHolds
   }
 }
 
+// ---- Material references ----
+
+// A material of diffuse colour (r, g, b), named unless `name` is empty.
+void ColourMaterial(XDoc& d, const std::string& name, double r, double g, double b) {
+  d.Open("Material", name).Floats({r, g, b, 1, 5, 0, 0, 0, 0, 0, 0}).Close();
+}
+
+// Mesh `name` of one triangle per face material of `indices`, face f on its own three vertices
+// at x = first + f, then its material list: `list` writes the list's materials and references.
+template <class List>
+void StripMesh(XDoc& d, const std::string& name, uint32_t first,
+               const std::vector<uint32_t>& indices, uint32_t declared, List&& list) {
+  const auto faces = static_cast<uint32_t>(indices.size());
+  d.Open("Mesh", name).Ints({3 * faces});
+  std::vector<double> v;
+  std::vector<uint32_t> f = {faces};
+  for (uint32_t k = 0; k < faces; ++k) {
+    const double x = first + k;
+    v.insert(v.end(), {x, 0, 0, x, 1, 0, x, 0, 1});
+    f.insert(f.end(), {3, 3 * k, 3 * k + 1, 3 * k + 2});
+  }
+  d.Floats(v).Ints(f);
+  d.Open("MeshMaterialList").Ints({declared, faces}).Ints(indices);
+  list(d);
+  d.Close().Close();
+}
+
+const unsigned kModelFlags = aiProcess_ConvertToLeftHanded | aiProcess_ValidateDataStructure;
+
+// The diffuse colour of each face of the strip meshes, by their x, as the scene gives it.
+std::map<int, aiColor4D> FaceColours(const aiScene* scene) {
+  std::map<int, aiColor4D> colours;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    aiColor4D c(-1, -1, -1, -1);  // a material the scene does not have
+    if (mesh->mMaterialIndex < scene->mNumMaterials)
+      scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_COLOR_DIFFUSE, c);
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      const int x = static_cast<int>(mesh->mVertices[mesh->mFaces[f].mIndices[0]].x);
+      colours[x] = c;
+    }
+  }
+  return colours;
+}
+
+// A list that mixes its own materials with references to materials before it, at the top level
+// and in an earlier mesh's list, gives each face the material its index names: references to one
+// material are written once, and the library never looks a name up.
+TEST(XMeshCanonical, EachFaceGetsTheMaterialItsListNamesWhetherOwnOrReferenced) {
+  XDoc d;
+  ColourMaterial(d, "Green", 0, 1, 0);
+  ColourMaterial(d, "Blue", 0, 0, 1);
+  ColourMaterial(d, "Grey", 0.5, 0.5, 0.5);
+  d.Open("Frame", "F");
+  // Red (its own), then Green, Blue, Green again and Grey by reference. (The library would give
+  // the reference at place k of a list the scene's material k.)
+  StripMesh(d, "A", 0, {0, 1, 2, 3, 1, 4, 0}, 5, [](XDoc& l) {
+    ColourMaterial(l, "Red", 1, 0, 0);
+    l.Ref("Green").Ref("Blue").Ref("Green").Ref("Grey");
+  });
+  // A reference to a material of the list before, and one to a top-level material.
+  StripMesh(d, "B", 10, {1, 0, 1}, 2, [](XDoc& l) { l.Ref("Red").Ref("Blue"); });
+  d.Close();
+  const aiColor4D red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), grey(0.5, 0.5, 0.5, 1);
+  const std::map<int, aiColor4D> expected = {
+      {0, red},   {1, green}, {2, blue}, {3, green}, {4, green},
+      {5, grey},  {6, red},   {10, blue}, {11, red},  {12, blue}};
+  {
+    Assimp::Importer importer;
+    const aiScene* alone = Import(importer, d.File(Form::Text));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_NE(FaceColours(alone), expected) << "the library alone maps references otherwise";
+  }
+  kit::SetKitLogEcho(false);
+  for (Form form : kForms) {
+    for (unsigned flags : {kModelFlags, unsigned{aiProcess_ConvertToLeftHanded}}) {
+      SCOPED_TRACE(std::string(FormName(form)) + ", flags " + std::to_string(flags));
+      const std::string file = d.File(form);
+      Assimp::Importer importer;
+      const aiScene* scene = kit::ImportXMesh(importer, file.data(), file.size(), flags, "mixed");
+      ASSERT_NE(scene, nullptr) << kit::TakeKitLog();
+      EXPECT_EQ(FaceColours(scene), expected);
+      // A's Red, Green, Blue and Grey (Green once), then B's Red and Blue: the top-level
+      // materials are where they are used.
+      EXPECT_EQ(scene->mNumMaterials, 4u + 2u);
+    }
+  }
+  kit::SetKitLogEcho(true);
+}
+
+TEST(XMeshCanonical, ReferencesToMaterialsNotBeforeThemAreRefused) {
+  struct Case {
+    const char* what;
+    XDoc doc;
+    const char* reason;
+  };
+  auto file = [](bool after, const char* name) {
+    XDoc d;
+    if (!after) ColourMaterial(d, "Green", 0, 1, 0);
+    StripMesh(d, "A", 0, {0}, 1, [&](XDoc& l) { l.Ref(name); });
+    if (after) ColourMaterial(d, "Green", 0, 1, 0);
+    return d;
+  };
+  const std::vector<Case> cases = {
+      {"a name no material has", file(false, "Teal"),
+       "MeshMaterialList refers to a material \"Teal\" that no material before it is named"},
+      {"a material after the list", file(true, "Green"),
+       "MeshMaterialList refers to a material \"Green\" that no material before it is named"},
+  };
+  for (const Case& c : cases) {
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+      std::string why;
+      EXPECT_EQ(Canonical(c.doc.File(form), &why), "");
+      EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+  }
+}
+
+// ---- Limits ----
+
+// `frames` frames in all: Root and the empty frames it holds.
+XDoc Frames(uint32_t frames) {
+  XDoc d;
+  d.Open("Frame", "Root");
+  for (uint32_t k = 1; k < frames; ++k) d.Open("Frame").Close();
+  return d.Close();
+}
+
+// A mesh of `vertices` vertices and `faces` faces of `corners` corners each.
+void PolygonMesh(XDoc& d, uint32_t vertices, uint32_t faces, uint32_t corners) {
+  d.Open("Mesh").Ints({vertices}).Floats(std::vector<double>(3 * size_t{vertices}, 0.0));
+  std::vector<uint32_t> f = {faces};
+  for (uint32_t k = 0; k < faces; ++k) {
+    f.push_back(corners);
+    for (uint32_t c = 0; c < corners; ++c) f.push_back(c % vertices);
+  }
+  d.Ints(f).Close();
+}
+
+// `materials` top-level materials, then a triangle whose list has `own` materials of its own and
+// `refs` references to the first top-level one.
+XDoc Materials(uint32_t materials, uint32_t own, uint32_t refs) {
+  XDoc d;
+  for (uint32_t k = 0; k < materials; ++k) ColourMaterial(d, k == 0 ? "M0" : "", 1, 1, 1);
+  StripMesh(d, "T", 0, {0}, own + refs, [&](XDoc& l) {
+    for (uint32_t k = 0; k < own; ++k) ColourMaterial(l, "", 1, 0, 0);
+    for (uint32_t k = 0; k < refs; ++k) l.Ref("M0");
+  });
+  return d;
+}
+
+// A triangle of `bones` bones, the first named `firstBone`.
+XDoc Bones(uint32_t bones, const std::string& firstBone = "B0") {
+  XDoc d;
+  d.Open("Mesh").Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 2});
+  for (uint32_t b = 0; b < bones; ++b) {
+    d.Open("SkinWeights").String(b == 0 ? firstBone : "B" + std::to_string(b));
+    d.Ints({1, 0}).Floats({1}).Floats(kIdentity).Close();
+  }
+  return d.Close();
+}
+
+// Each limit of x_mesh_limits.h: a file at it is read (its scene holds what the file does), a
+// file one past it is refused, in every form.
+TEST(XMeshCanonical, FilesPastTheLimitsAreRefusedAndFilesAtThemRead) {
+  using std::to_string;
+  struct Case {
+    const char* what;
+    XDoc doc;
+    std::string reason;  // empty: read
+    std::function<void(const aiScene*)> check = nullptr;
+  };
+  auto meshes = [](uint32_t n) {
+    XDoc d;
+    d.Open("Frame", "F");
+    for (uint32_t k = 0; k < n; ++k) PolygonMesh(d, 3, 1, 3);
+    return d.Close();
+  };
+  // Two meshes: `vertices`, `faces` and `corners` for each face of the first, one face of
+  // `lastCorners` corners for the second.
+  auto two = [](uint32_t vertices, uint32_t faces, uint32_t corners, uint32_t lastCorners) {
+    XDoc d;
+    PolygonMesh(d, vertices, faces, corners);
+    PolygonMesh(d, 3, 1, lastCorners);
+    return d;
+  };
+  // A triangle whose one bone has `weights` weights.
+  auto weights = [](uint32_t n) {
+    XDoc d;
+    d.Open("Mesh").Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 2});
+    d.Open("SkinWeights").String("B").Ints({n}).Ints(std::vector<uint32_t>(n, 1));
+    d.Floats(std::vector<double>(n, 1.0)).Floats(kIdentity).Close();
+    return d.Close();
+  };
+  auto countNodes = [](const aiNode* n) {
+    unsigned count = 0;
+    std::vector<const aiNode*> todo = {n};
+    while (!todo.empty()) {
+      const aiNode* at = todo.back();
+      todo.pop_back();
+      ++count;
+      todo.insert(todo.end(), at->mChildren, at->mChildren + at->mNumChildren);
+    }
+    return count;
+  };
+  auto faces = [](const aiScene* s) {
+    unsigned n = 0;
+    for (unsigned m = 0; m < s->mNumMeshes; ++m) n += s->mMeshes[m]->mNumFaces;
+    return n;
+  };
+  const uint32_t kPolygons = kit::kXMeshMaxFaceCorners / kit::kXMeshMaxCornersPerFace;
+  const std::vector<Case> cases = {
+      {"frames", Frames(kit::kXMeshMaxFrames), "",
+       [&](const aiScene* s) { EXPECT_EQ(countNodes(s->mRootNode), kit::kXMeshMaxFrames); }},
+      {"a frame too many", Frames(kit::kXMeshMaxFrames + 1),
+       "more than " + to_string(kit::kXMeshMaxFrames) + " frames in the file"},
+      {"meshes", meshes(kit::kXMeshMaxMeshes), "",
+       [](const aiScene* s) { EXPECT_EQ(s->mNumMeshes, kit::kXMeshMaxMeshes); }},
+      {"a mesh too many", meshes(kit::kXMeshMaxMeshes + 1),
+       "more than " + to_string(kit::kXMeshMaxMeshes) + " meshes in the file"},
+      {"a list's materials", Materials(1, kit::kXMeshMaxMaterialsPerMesh, 0), "",
+       [](const aiScene* s) {
+         EXPECT_EQ(s->mNumMaterials, 1 + kit::kXMeshMaxMaterialsPerMesh);
+       }},
+      {"a material too many in a list", Materials(1, kit::kXMeshMaxMaterialsPerMesh + 1, 0),
+       "MeshMaterialList holds more than " + to_string(kit::kXMeshMaxMaterialsPerMesh) +
+           " materials"},
+      {"a reference too many in a list", Materials(1, 0, kit::kXMeshMaxMaterialsPerMesh + 1),
+       "MeshMaterialList holds more than " + to_string(kit::kXMeshMaxMaterialsPerMesh) +
+           " materials"},
+      {"as many references to one material as a list holds",
+       Materials(1, 0, kit::kXMeshMaxMaterialsPerMesh), "",
+       [](const aiScene* s) { EXPECT_EQ(s->mNumMaterials, 1u) << "written once, in the list"; }},
+      {"the file's materials", Materials(kit::kXMeshMaxMaterials - 1, 1, 0), "",
+       [](const aiScene* s) { EXPECT_EQ(s->mNumMaterials, kit::kXMeshMaxMaterials); }},
+      {"a material too many in the file", Materials(kit::kXMeshMaxMaterials - 1, 1, 1),
+       "more than " + to_string(kit::kXMeshMaxMaterials) + " materials in the file"},
+      {"a mesh's bones", Bones(kit::kXMeshMaxBonesPerMesh), "",
+       [](const aiScene* s) { EXPECT_EQ(s->mMeshes[0]->mNumBones, kit::kXMeshMaxBonesPerMesh); }},
+      {"a bone too many", Bones(kit::kXMeshMaxBonesPerMesh + 1),
+       "Mesh has more than " + to_string(kit::kXMeshMaxBonesPerMesh) + " bones"},
+      {"the file's skin weights", weights(kit::kXMeshMaxSkinWeights), "",
+       [](const aiScene* s) { EXPECT_EQ(s->mMeshes[0]->mNumBones, 1u); }},
+      {"a skin weight too many", weights(kit::kXMeshMaxSkinWeights + 1),
+       "more than " + to_string(kit::kXMeshMaxSkinWeights) + " skin weights in the file"},
+      {"the file's vertices", two(kit::kXMeshMaxVertices - 3, 1, 3, 3), "",
+       [](const aiScene* s) {
+         EXPECT_EQ(s->mMeshes[0]->mNumVertices + s->mMeshes[1]->mNumVertices, 3u + 3u)
+             << "the vertices the faces use";
+       }},
+      {"a vertex too many in the file", two(kit::kXMeshMaxVertices - 2, 1, 3, 3),
+       "more than " + to_string(kit::kXMeshMaxVertices) + " vertices in the file"},
+      {"the file's faces", two(3, kit::kXMeshMaxFaces - 1, 3, 3), "",
+       [&](const aiScene* s) { EXPECT_EQ(faces(s), kit::kXMeshMaxFaces); }},
+      {"a face too many in the file", two(3, kit::kXMeshMaxFaces, 3, 3),
+       "more than " + to_string(kit::kXMeshMaxFaces) + " faces in the file"},
+      {"a face's corners",
+       two(kit::kXMeshMaxCornersPerFace, 1, kit::kXMeshMaxCornersPerFace, 3), "",
+       [](const aiScene* s) {
+         EXPECT_EQ(s->mMeshes[0]->mFaces[0].mNumIndices, kit::kXMeshMaxCornersPerFace);
+       }},
+      {"a corner too many in a face", two(3, 1, kit::kXMeshMaxCornersPerFace + 1, 3),
+       "Mesh declares " + to_string(kit::kXMeshMaxCornersPerFace + 1) + " face indices, past the " +
+           to_string(kit::kXMeshMaxCornersPerFace) + " allowed"},
+      {"the file's face corners",
+       two(kit::kXMeshMaxCornersPerFace, kPolygons - 1, kit::kXMeshMaxCornersPerFace,
+           kit::kXMeshMaxCornersPerFace),
+       "", [&](const aiScene* s) { EXPECT_EQ(faces(s), kPolygons); }},
+      {"a face corner too many in the file",
+       two(kit::kXMeshMaxCornersPerFace, kPolygons, kit::kXMeshMaxCornersPerFace, 3),
+       "more than " + to_string(kit::kXMeshMaxFaceCorners) + " face corners in the file"},
+  };
+  for (const Case& c : cases) {
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+      std::string why;
+      const std::string canonical = Canonical(c.doc.File(form), &why);
+      if (!c.reason.empty()) {
+        EXPECT_EQ(canonical, "");
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        continue;
+      }
+      ASSERT_EQ(why, "");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, canonical);
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      c.check(scene);
+    }
+  }
+}
+
+// A file, or what a compressed one inflates to, past kXMeshMaxBytes is refused before it is read.
+TEST(XMeshCanonical, FilesLargerThanAllowedAreRefused) {
+  const std::string padding = "# " + std::string(kit::kXMeshMaxBytes, 'x') + "\n";
+  const std::string triangle = "Mesh T { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n";
+  const std::string text = "xof 0303txt 0032\n" + padding + triangle;
+  std::string why;
+  EXPECT_EQ(Canonical(text, &why), "");
+  EXPECT_NE(why.find("past the " + std::to_string(kit::kXMeshMaxBytes) + " allowed"),
+            std::string::npos)
+      << why;
+  EXPECT_EQ(Canonical(Compressed("xof 0303tzip0032", padding + triangle), &why), "");
+  EXPECT_NE(why.find("the file inflates to more than the " +
+                     std::to_string(kit::kXMeshMaxBytes) + " bytes allowed"),
+            std::string::npos)
+      << why;
+}
+
+// The faces of the meshes the scene's frames hold, and the frames.
+unsigned FacesInFrames(const aiScene* s) {
+  unsigned faces = 0;
+  std::vector<const aiNode*> todo = {s->mRootNode};
+  while (!todo.empty()) {
+    const aiNode* n = todo.back();
+    todo.pop_back();
+    for (unsigned k = 0; k < n->mNumMeshes; ++k) faces += s->mMeshes[n->mMeshes[k]]->mNumFaces;
+    todo.insert(todo.end(), n->mChildren, n->mChildren + n->mNumChildren);
+  }
+  return faces;
+}
+
+// Files the library alone would build otherwise than they say: an unnamed frame holding meshes
+// and frames, the only one of its parent (merged into it, its frames dropped); a first top-level
+// frame named $dummy_root (taken for the library's own root, the later top-level frames put in
+// it); meshes outside frames beside one top-level frame (put in its place of its own meshes). Read
+// through the canonical form, every mesh is in a frame and every frame where the file puts it.
+TEST(XMeshCanonical, FramesTheLibraryWouldRearrangeAreBuiltAsTheFileSays) {
+  const std::vector<double> shifted = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+  struct Case {
+    const char* what;
+    XDoc doc;
+    // Whether the scene holds what the file says.
+    std::function<bool(const aiScene*)> built;
+  };
+  std::vector<Case> cases;
+  {
+    XDoc d;
+    d.Open("Frame", "Root").Open("Frame");
+    PolygonMesh(d, 3, 1, 3);
+    d.Open("Frame", "Leaf");
+    PolygonMesh(d, 3, 2, 3);
+    d.Close().Close().Close();
+    cases.push_back({"an unnamed only child with meshes and frames", d, [](const aiScene* s) {
+                       const aiNode* leaf = s->mRootNode->FindNode("Leaf");
+                       return leaf != nullptr && Name(leaf->mParent->mName).empty() &&
+                              leaf->mParent->mParent == s->mRootNode->FindNode("Root") &&
+                              FacesInFrames(s) == 3;
+                     }});
+  }
+  {
+    XDoc d;
+    d.Open("Frame", "$dummy_root").Open("FrameTransformMatrix").Floats(shifted).Close().Close();
+    d.Open("Frame", "B");
+    PolygonMesh(d, 3, 1, 3);
+    d.Close();
+    cases.push_back({"a first top-level frame named $dummy_root", d, [](const aiScene* s) {
+                       const aiNode* b = s->mRootNode->FindNode("B");
+                       return b != nullptr && b->mParent == s->mRootNode &&
+                              s->mRootNode->mTransformation.IsIdentity() && FacesInFrames(s) == 1;
+                     }});
+  }
+  {
+    XDoc d;
+    PolygonMesh(d, 3, 1, 3);
+    d.Open("Frame", "F");
+    PolygonMesh(d, 3, 2, 3);
+    d.Close();
+    PolygonMesh(d, 3, 4, 3);
+    cases.push_back({"meshes outside the one top-level frame", d, [](const aiScene* s) {
+                       const aiNode* f = s->mRootNode->FindNode("F");
+                       return f != nullptr && f->mNumMeshes == 1 &&
+                              s->mMeshes[f->mMeshes[0]]->mNumFaces == 2 && FacesInFrames(s) == 7;
+                     }});
+  }
+  for (const Case& c : cases) {
+    {
+      SCOPED_TRACE(std::string(c.what) + ", the library alone");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, c.doc.File(Form::Text));
+      EXPECT_TRUE(scene == nullptr || !c.built(scene))
+          << "the case no longer shows what the library does";
+    }
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.what) + ", " + FormName(form));
+      std::string why;
+      const std::string canonical = Canonical(c.doc.File(form), &why);
+      ASSERT_EQ(why, "");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, canonical);
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      EXPECT_TRUE(c.built(scene));
+    }
+  }
+}
+
+// The library drops an AnimationSet without animations, and the sets after it take its place:
+// such a set before another is refused; after the last, it is dropped with nothing after it.
+TEST(XMeshCanonical, AnEmptyAnimationSetBeforeAnotherIsRefused) {
+  auto file = [](bool emptyFirst) {
+    XDoc d;
+    d.Open("Frame", "F");
+    PolygonMesh(d, 3, 1, 3);
+    d.Close();
+    if (emptyFirst) d.Open("AnimationSet", "Empty").Close();
+    d.Open("AnimationSet", "Move").Open("Animation").Ref("F");
+    d.Open("AnimationKey").Ints({2, 1, 0, 3}).Floats({1, 2, 3}).Close().Close().Close();
+    if (!emptyFirst) d.Open("AnimationSet", "Empty").Close();
+    return d;
+  };
+  {
+    Assimp::Importer importer;
+    const aiScene* alone = Import(importer, file(true).File(Form::Binary));
+    ASSERT_NE(alone, nullptr) << importer.GetErrorString();
+    EXPECT_EQ(alone->mNumAnimations, 1u) << "the library alone keeps only the second set";
+  }
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    std::string why;
+    EXPECT_EQ(Canonical(file(true).File(form), &why), "");
+    EXPECT_NE(why.find("an AnimationSet without animations comes before another"),
+              std::string::npos)
+        << why;
+    const std::string canonical = Canonical(file(false).File(form), &why);
+    ASSERT_EQ(why, "");
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, canonical);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumAnimations, 1u);
+    EXPECT_EQ(Name(scene->mAnimations[0]->mName), "Move");
+  }
+}
+
 // A triangle mesh in the text form, `vertices` its count.
 std::string TextTriangle(const std::string& name, const std::string& vertices = "3") {
   return "Mesh " + name + " {\n " + vertices +
@@ -914,30 +1341,42 @@ TEST(XMeshCanonical, DeepNestingIsRefusedWithoutRecursingIntoIt) {
   EXPECT_NE(scene->mRootNode->FindNode("F127"), nullptr);
 }
 
-// The library copies a frame's name into its fixed 1024-byte name without looking at its length:
-// names that do not fit are refused, those that fit are kept byte for byte.
+// The library copies a frame's name into its fixed 1024-byte name without looking at its length,
+// and keeps a longer bone name as an empty one: names that do not fit are refused, those that fit
+// are kept byte for byte.
 TEST(XMeshCanonical, NamesTheLibraryCannotHoldAreRefused) {
   const std::string fits(1023, 'f');
-  const std::string longer(4000, 'n');
   for (Form form : kForms) {
     SCOPED_TRACE(FormName(form));
     std::string why;
-    XDoc frame;
-    frame.Open("Frame", longer).Close();
-    XDoc reference;
-    reference.Open("AnimationSet").Open("Animation").Ref(longer).Close().Close();
-    for (const XDoc* refused : {&frame, &reference}) {
-      EXPECT_TRUE(Canonical(refused->File(form), &why).empty());
-      EXPECT_NE(why.find("a name of 4000 bytes"), std::string::npos) << why;
+    for (size_t size : {size_t{1024}, size_t{4000}, size_t{65535}}) {
+      SCOPED_TRACE(size);
+      const std::string longer(size, 'n');
+      XDoc frame;
+      frame.Open("Frame", longer).Close();
+      XDoc reference;
+      reference.Open("AnimationSet").Open("Animation").Ref(longer).Close().Close();
+      XDoc bone = Bones(2, longer);
+      for (const XDoc* refused : {&frame, &reference, &bone}) {
+        EXPECT_TRUE(Canonical(refused->File(form), &why).empty());
+        EXPECT_NE(why.find("a name of " + std::to_string(size) + " bytes"), std::string::npos)
+            << why;
+      }
     }
     XDoc kept;
     kept.Open("Frame", fits).Close();
-    const std::string canonical = Canonical(kept.File(form), &why);
+    std::string canonical = Canonical(kept.File(form), &why);
     ASSERT_EQ(why, "");
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, canonical);
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     EXPECT_EQ(Name(scene->mRootNode->mName), fits);
+    canonical = Canonical(Bones(2, fits).File(form), &why);
+    ASSERT_EQ(why, "");
+    scene = Import(importer, canonical);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mMeshes[0]->mNumBones, 2u);
+    EXPECT_EQ(Name(scene->mMeshes[0]->mBones[0]->mName), fits);
   }
 }
 

@@ -248,8 +248,9 @@ TEST_F(XMeshImport, RefusedAndDamagedFilesGiveNoSceneAndSayWhy) {
 }
 
 TEST_F(XMeshImport, ALoadThatOverrunsItsBudgetGivesNoSceneAndSaysSo) {
-  // 400 materials x 400 bones x 20,000 vertices: some 12 GB asked for, from a file of 0.2 MB.
-  const std::string file = SkinnedMesh(20000, 400, 400, 400);
+  // 64 materials x 64 bones x 20,000 vertices (within the limits of what a file may hold): some
+  // 330 MB asked for, from a file of 0.2 MB.
+  const std::string file = SkinnedMesh(20000, 64, 64, 64);
   ASSERT_LT(file.size(), 400 * kKiB);
   const std::string expected =
       "big.x: reading it takes more than the " + std::to_string(kit::XMeshBudget(file.size())) +
