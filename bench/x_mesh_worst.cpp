@@ -1,10 +1,11 @@
 // The worst X mesh file the mesh check accepts, built from its limits (kit/x_mesh_limits.h),
 // through both mesh loaders: its load (goal: about a second) and one picture of it (goal: about
 // a frame, 17 ms, beyond what the data set's models take). The file holds every frame it may,
-// each animated; every face corner it may, as triangles over two meshes of the most vertices
-// and bones a mesh may have; as many materials a mesh as the load's memory budget then lets
-// through, the faces cycling through them; each vertex weighted on two bones, so faces take many
-// distinct sets of four bones; and triangles as large as the overdraw limit lets them be.
+// each animated; every vertex, face and face corner it may, as triangles over two meshes each
+// with the most bones a mesh may have; every skin weight it may, each vertex weighted on two
+// bones, so that faces take many distinct sets of four bones; as many materials a mesh as the
+// load's memory budget then lets through, the faces cycling through them; and triangles as large
+// as the overdraw limit lets them be.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,16 +28,21 @@
 
 namespace {
 
-constexpr uint32_t kGrid = 256;  // vertices on a kGrid x kGrid grid spanning the view
 constexpr uint32_t kMeshes = 2;
-// Triangles: every face corner a file may hold, over the two meshes.
-constexpr uint32_t kFaces = std::min(kit::kXMeshMaxFaces, kit::kXMeshMaxFaceCorners / 3 / kMeshes);
+// Each mesh's vertices on a kGrid x kRows grid spanning the view.
+constexpr uint32_t kGrid = 256;
+constexpr uint32_t kRows = kit::kXMeshMaxVertices / kMeshes / kGrid;
+// Triangles of each mesh: every face and face corner a file may hold, over the two meshes.
+constexpr uint32_t kFaces = std::min(kit::kXMeshMaxFaces, kit::kXMeshMaxFaceCorners / 3) / kMeshes;
+// Skin weights of each vertex.
+constexpr uint32_t kWeights = kit::kXMeshMaxSkinWeights / kit::kXMeshMaxVertices;
 
-// Grid cells a triangle spans each way for the triangles to cover as much as the overdraw limit
-// lets them on a width x height screen spanned by the grid.
-uint32_t Step(double width, double height) {
-  const double cell = width / (kGrid - 1) * height / (kGrid - 1);
-  return static_cast<uint32_t>(std::sqrt(2.0 * kit::kMaxCoveredPixels / (kMeshes * kFaces * cell)));
+// A triangle rises kRise grid rows and runs Run() columns, as far as the overdraw limit lets the
+// triangles together cover on a width x height screen spanned by the grid.
+constexpr uint32_t kRise = 3;
+uint32_t Run(double width, double height) {
+  const double cell = width / (kGrid - 1) * height / (kRows - 1);
+  return static_cast<uint32_t>(2.0 * kit::kMaxCoveredPixels / (kMeshes * kFaces * cell * kRise));
 }
 
 std::string Num(double v) {
@@ -46,9 +52,9 @@ std::string Num(double v) {
 }
 
 // The file, its grid spanning +-halfX x +-halfY at z = 0, with `materials` materials a mesh.
-std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t step) {
+std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t run) {
   const uint32_t meshes = kMeshes;
-  const uint32_t vertices = std::min<uint32_t>(kit::kXMeshMaxVertices, kGrid * kGrid);
+  const uint32_t vertices = kGrid * kRows;
   const uint32_t faces = kFaces;
   const uint32_t bones = kit::kXMeshMaxBonesPerMesh;
   const uint32_t frames = kit::kXMeshMaxFrames;
@@ -66,17 +72,17 @@ std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t s
   for (uint32_t m = 0; m < meshes; ++m) {
     x += " Mesh M" + std::to_string(m) + " {\n  " + std::to_string(vertices) + ";\n";
     for (uint32_t v = 0; v < vertices; ++v) {
-      const double gx = (v % kGrid) / (kGrid - 1.0), gy = (v / kGrid) / (kGrid - 1.0);
+      const double gx = (v % kGrid) / (kGrid - 1.0), gy = (v / kGrid) / (kRows - 1.0);
       x += "  " + Num((gx * 2 - 1) * halfX) + ";" + Num((gy * 2 - 1) * halfY) + ";0.0;" +
            (v + 1 < vertices ? ",\n" : ";\n");
     }
     x += "  " + std::to_string(faces) + ";\n";
     for (uint32_t f = 0; f < faces; ++f) {
       // Clockwise seen from the eye: up, then right.
-      const uint32_t col = (f * 37) % (kGrid - step), row = (f / 7 + m * 91) % (kGrid - step);
+      const uint32_t col = (f * 37) % (kGrid - run), row = (f / 7 + m * 91) % (kRows - kRise);
       const uint32_t a = row * kGrid + col;
-      x += "  3;" + std::to_string(a) + "," + std::to_string(a + step * kGrid) + "," +
-           std::to_string(a + step) + ";" + (f + 1 < faces ? ",\n" : ";\n");
+      x += "  3;" + std::to_string(a) + "," + std::to_string(a + kRise * kGrid) + "," +
+           std::to_string(a + run) + ";" + (f + 1 < faces ? ",\n" : ";\n");
     }
     x += "  MeshMaterialList { " + std::to_string(materials) + "; " + std::to_string(faces) + ";";
     for (uint32_t f = 0; f < faces; ++f)
@@ -94,7 +100,7 @@ std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t s
         if ((v * 7) % bones == b) {
           held.push_back(v);
           weights.push_back(0.6);
-        } else if ((v * 13 + 5) % bones == b) {
+        } else if (kWeights > 1 && (v * 13 + 5) % bones == b) {
           held.push_back(v);
           weights.push_back(0.4);
         }
@@ -136,7 +142,7 @@ const std::filesystem::path& Start() {
     // other limit reached, the most materials a mesh may have take the library past the load's
     // memory budget: the worst file accepted has as many as the budget lets through (halving).
     for (uint32_t m = kit::kXMeshMaxMaterialsPerMesh; m >= 1; m /= 2) {
-      const std::string model = WorstFile(396.4, 297.3, m, Step(800, 600));
+      const std::string model = WorstFile(396.4, 297.3, m, Run(800, 600));
       std::FILE* out = std::fopen("model.x", "wb");
       std::fwrite(model.data(), 1, model.size(), out);
       std::fclose(out);
@@ -159,7 +165,7 @@ const std::filesystem::path& Start() {
 // Unit 0's view spans +-20.24 units at z = 0; as many materials as the kit's file.
 const std::vector<uint8_t>& ShieldFile() {
   static const std::vector<uint8_t> bytes = [] {
-    const std::string text = WorstFile(20.24, 20.24, materials, Step(240, 240));
+    const std::string text = WorstFile(20.24, 20.24, materials, Run(240, 240));
     return std::vector<uint8_t>(text.begin(), text.end());
   }();
   return bytes;
