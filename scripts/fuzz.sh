@@ -89,11 +89,15 @@ for src in fuzz/*.cpp; do
   log=$dir/fuzz_$name.log
   status=0
   limits=(-rss_limit_mb=2048)
+  timeout=(-timeout=30)
   if [ "$name" = x_mesh ]; then
     limits=(-malloc_limit_mb="$x_mesh_malloc_limit_mb" -rss_limit_mb="$x_mesh_rss_limit_mb")
+    # A mesh file loads in about a second and draws in a frame whatever it holds: one that takes
+    # ten seconds through both loaders and a picture each is a finding.
+    timeout=(-timeout=10)
   fi
   "$dir/bin/fuzz_$name" "$corpus/$name" -max_total_time="$seconds" -max_len="$max_len" "${limits[@]}" \
-    -timeout=30 -artifact_prefix="$crashes/$name"- -print_final_stats=1 >"$log" 2>&1 || status=$?
+    "${timeout[@]}" -artifact_prefix="$crashes/$name"- -print_final_stats=1 >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$log" || true
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$log"

@@ -170,6 +170,12 @@ class ID3DXMesh : public Unknown {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // three per face
   std::vector<DWORD> attributes;  // one per face
+  // Optional: where each attribute's faces lie when they are contiguous (entry i for attribute
+  // i), so that a subset is drawn without walking the other faces.
+  struct AttributeRange {
+    DWORD faceStart = 0, faceCount = 0;
+  };
+  std::vector<AttributeRange> attributeTable;
 
  protected:
   ~ID3DXMesh() override;
@@ -209,6 +215,15 @@ class IDirect3DDevice9 : public Unknown {
   void RunRecordedGl();
   // Ours: runs what is recorded and waits for GL to finish the picture.
   void FinishRendering();
+  // Ours: a mark in the recorded clears and draws; the back buffer's pixels the triangles
+  // recorded since the mark cover (kit/screen_area.h), counted before any is drawn; and those
+  // draws dropped undrawn.
+  size_t RecordMark() {
+    mergeFloor_ = recorded_.size();
+    return mergeFloor_;
+  }
+  double CoveredPixelsSince(size_t mark) const;
+  void DropRecordedSince(size_t mark);
 
   static HRESULT Create(const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** out);
 
@@ -246,10 +261,15 @@ class IDirect3DDevice9 : public Unknown {
   };
   std::vector<RecordedGl> recorded_;
   size_t recordedCorners_ = 0;
+  // A draw continuing the last recorded one under the same state joins it (one GL draw for the
+  // many small subsets of a blended mesh), but never one recorded before the last mark.
+  size_t mergeFloor_ = 0;
   // The recorded draws' corners, kept to avoid allocating per picture.
   std::vector<float> positions_, colours_, uvs_;
   std::vector<D3DXVECTOR3> blendedPos_, blendedNormal_;
-  std::vector<uint8_t> vertexUsed_;
+  // A vertex is blended once per subset draw: its stamp is that draw's.
+  std::vector<uint32_t> vertexStamp_;
+  uint32_t stamp_ = 0;
 };
 
 class IDirect3D9 : public Unknown {

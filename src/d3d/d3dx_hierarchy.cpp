@@ -5,12 +5,16 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <new>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 #include "kit/x_mesh_import.h"
 
@@ -48,6 +52,7 @@ struct Builder {
   DWORD options;
   ID3DXAllocateHierarchy* alloc;
   std::map<const aiNode*, D3DXFRAME*> frames;
+  std::unordered_map<std::string, const aiNode*> byName;
 
   // Containers of the node's meshes, chained in order (one per assimp mesh: one material each).
   HRESULT BuildContainers(const aiNode* node, D3DXFRAME* frame) {
@@ -141,35 +146,52 @@ struct Builder {
     return S_OK;
   }
 
-  HRESULT Build(const aiNode* node, D3DXFRAME** out) {
+  // One frame of `node` with its containers; `*out` is set as soon as the frame exists, and the
+  // caller destroys it (with what hangs below) when anything fails.
+  HRESULT BuildFrame(const aiNode* node, D3DXFRAME** out) {
     *out = nullptr;
     D3DXFRAME* frame = nullptr;
     HRESULT hr = alloc->CreateFrame(node->mName.length ? node->mName.C_Str() : nullptr, &frame);
     if (FAILED(hr)) return hr;
     if (frame == nullptr) return E_FAIL;
-    *out = frame;  // the caller destroys it (with what hangs below) when anything fails
+    *out = frame;
     frame->TransformationMatrix = FromAi(node->mTransformation);
     frames[node] = frame;
-    hr = BuildContainers(node, frame);
+    // Channels find their frame by name: the first frame of that name in tree order.
+    byName.emplace(std::string(node->mName.data, node->mName.length), node);
+    return BuildContainers(node, frame);
+  }
+
+  // The frame tree in tree order (each frame, then its children's trees in turn), walked with a
+  // stack of its own: the depth of the tree never reaches the call stack.
+  HRESULT Build(const aiNode* rootNode, D3DXFRAME** out) {
+    HRESULT hr = BuildFrame(rootNode, out);
     if (FAILED(hr)) return hr;
-    D3DXFRAME** link = &frame->pFrameFirstChild;
-    for (unsigned c = 0; c < node->mNumChildren; ++c) {
+    struct Open {
+      const aiNode* node;
+      unsigned next;     // the next child to build
+      D3DXFRAME** link;  // where that child is linked
+    };
+    std::vector<Open> open{{rootNode, 0, &(*out)->pFrameFirstChild}};
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.next >= top.node->mNumChildren) {
+        open.pop_back();
+        continue;
+      }
+      const aiNode* node = top.node->mChildren[top.next++];
       D3DXFRAME* child = nullptr;
-      hr = Build(node->mChildren[c], &child);
-      *link = child;
-      if (child) link = &child->pFrameSibling;
+      hr = BuildFrame(node, &child);
+      if (child != nullptr) {
+        *top.link = child;
+        top.link = &child->pFrameSibling;
+      }
       if (FAILED(hr)) return hr;
+      open.push_back({node, 0, &child->pFrameFirstChild});
     }
     return S_OK;
   }
 };
-
-const aiNode* FindNode(const aiNode* node, const aiString& name) {
-  if (node->mName == name) return node;
-  for (unsigned c = 0; c < node->mNumChildren; ++c)
-    if (const aiNode* n = FindNode(node->mChildren[c], name)) return n;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -188,7 +210,7 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
       kit::ImportXMesh(importer, data, size, aiProcess_ConvertToLeftHanded, "X mesh");
   if (scene == nullptr || scene->mRootNode == nullptr) return E_FAIL;
 
-  Builder builder{scene, device, options, alloc, {}};
+  Builder builder{scene, device, options, alloc, {}, {}};
   D3DXFRAME* root = nullptr;
   HRESULT hr = builder.Build(scene->mRootNode, &root);
   if (FAILED(hr)) {
@@ -207,10 +229,10 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* data, size_t size, DWORD 
     ctrl->duration = anim->mDuration;
     for (unsigned i = 0; i < anim->mNumChannels; ++i) {
       const aiNodeAnim* ch = anim->mChannels[i];
-      const aiNode* node = FindNode(scene->mRootNode, ch->mNodeName);
-      if (node == nullptr) continue;
+      auto named = builder.byName.find(std::string(ch->mNodeName.data, ch->mNodeName.length));
+      if (named == builder.byName.end()) continue;
       ID3DXAnimationController::Channel c;
-      c.frame = builder.frames[node];
+      c.frame = builder.frames[named->second];
       for (unsigned k = 0; k < ch->mNumPositionKeys; ++k) {
         const aiVectorKey& key = ch->mPositionKeys[k];
         c.positions.push_back({key.mTime, key.mValue.x, key.mValue.y, key.mValue.z});
@@ -246,25 +268,41 @@ HRESULT D3DXLoadMeshHierarchyFromXA(const char* path, DWORD options, IDirect3DDe
                                             userDataLoader, frameHierarchy, animController);
 }
 
+// Frames are searched in the order frame, its sibling chain's trees, then its children's trees,
+// with a stack of our own: neither a long sibling list nor a deep tree reaches the call stack.
 D3DXFRAME* D3DXFrameFind(const D3DXFRAME* root, const char* name) {
   if (root == nullptr || name == nullptr) return nullptr;
-  if (root->Name != nullptr && std::strcmp(root->Name, name) == 0)
-    return const_cast<D3DXFRAME*>(root);
-  if (D3DXFRAME* f = D3DXFrameFind(root->pFrameSibling, name)) return f;
-  return D3DXFrameFind(root->pFrameFirstChild, name);
+  std::vector<const D3DXFRAME*> pending{root};
+  while (!pending.empty()) {
+    const D3DXFRAME* f = pending.back();
+    pending.pop_back();
+    if (f->Name != nullptr && std::strcmp(f->Name, name) == 0) return const_cast<D3DXFRAME*>(f);
+    if (f->pFrameFirstChild) pending.push_back(f->pFrameFirstChild);
+    if (f->pFrameSibling) pending.push_back(f->pFrameSibling);
+  }
+  return nullptr;
 }
 
 HRESULT D3DXFrameDestroy(D3DXFRAME* root, ID3DXAllocateHierarchy* alloc) {
   if (root == nullptr || alloc == nullptr) return D3DERR_INVALIDCALL;
-  if (root->pFrameSibling) D3DXFrameDestroy(root->pFrameSibling, alloc);
-  if (root->pFrameFirstChild) D3DXFrameDestroy(root->pFrameFirstChild, alloc);
-  D3DXMESHCONTAINER* c = root->pMeshContainer;
-  while (c != nullptr) {
-    D3DXMESHCONTAINER* next = c->pNextMeshContainer;
-    alloc->DestroyMeshContainer(c);
-    c = next;
+  // Every frame of the tree first, then each destroyed with its containers.
+  std::vector<D3DXFRAME*> all{root};
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i]->pFrameSibling) all.push_back(all[i]->pFrameSibling);
+    if (all[i]->pFrameFirstChild) all.push_back(all[i]->pFrameFirstChild);
   }
-  return alloc->DestroyFrame(root);
+  HRESULT result = S_OK;
+  for (auto f = all.rbegin(); f != all.rend(); ++f) {
+    D3DXMESHCONTAINER* c = (*f)->pMeshContainer;
+    while (c != nullptr) {
+      D3DXMESHCONTAINER* next = c->pNextMeshContainer;
+      alloc->DestroyMeshContainer(c);
+      c = next;
+    }
+    HRESULT hr = alloc->DestroyFrame(*f);
+    if (f == all.rend() - 1) result = hr;
+  }
+  return result;
 }
 
 // ---- animation ----------------------------------------------------------------------------
@@ -368,32 +406,96 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
   }
 
   // Faces grouped by material, then packed greedily into combinations of at most
-  // maxInfluences bones.
+  // maxInfluences bones: each face goes to the first combination of its material that can take
+  // its bones, or starts a new one.
   struct Combination {
     DWORD attrib;
     std::vector<DWORD> bones;
     std::vector<size_t> faces;
   };
   std::vector<Combination> combos;
-  std::vector<DWORD> attribs(source->attributes.begin(), source->attributes.begin() + faces);
-  std::sort(attribs.begin(), attribs.end());
-  attribs.erase(std::unique(attribs.begin(), attribs.end()), attribs.end());
-  for (DWORD attrib : attribs) {
-    size_t first = combos.size();
-    for (size_t f = 0; f < faces; ++f) {
-      if (source->attributes[f] != attrib) continue;
-      bool placed = false;
-      for (size_t c = first; c < combos.size() && !placed; ++c) {
-        std::vector<DWORD> u;
-        std::set_union(combos[c].bones.begin(), combos[c].bones.end(), faceBones[f].begin(),
-                       faceBones[f].end(), std::back_inserter(u));
-        if (u.size() <= maxInfluences) {
-          combos[c].bones = std::move(u);
-          combos[c].faces.push_back(f);
-          placed = true;
+  std::vector<size_t> byAttrib(faces);
+  for (size_t f = 0; f < faces; ++f) byAttrib[f] = f;
+  std::stable_sort(byAttrib.begin(), byAttrib.end(), [&](size_t a, size_t b) {
+    return source->attributes[a] < source->attributes[b];
+  });
+  // The first combination that can take a face is found through indexes of the bone sets rather
+  // than by trying every combination made so far, so the packing costs in proportion to the
+  // faces. A full combination (maxInfluences bones) takes exactly the faces whose bones it holds;
+  // one with c < maxInfluences bones takes a face of n bones when it shares at least
+  // c + n - maxInfluences of them.
+  using SetKey = std::array<DWORD, kSlots + 1>;  // a count, then that many sorted bones
+  auto keyOf = [](DWORD count, const std::vector<DWORD>& set, unsigned mask) {
+    SetKey key;
+    key.fill(UINT_MAX_BONE);
+    key[0] = count;
+    size_t k = 1;
+    for (size_t i = 0; i < set.size(); ++i)
+      if (mask & (1u << i)) key[k++] = set[i];
+    return key;
+  };
+  std::map<SetKey, size_t> fullHolding;            // a bone subset → first full combination
+  std::map<SetKey, std::set<size_t>> partHolding;  // (size, bone subset) → combinations
+  auto indexPart = [&](size_t c, bool add) {
+    const std::vector<DWORD>& set = combos[c].bones;
+    const DWORD size = static_cast<DWORD>(set.size());
+    for (unsigned mask = 0; mask < (1u << set.size()); ++mask) {
+      SetKey key = keyOf(size, set, mask);
+      if (add) {
+        partHolding[key].insert(c);
+      } else {
+        auto at = partHolding.find(key);
+        at->second.erase(c);
+        if (at->second.empty()) partHolding.erase(at);
+      }
+    }
+  };
+  auto index = [&](size_t c) {
+    const std::vector<DWORD>& set = combos[c].bones;
+    if (set.size() < maxInfluences) {
+      indexPart(c, true);
+      return;
+    }
+    for (unsigned mask = 0; mask < (1u << set.size()); ++mask) {
+      auto [at, added] = fullHolding.emplace(keyOf(0, set, mask), c);
+      if (!added) at->second = std::min(at->second, c);
+    }
+  };
+  const size_t none = static_cast<size_t>(-1);
+  for (size_t g = 0; g < faces;) {
+    const DWORD attrib = source->attributes[byAttrib[g]];
+    fullHolding.clear();
+    partHolding.clear();
+    for (; g < faces && source->attributes[byAttrib[g]] == attrib; ++g) {
+      const size_t f = byAttrib[g];
+      const std::vector<DWORD>& fb = faceBones[f];
+      const size_t n = fb.size();
+      size_t best = none;
+      if (auto at = fullHolding.find(keyOf(0, fb, (1u << n) - 1)); at != fullHolding.end())
+        best = at->second;
+      for (size_t c = 0; c < maxInfluences; ++c) {
+        const size_t shared = c + n > maxInfluences ? c + n - maxInfluences : 0;
+        for (unsigned mask = 0; mask < (1u << n); ++mask) {
+          if (static_cast<size_t>(__builtin_popcount(mask)) != shared) continue;
+          auto at = partHolding.find(keyOf(static_cast<DWORD>(c), fb, mask));
+          if (at != partHolding.end()) best = std::min(best, *at->second.begin());
         }
       }
-      if (!placed) combos.push_back({attrib, faceBones[f], {f}});
+      if (best == none) {
+        combos.push_back({attrib, fb, {f}});
+        index(combos.size() - 1);
+        continue;
+      }
+      Combination& combo = combos[best];
+      combo.faces.push_back(f);
+      if (combo.bones.size() >= maxInfluences) continue;  // a full set takes only its subsets
+      std::vector<DWORD> u;
+      std::set_union(combo.bones.begin(), combo.bones.end(), fb.begin(), fb.end(),
+                     std::back_inserter(u));
+      if (u.size() == combo.bones.size()) continue;
+      indexPart(best, false);
+      combo.bones = std::move(u);
+      index(best);
     }
   }
 
@@ -413,7 +515,8 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
   // The table: the combination records first, then their BoneId arrays.
   auto* records = static_cast<D3DXBONECOMBINATION*>(table->GetBufferPointer());
   auto* ids = reinterpret_cast<DWORD*>(records + combos.size());
-  std::vector<int64_t> remap(nv);
+  std::vector<int64_t> remap(nv, -1);
+  std::vector<uint32_t> remapped;  // the vertices remapped for the current combination
   for (size_t c = 0; c < combos.size(); ++c) {
     D3DXBONECOMBINATION& rec = records[c];
     rec.AttribId = combos[c].attrib;
@@ -423,12 +526,14 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
     rec.FaceStart = static_cast<DWORD>(out->attributes.size());
     rec.FaceCount = static_cast<DWORD>(combos[c].faces.size());
     rec.VertexStart = static_cast<DWORD>(out->vertices.size());
-    std::fill(remap.begin(), remap.end(), -1);
+    for (uint32_t v : remapped) remap[v] = -1;
+    remapped.clear();
     for (size_t f : combos[c].faces) {
       for (int k = 0; k < 3; ++k) {
         uint32_t v = source->indices[f * 3 + k];
         if (remap[v] < 0) {
           remap[v] = static_cast<int64_t>(out->vertices.size());
+          remapped.push_back(v);
           MeshVertex mv = source->vertices[v];
           // Weights in slot order, renormalised over the bones the combination holds.
           float w[kSlots] = {};
@@ -448,6 +553,7 @@ HRESULT ID3DXSkinInfo::ConvertToBlendedMesh(ID3DXMesh* source, DWORD options, co
       out->attributes.push_back(static_cast<DWORD>(c));
     }
     rec.VertexCount = static_cast<DWORD>(out->vertices.size()) - rec.VertexStart;
+    out->attributeTable.push_back({rec.FaceStart, rec.FaceCount});
   }
   *maxFaceInfluences = maxInfluences;
   *boneCombinationCount = static_cast<DWORD>(combos.size());

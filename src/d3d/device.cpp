@@ -12,6 +12,7 @@
 #include "kit/bmp_codec.h"
 #include "kit/gl_texture.h"
 #include "kit/gl_thread.h"
+#include "kit/screen_area.h"
 
 namespace d3d {
 
@@ -70,6 +71,7 @@ HRESULT ID3DXMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* devi
   clone->vertices = vertices;
   clone->indices = indices;
   clone->attributes = attributes;
+  clone->attributeTable = attributeTable;
   const bool hadNormals = (fvf_ & D3DFVF_NORMAL) != 0;
   const int keptWeights = std::min(WeightCount(), clone->WeightCount());
   for (MeshVertex& v : clone->vertices) {
@@ -296,6 +298,41 @@ void IDirect3DDevice9::RunRecordedGl() {
   }
   recorded_.clear();
   recordedCorners_ = 0;
+  mergeFloor_ = 0;
+}
+
+double IDirect3DDevice9::CoveredPixelsSince(size_t mark) const {
+  double pixels = 0.0;
+  const double w = width_, h = height_;
+  for (size_t i = mark; i < recorded_.size(); ++i) {
+    const RecordedGl& r = recorded_[i];
+    if (r.kind != RecordedGl::kDraw) continue;
+    const D3DXMATRIX& m = r.projection;
+    for (size_t t = 0; t + 3 <= r.corners; t += 3) {
+      double x[3], y[3];
+      for (int k = 0; k < 3; ++k) {
+        const float* p = positions_.data() + (r.first + t + static_cast<size_t>(k)) * 3;
+        double clip[4];
+        for (int j = 0; j < 4; ++j)
+          clip[j] = p[0] * m.m[0][j] + p[1] * m.m[1][j] + p[2] * m.m[2][j] + m.m[3][j];
+        // At or behind the eye: not a point of the screen.
+        const double inv = clip[3] > 1e-6 ? 1.0 / clip[3] : NAN;
+        x[k] = (clip[0] * inv + 1.0) * 0.5 * w;
+        y[k] = (clip[1] * inv + 1.0) * 0.5 * h;
+      }
+      pixels += kit::CoveredPixels(x, y, w, h);
+    }
+  }
+  return pixels;
+}
+
+void IDirect3DDevice9::DropRecordedSince(size_t mark) {
+  for (size_t i = mark; i < recorded_.size(); ++i)
+    if (recorded_[i].kind == RecordedGl::kDraw) {
+      recordedCorners_ = std::min(recordedCorners_, recorded_[i].first);
+      break;
+    }
+  if (mark < recorded_.size()) recorded_.resize(mark);
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
@@ -387,27 +424,39 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   const int matrices = static_cast<int>(vertexBlend_) + 1;
   blendedPos_.resize(nv);
   blendedNormal_.resize(nv);
-  vertexUsed_.assign(nv, 0);
-  // Room for every face's corners after the draws recorded so far (kept between pictures),
-  // filled in place: `corners` counts them.
+  vertexStamp_.resize(nv);
+  if (++stamp_ == 0) {
+    std::fill(vertexStamp_.begin(), vertexStamp_.end(), 0);
+    stamp_ = 1;
+  }
+  // The faces to walk: the attribute's range when the mesh has a table, else all of them.
   const size_t faceCount = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
+  size_t faceStart = 0, faceEnd = faceCount;
+  if (attribute < mesh.attributeTable.size()) {
+    const ID3DXMesh::AttributeRange& range = mesh.attributeTable[attribute];
+    faceStart = std::min<size_t>(range.faceStart, faceCount);
+    faceEnd = std::min<size_t>(faceStart + range.faceCount, faceCount);
+  }
+  // Room for the walked faces' corners after the draws recorded so far (kept between pictures),
+  // filled in place: `corners` counts them.
   const size_t first = recordedCorners_;
-  if (positions_.size() < (first + faceCount * 3) * 3) {
-    positions_.resize((first + faceCount * 3) * 3);
-    colours_.resize((first + faceCount * 3) * 4);
-    uvs_.resize((first + faceCount * 3) * 2);
+  const size_t room = first + (faceEnd - faceStart) * 3;
+  if (positions_.size() < room * 3) {
+    positions_.resize(room * 3);
+    colours_.resize(room * 4);
+    uvs_.resize(room * 2);
   }
   size_t corners = 0;
 
   const float ambient[3] = {((ambient_ >> 16) & 0xff) / 255.0f, ((ambient_ >> 8) & 0xff) / 255.0f,
                             (ambient_ & 0xff) / 255.0f};
   const D3DMATERIAL9& m = material_;
-  for (size_t f = 0; f < faceCount; ++f) {
+  for (size_t f = faceStart; f < faceEnd; ++f) {
     if (mesh.attributes[f] != attribute) continue;
     for (int c = 0; c < 3; ++c) {
       uint32_t i = mesh.indices[f * 3 + c];
       if (i >= nv) return D3DERR_INVALIDCALL;
-      if (!vertexUsed_[i]) {
+      if (vertexStamp_[i] != stamp_) {
         // Blend: the vertex through each world matrix, weighted; the last weight is the rest.
         const MeshVertex& v = mesh.vertices[i];
         D3DXVECTOR3 p{}, n{};
@@ -434,7 +483,7 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
         if (len > 0.0f) n = {n.x / len, n.y / len, n.z / len};
         blendedPos_[i] = p;
         blendedNormal_[i] = n;
-        vertexUsed_[i] = 1;
+        vertexStamp_[i] = stamp_;
       }
       const D3DXVECTOR3& p = blendedPos_[i];
       float* position = positions_.data() + (first + corners) * 3;
@@ -483,8 +532,17 @@ HRESULT IDirect3DDevice9::DrawMeshSubset(const ID3DXMesh& mesh, DWORD attribute)
   r.texture = texture_ != nullptr ? texture_->glName : 0;
   r.first = first;
   r.corners = corners;
-  recorded_.push_back(r);
   recordedCorners_ += corners;
+  if (recorded_.size() > mergeFloor_) {
+    RecordedGl& last = recorded_.back();
+    if (last.kind == RecordedGl::kDraw && last.first + last.corners == first &&
+        last.zEnable == r.zEnable && last.texture == r.texture &&
+        std::memcmp(&last.projection, &r.projection, sizeof r.projection) == 0) {
+      last.corners += corners;
+      return S_OK;
+    }
+  }
+  recorded_.push_back(r);
   return S_OK;
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/bmp_codec.h"
@@ -22,6 +24,8 @@
 #include "kit/model_depth.h"
 #include "kit/png_decoder.h"
 #include "kit/raster.h"
+#include "kit/screen_area.h"
+#include "kit/stream_services.h"
 #include "kit/x_mesh_import.h"
 
 namespace kit {
@@ -125,6 +129,8 @@ struct Model {
   std::vector<Node> nodes;  // parents before children
   std::vector<Mesh> meshes;
   std::vector<Material> materials;
+  std::vector<unsigned> textures;  // every GL texture the materials share, each once
+  bool overdrawLogged = false;     // a draw was refused for covering too much screen
   std::vector<Animation> animations;
   std::vector<Attachment> attachments;
   Vec3 scale{1, 1, 1}, position, rotation;
@@ -264,22 +270,27 @@ void CloseLayer() {
 void DeleteTextures(Model& model) {
   RunOnGlThread([&] {
     if (!MakeLayerCurrent()) return;
-    for (Material& m : model.materials)
-      if (m.texture != 0) {
-        GLuint name = m.texture;
-        glDeleteTextures(1, &name);
-        m.texture = 0;
-      }
+    for (unsigned texture : model.textures) {
+      GLuint name = texture;
+      glDeleteTextures(1, &name);
+    }
   });
+  model.textures.clear();
+  for (Material& m : model.materials) m.texture = 0;
 }
 
 // ---- loading --------------------------------------------------------------------------------
 
-// A texture named in the model file, looked up by its file name in the model's own folder.
-unsigned LoadTexture(const std::string& folder, const char* name) {
+// The file name of a texture named in the model file (what follows its last slash).
+std::string TextureFileName(const char* name) {
   std::string base(name);
   size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base = base.substr(slash + 1);
+  return base;
+}
+
+// A texture looked up by its file name in the model's own folder.
+unsigned LoadTexture(const std::string& folder, const std::string& base) {
   if (base.empty()) return 0;
   std::vector<uint8_t> bytes;
   if (!LoadFileBytes((folder + base).c_str(), bytes)) return 0;
@@ -297,18 +308,33 @@ unsigned LoadTexture(const std::string& folder, const char* name) {
   return tex;
 }
 
-void AddNodes(const aiNode* node, int parent, Model& model, std::vector<const aiNode*>& order) {
-  const int index = static_cast<int>(model.nodes.size());
-  model.nodes.push_back({parent, FromAi(node->mTransformation)});
-  order.push_back(node);
-  for (unsigned c = 0; c < node->mNumChildren; ++c)
-    AddNodes(node->mChildren[c], index, model, order);
+// The frames in tree order (each frame, then its children's trees in turn), walked with a stack
+// of our own: the tree's depth never reaches the call stack.
+void AddNodes(const aiNode* root, Model& model, std::vector<const aiNode*>& order) {
+  std::vector<std::pair<const aiNode*, int>> pending{{root, -1}};  // a frame and its parent
+  while (!pending.empty()) {
+    auto [node, parent] = pending.back();
+    pending.pop_back();
+    const int index = static_cast<int>(model.nodes.size());
+    model.nodes.push_back({parent, FromAi(node->mTransformation)});
+    order.push_back(node);
+    for (unsigned c = node->mNumChildren; c-- > 0;) pending.push_back({node->mChildren[c], index});
+  }
 }
 
-int FindNode(const std::vector<const aiNode*>& order, const aiString& name) {
+// Frames by name: the first of each name in tree order.
+using NodesByName = std::unordered_map<std::string, int>;
+
+NodesByName NameNodes(const std::vector<const aiNode*>& order) {
+  NodesByName names;
   for (size_t i = 0; i < order.size(); ++i)
-    if (order[i]->mName == name) return static_cast<int>(i);
-  return -1;
+    names.emplace(std::string(order[i]->mName.data, order[i]->mName.length), static_cast<int>(i));
+  return names;
+}
+
+int FindNode(const NodesByName& names, const aiString& name) {
+  auto at = names.find(std::string(name.data, name.length));
+  return at == names.end() ? -1 : at->second;
 }
 
 // Per-vertex normals: the normalised sum of the adjacent faces' normals (front faces clockwise).
@@ -337,8 +363,10 @@ void ComputeNormals(Mesh& mesh) {
 
 bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
   std::vector<const aiNode*> order;
-  AddNodes(scene->mRootNode, -1, model, order);
+  AddNodes(scene->mRootNode, model, order);
+  const NodesByName names = NameNodes(order);
 
+  std::unordered_map<std::string, unsigned> loaded;  // textures by file name
   const unsigned materialCount = std::max(1u, scene->mNumMaterials);
   model.materials.resize(std::min<unsigned>(materialCount, kMaxMaterialIds));
   for (unsigned i = 0; i < scene->mNumMaterials && i < model.materials.size(); ++i) {
@@ -358,8 +386,16 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
       m.emissive[2] = e.b;
     }
     aiString path;
-    if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0)
-      m.texture = LoadTexture(folder, path.C_Str());
+    if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
+      // Each texture file once, shared by every material that names it.
+      const std::string base = TextureFileName(path.C_Str());
+      auto known = loaded.find(base);
+      if (known == loaded.end()) {
+        known = loaded.emplace(base, LoadTexture(folder, base)).first;
+        if (known->second != 0) model.textures.push_back(known->second);
+      }
+      m.texture = known->second;
+    }
   }
 
   // Each mesh once, at the first frame that holds it.
@@ -407,7 +443,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
     for (unsigned b = 0; b < am->mNumBones; ++b) {
       const aiBone* ab = am->mBones[b];
       BoneWeights bone;
-      bone.node = FindNode(order, ab->mName);
+      bone.node = FindNode(names, ab->mName);
       if (bone.node < 0) continue;  // a bone without its frame moves nothing
       bone.offset = FromAi(ab->mOffsetMatrix);
       for (unsigned w = 0; w < ab->mNumWeights; ++w) {
@@ -431,7 +467,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
     for (unsigned c = 0; c < src->mNumChannels; ++c) {
       const aiNodeAnim* ch = src->mChannels[c];
       Channel out;
-      out.node = FindNode(order, ch->mNodeName);
+      out.node = FindNode(names, ch->mNodeName);
       if (out.node < 0) continue;
       for (unsigned k = 0; k < ch->mNumPositionKeys; ++k) {
         const aiVectorKey& key = ch->mPositionKeys[k];
@@ -640,6 +676,32 @@ void PrepareMesh(Model& model, Mesh& mesh, const Mat& worldView, const Camera& c
   }
 }
 
+// Whether the prepared meshes' triangles together cover more than kMaxCoveredPixels pixels
+// (kit/screen_area.h); the first time for a model, this is logged.
+bool CoversTooMuch(Model& model, const Camera& cam) {
+  double pixels = 0.0;
+  for (const Mesh& mesh : model.meshes)
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      double x[3], y[3];
+      for (size_t k = 0; k < 3; ++k) {
+        const float* p = mesh.viewPos.data() + static_cast<size_t>(mesh.indices[i + k]) * 3;
+        // At or before the near plane: not a point of the screen.
+        const double z = p[2] > kNear ? p[2] : NAN;
+        x[k] = cam.centreX + kFocal * p[0] / z;
+        y[k] = cam.centreY - kFocal * p[1] / z;
+      }
+      pixels += CoveredPixels(x, y, kScreenWidth, kScreenHeight);
+    }
+  if (pixels <= kMaxCoveredPixels) return false;
+  if (!model.overdrawLogged) {
+    WriteKitLog("model: its triangles cover more than " +
+                std::to_string(static_cast<long>(kMaxCoveredPixels)) +
+                " pixels; it is not drawn\n");
+    model.overdrawLogged = true;
+  }
+  return true;
+}
+
 // On the 3D thread.
 void DrawMeshArrays(const Model& model, const Mesh& mesh) {
   const Material& mat = model.materials[static_cast<size_t>(mesh.material)];
@@ -745,6 +807,11 @@ int DeleteModel(int handle) {
 
 int LiveModelCount() { return static_cast<int>(Models().Count()); }
 
+int ModelTextureCount(int handle) {
+  const Model* m = Models().Get(handle);
+  return m == nullptr ? -1 : static_cast<int>(m->textures.size());
+}
+
 int SetModelScale(int handle, double sx, double sy, double sz) {
   Model* m = Models().Get(handle);
   if (m == nullptr) return -1;
@@ -831,6 +898,7 @@ void DrawOnceIntoLayer(Model& m) {
   const Mat worldView = PoseForDrawing(m, cam);
   Bounds bounds;
   for (Mesh& mesh : m.meshes) PrepareMesh(m, mesh, worldView, cam, bounds);
+  if (CoversTooMuch(m, cam)) return;
   RunOnGlThread([&] {
     if (!MakeLayerCurrent()) return;
     LoadProjection(cam);
@@ -857,6 +925,8 @@ int DrawModel(int handle) {
   // The first pass finds the rectangle the model covers; only that is cleared and composed.
   Bounds bounds;
   for (Mesh& mesh : m->meshes) PrepareMesh(*m, mesh, worldView, cam, bounds);
+  // A model that would fill the screen far more often than any real one is refused undrawn.
+  if (CoversTooMuch(*m, cam)) return -1;
   int x1 = st.clipX1, y1 = st.clipY1, x2 = st.clipX2, y2 = st.clipY2;
   if (!bounds.whole) {
     if (bounds.x1 > bounds.x2) return 0;  // nothing in front of the eye

@@ -48,9 +48,15 @@ int AttachModelAnimation(int model, int animIndex, int unused1, int unused2);
 // Pose of an attached animation at `time` in the file's ticks, wrapping at the animation's length.
 int SetModelAnimationTime(int model, int attachIndex, double time);
 
+// Draws the model as it is placed and posed. A model whose triangles together cover more than
+// kMaxCoveredPixels pixels (kit/screen_area.h) is not drawn: -1, and the kit's log says so the
+// first time.
 int DrawModel(int model);
 
 // Live models (for tests of handle bookkeeping).
 int LiveModelCount();
+// Textures the model holds, each file loaded once whatever the materials naming it (for tests of
+// their sharing); -1 for a bad handle.
+int ModelTextureCount(int model);
 
 }  // namespace kit

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "enemies/fighters.h"
 #include "frame/globals.h"
@@ -10,6 +12,8 @@
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/model.h"
+#include "kit/screen_area.h"
+#include "kit/stream_services.h"
 #include "player/shield_units.h"
 
 namespace game {
@@ -48,18 +52,24 @@ char* CopyName(const char* name) {
   return copy;
 }
 
-// A texture named in the mesh file, from the archive's "RES\TD\" folder by its file name.
-IDirect3DTexture9* LoadMeshTexture(IDirect3DDevice9* device, const char* name) {
+// A texture named in the mesh file, from the archive's "RES\TD\" folder by its file name: a
+// reference of the caller's. Each file name is loaded once per mesh and shared.
+IDirect3DTexture9* LoadMeshTexture(SkinnedMesh* mesh, IDirect3DDevice9* device, const char* name) {
   std::string base(name);
   size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base = base.substr(slash + 1);
   if (base.empty()) return nullptr;
-  std::vector<uint8_t> bytes = ReadWholeMember(("RES\\TD\\" + base).c_str());
-  if (bytes.empty()) return nullptr;
-  IDirect3DTexture9* texture = nullptr;
-  if (FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture)))
-    return nullptr;
-  return texture;
+  auto known = mesh->textures.find(base);
+  if (known == mesh->textures.end()) {
+    IDirect3DTexture9* texture = nullptr;
+    std::vector<uint8_t> bytes = ReadWholeMember(("RES\\TD\\" + base).c_str());
+    if (!bytes.empty() &&
+        FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture)))
+      texture = nullptr;
+    known = mesh->textures.emplace(base, texture).first;
+  }
+  if (known->second != nullptr) known->second->AddRef();
+  return known->second;
 }
 
 HRESULT GenerateSkinnedMesh(MeshContainer* c, SkinnedMesh* mesh) {
@@ -98,50 +108,78 @@ HRESULT GenerateSkinnedMesh(MeshContainer* c, SkinnedMesh* mesh) {
   return S_OK;
 }
 
-HRESULT SetUpBoneMatrixPointers(MeshContainer* c, SkinnedMesh* mesh) {
+// Frames by name: the first of each name in the order D3DXFrameFind searches.
+using FramesByName = std::unordered_map<std::string, MeshFrame*>;
+
+HRESULT SetUpBoneMatrixPointers(MeshContainer* c, const FramesByName& frames) {
   if (c->pSkinInfo == nullptr) return S_OK;
   DWORD n = c->pSkinInfo->GetNumBones();
   delete[] c->boneMatrixPointers;
   c->boneMatrixPointers = new (std::nothrow) D3DXMATRIX*[n];
   if (c->boneMatrixPointers == nullptr) return E_OUTOFMEMORY;
   for (DWORD i = 0; i < n; ++i) {
-    auto* frame =
-        static_cast<MeshFrame*>(D3DXFrameFind(mesh->frameRoot, c->pSkinInfo->GetBoneName(i)));
-    if (frame == nullptr) {
+    auto frame = frames.find(c->pSkinInfo->GetBoneName(i));
+    if (frame == frames.end()) {
       // Without every bone the container cannot be posed: it is not drawn.
       delete[] c->boneMatrixPointers;
       c->boneMatrixPointers = nullptr;
       return E_FAIL;
     }
-    c->boneMatrixPointers[i] = &frame->combinedMatrix;
+    c->boneMatrixPointers[i] = &frame->second->combinedMatrix;
   }
   return S_OK;
 }
 
+// Calls visit(frame) for each frame of the tree in the order frame, its sibling chain's trees,
+// then its children's trees, with a stack of its own (the tree's shape never reaches the call
+// stack).
+template <typename Visit>
+void ForEachFrame(MeshFrame* root, Visit visit) {
+  std::vector<MeshFrame*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    MeshFrame* frame = pending.back();
+    pending.pop_back();
+    visit(frame);
+    if (frame->pFrameFirstChild)
+      pending.push_back(static_cast<MeshFrame*>(frame->pFrameFirstChild));
+    if (frame->pFrameSibling) pending.push_back(static_cast<MeshFrame*>(frame->pFrameSibling));
+  }
+}
+
 // Every container of every frame gets its bone pointers, whatever fails elsewhere; the first
 // failure is returned.
-HRESULT SetUpBoneMatricesRecursive(MeshFrame* frame, SkinnedMesh* mesh) {
-  if (frame == nullptr) return S_OK;
+HRESULT SetUpBoneMatrices(MeshFrame* root) {
+  FramesByName frames;
+  ForEachFrame(root, [&](MeshFrame* frame) {
+    if (frame->Name != nullptr) frames.emplace(frame->Name, frame);
+  });
   HRESULT first = S_OK;
-  for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c != nullptr; c = c->pNextMeshContainer) {
-    HRESULT hr = SetUpBoneMatrixPointers(static_cast<MeshContainer*>(c), mesh);
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-  }
-  for (D3DXFRAME* f : {frame->pFrameSibling, frame->pFrameFirstChild}) {
-    HRESULT hr = SetUpBoneMatricesRecursive(static_cast<MeshFrame*>(f), mesh);
-    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
-  }
+  ForEachFrame(root, [&](MeshFrame* frame) {
+    for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c != nullptr; c = c->pNextMeshContainer) {
+      HRESULT hr = SetUpBoneMatrixPointers(static_cast<MeshContainer*>(c), frames);
+      if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    }
+  });
   return first;
 }
 
-void UpdateFrameMatrices(MeshFrame* frame, const D3DXMATRIX* parent) {
-  if (frame == nullptr) return;
-  if (parent)
-    D3DXMatrixMultiply(&frame->combinedMatrix, &frame->TransformationMatrix, parent);
-  else
-    frame->combinedMatrix = frame->TransformationMatrix;
-  UpdateFrameMatrices(static_cast<MeshFrame*>(frame->pFrameSibling), parent);
-  UpdateFrameMatrices(static_cast<MeshFrame*>(frame->pFrameFirstChild), &frame->combinedMatrix);
+// Each frame's combined matrix: its own times its parent's (`world` for the top frames).
+void UpdateFrameMatrices(MeshFrame* root, const D3DXMATRIX* world) {
+  std::vector<std::pair<MeshFrame*, const D3DXMATRIX*>> pending;
+  if (root != nullptr) pending.push_back({root, world});
+  while (!pending.empty()) {
+    auto [frame, parent] = pending.back();
+    pending.pop_back();
+    if (parent)
+      D3DXMatrixMultiply(&frame->combinedMatrix, &frame->TransformationMatrix, parent);
+    else
+      frame->combinedMatrix = frame->TransformationMatrix;
+    if (frame->pFrameFirstChild)
+      pending.push_back({static_cast<MeshFrame*>(frame->pFrameFirstChild), &frame->combinedMatrix});
+    if (frame->pFrameSibling)
+      pending.push_back({static_cast<MeshFrame*>(frame->pFrameSibling), parent});
+  }
 }
 
 void DrawCombination(MeshContainer* c, SkinnedMesh* mesh, const D3DXBONECOMBINATION& combo,
@@ -205,12 +243,11 @@ void DrawMeshContainer(MeshContainer* c, MeshFrame* frame, SkinnedMesh* mesh) {
   }
 }
 
-void DrawFrameTree(MeshFrame* frame, SkinnedMesh* mesh) {
-  if (frame == nullptr) return;
-  for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c != nullptr; c = c->pNextMeshContainer)
-    DrawMeshContainer(static_cast<MeshContainer*>(c), frame, mesh);
-  DrawFrameTree(static_cast<MeshFrame*>(frame->pFrameSibling), mesh);
-  DrawFrameTree(static_cast<MeshFrame*>(frame->pFrameFirstChild), mesh);
+void DrawFrameTree(MeshFrame* root, SkinnedMesh* mesh) {
+  ForEachFrame(root, [&](MeshFrame* frame) {
+    for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c != nullptr; c = c->pNextMeshContainer)
+      DrawMeshContainer(static_cast<MeshContainer*>(c), frame, mesh);
+  });
 }
 
 void PutLe(uint8_t* at, uint32_t value, int bytes) {
@@ -373,7 +410,7 @@ HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D3DXMESH
       for (DWORD i = 0; i < numMaterials; ++i) {
         c->pMaterials[i] = materials[i];
         if (materials[i].pTextureFilename != nullptr)
-          c->textures[i] = LoadMeshTexture(device, materials[i].pTextureFilename);
+          c->textures[i] = LoadMeshTexture(mesh_, device, materials[i].pTextureFilename);
         c->pMaterials[i].pTextureFilename = nullptr;
       }
     } else {
@@ -442,7 +479,7 @@ HRESULT LoadMeshHierarchy(SkinnedMesh* mesh, const std::vector<uint8_t>& file) {
                                          &alloc, nullptr, &root, &mesh->animController);
   mesh->frameRoot = static_cast<MeshFrame*>(root);
   if (FAILED(hr) || mesh->frameRoot == nullptr) return FAILED(hr) ? hr : E_FAIL;
-  return SetUpBoneMatricesRecursive(mesh->frameRoot, mesh);
+  return SetUpBoneMatrices(mesh->frameRoot);
 }
 
 void ReleaseMeshHierarchy(SkinnedMesh* mesh) {
@@ -453,13 +490,29 @@ void ReleaseMeshHierarchy(SkinnedMesh* mesh) {
   }
   if (mesh->animController) mesh->animController->Release();
   mesh->animController = nullptr;
+  for (auto& [name, texture] : mesh->textures)
+    if (texture != nullptr) texture->Release();
+  mesh->textures.clear();
+  mesh->overdrawLogged = false;
 }
 
-void DrawMeshHierarchy(SkinnedMesh* mesh, const D3DXMATRIX& world, double seconds) {
-  if (mesh == nullptr || mesh->frameRoot == nullptr) return;
+bool DrawMeshHierarchy(SkinnedMesh* mesh, const D3DXMATRIX& world, double seconds) {
+  if (mesh == nullptr || mesh->frameRoot == nullptr) return true;
   if (mesh->animController) mesh->animController->AdvanceTime(seconds, nullptr);
   UpdateFrameMatrices(mesh->frameRoot, &world);
+  const size_t mark = mesh->device->RecordMark();
   DrawFrameTree(mesh->frameRoot, mesh);
+  // A picture whose triangles would cover the screen far more often than any real model's is
+  // refused before any is drawn.
+  if (mesh->device->CoveredPixelsSince(mark) <= kit::kMaxCoveredPixels) return true;
+  mesh->device->DropRecordedSince(mark);
+  if (!mesh->overdrawLogged) {
+    kit::WriteKitLog("shield mesh: its triangles cover more than " +
+                     std::to_string(static_cast<long>(kit::kMaxCoveredPixels)) +
+                     " pixels; it is not drawn\n");
+    mesh->overdrawLogged = true;
+  }
+  return false;
 }
 
 void InitShieldModels(int character) {

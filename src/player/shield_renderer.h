@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "d3d/d3d9.h"
@@ -52,6 +54,11 @@ struct SkinnedMesh {
   MeshFrame* frameRoot = nullptr;
   d3d::ID3DXAnimationController* animController = nullptr;
   d3d::D3DCAPS9 caps;
+  // The textures of the load by file name, each loaded once and shared by every container that
+  // names it (one reference each here; null when it could not be loaded).
+  std::map<std::string, d3d::IDirect3DTexture9*> textures;
+  // Set once a picture of the mesh has been refused for covering too much screen (logged once).
+  bool overdrawLogged = false;
 };
 
 struct MeshRenderer {
@@ -88,8 +95,10 @@ extern MeshRenderer* shieldRenderer;
 // Loads the mesh from an X file in memory into `mesh` (frames, containers, bone pointers).
 d3d::HRESULT LoadMeshHierarchy(SkinnedMesh* mesh, const std::vector<uint8_t>& file);
 void ReleaseMeshHierarchy(SkinnedMesh* mesh);
-// Poses the hierarchy `seconds` further on and draws it with `world`.
-void DrawMeshHierarchy(SkinnedMesh* mesh, const d3d::D3DXMATRIX& world, double seconds);
+// Poses the hierarchy `seconds` further on and draws it with `world`. Its triangles are drawn
+// only when together they cover at most kit::kMaxCoveredPixels pixels: false when the picture is
+// refused (logged once per load).
+bool DrawMeshHierarchy(SkinnedMesh* mesh, const d3d::D3DXMATRIX& world, double seconds);
 // Writes the headers of the in-memory BMP.
 void WriteBmpHeaders(uint8_t* bmp);
 

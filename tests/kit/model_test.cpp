@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_test_support.h"
@@ -14,6 +15,8 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
+#include "kit/screen_area.h"
+#include "kit/stream_services.h"
 #include "support/callers_gl_context.h"
 #include "support/mesa_threads.h"
 
@@ -412,4 +415,105 @@ TEST_F(ModelRobust, HandlesAndDamagedFiles) {
   // A camera with its eye on the target is refused.
   EXPECT_EQ(kit::SetCameraLookAt({1, 2, 3}, {1, 2, 3}, {0, 1, 0}), -1);
   EXPECT_EQ(kit::SetCameraLookAt({0, 0, -5}, {0, 0, 0}, {0, 0, 1}), -1);
+}
+
+namespace {
+
+// `count` triangles over the same corners, each covering a third of the screen for a model of
+// scale 1 at the origin (the view spans +-396.4 x +-297.3 units at z = 0).
+std::string FanFile(int count) {
+  std::string x =
+      "xof 0303txt 0032\nFrame Root {\n Mesh Fan {\n  3; -396.4;-297.3;0.0;, -396.4;99.1;0.0;, "
+      "396.4;-297.3;0.0;;\n  " +
+      std::to_string(count) + ";";
+  for (int i = 0; i < count; ++i) x += std::string(i ? "," : "") + " 3;0,1,2;";
+  return x + ";\n }\n}\n";
+}
+
+// Squares side by side in frame Root, one material each, textured by the given files.
+std::string TexturedSquares(const std::vector<std::string>& textures) {
+  std::string x = "xof 0303txt 0032\nFrame Root {\n";
+  for (size_t i = 0; i < textures.size(); ++i) {
+    const double at = 3.0 * static_cast<double>(i);
+    x += " Mesh M" + std::to_string(i) + " {\n  4; " + Num(at - 1) + ";-1.0;0.0;, " + Num(at - 1) +
+         ";1.0;0.0;, " + Num(at + 1) + ";1.0;0.0;, " + Num(at + 1) +
+         ";-1.0;0.0;;\n  2; 3;0,1,2;, 3;0,2,3;;\n"
+         "  MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }\n"
+         "  MeshMaterialList { 1; 2; 0, 0; Material { 0.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+         "1.0;1.0;1.0;; TextureFilename { \"" +
+         textures[i] + "\"; } } }\n }\n";
+  }
+  return x + "}\n";
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) {
+  for (auto [name, colour] : {std::pair{"red.bmp", 0xff0000u}, std::pair{"blue.bmp", 0x0000ffu}}) {
+    std::vector<uint8_t> bmp;
+    kit::EncodeBmp24(&colour, 1, 1, 1, bmp);
+    imagetest::WriteBytes(dir_ / name, bmp);
+  }
+  struct Case {
+    std::vector<std::string> names;
+    int textures;
+  } cases[] = {
+      {{"red.bmp", "red.bmp"}, 1},
+      {{"red.bmp", "blue.bmp", "TD/porigon/red.bmp"}, 2},
+      {{"missing.bmp", "missing.bmp", "blue.bmp"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    const int m = Load(TexturedSquares(c.names));
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(kit::ModelTextureCount(m), c.textures);
+    ASSERT_EQ(kit::SetModelScale(m, 20, 20, 20), 0);
+    kit::ClearScreen();
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    // Each square shows its own file's colour (the missing one untextured, white).
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      const int x =
+          static_cast<int>(std::lround(400 + 3.0 * 20 * static_cast<double>(i) * 519.6 / 515.0));
+      const std::string& n = c.names[i];
+      const uint32_t want = n.find("red") != std::string::npos    ? Rgb(255, 0, 0)
+                            : n.find("blue") != std::string::npos ? Rgb(0, 0, 255)
+                                                                  : Rgb(255, 255, 255);
+      EXPECT_EQ(Show(Pixel(x, 300)), Show(want)) << n;
+    }
+    EXPECT_EQ(kit::DeleteModel(m), 0);
+    models_.pop_back();
+  }
+}
+
+TEST_F(ModelTest, AModelWhoseTrianglesCoverTooMuchScreenIsNotDrawnAndLoggedOnce) {
+  // Triangles of a third of the screen each: a fifth fewer than the limit takes, and a fifth more.
+  const double third = 800.0 * 600.0 / 3.0;
+  struct Case {
+    int triangles;
+    bool drawn;
+  } cases[] = {{static_cast<int>(0.8 * kit::kMaxCoveredPixels / third), true},
+               {static_cast<int>(1.2 * kit::kMaxCoveredPixels / third) + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.triangles);
+    kit::TakeKitLog();
+    const int m = Load(FanFile(c.triangles));
+    ASSERT_GT(m, 0) << "the file itself is sound";
+    for (int draw = 0; draw < 2; ++draw) {
+      kit::ClearScreen();
+      EXPECT_EQ(kit::DrawModel(m), c.drawn ? 0 : -1);
+      const int covered = CoveredPixels(0).count;
+      if (c.drawn)
+        EXPECT_NEAR(covered, 800 * 600 / 3, 3000);
+      else
+        EXPECT_EQ(covered, 0);
+    }
+    const std::string log = kit::TakeKitLog();
+    EXPECT_EQ(Occurrences(log, "model: its triangles cover more than"), c.drawn ? 0u : 1u) << log;
+  }
 }

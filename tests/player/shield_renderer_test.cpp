@@ -11,6 +11,8 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
+#include "kit/screen_area.h"
+#include "kit/stream_services.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
 
@@ -376,4 +378,154 @@ TEST_F(ShieldRendererTest, LoadingLeavesNoTemporaryFiles) {
   ASSERT_NE(shieldRenderer->mesh->frameRoot, nullptr) << "the mesh loaded";
   EXPECT_FALSE(std::filesystem::exists("TD/tempF"));
   EXPECT_TRUE(std::filesystem::is_empty("TD/porigon"));
+}
+
+namespace {
+
+// `count` triangles over the same corners, each covering a third of the 240x240 picture (the
+// view spans +-20.24 units at z = 0): the cheapest way a file fills the screen many times over.
+std::string FanX(int count) {
+  std::string x =
+      "xof 0303txt 0032\nFrame Root {\n Mesh Fan {\n  3; -20.24;-20.24;0.0;, -20.24;6.75;0.0;, "
+      "20.24;-20.24;0.0;;\n  " +
+      std::to_string(count) + ";";
+  for (int i = 0; i < count; ++i) x += std::string(i ? "," : "") + " 3;0,1,2;";
+  return x + ";\n }\n}\n";
+}
+
+// Meshes in frame Root, each a square with one material textured by the given file.
+std::string TexturedMeshesX(const std::vector<std::string>& textures) {
+  std::string x = "xof 0303txt 0032\nFrame Root {\n";
+  for (size_t i = 0; i < textures.size(); ++i)
+    x += " Mesh M" + std::to_string(i) +
+         " {\n  4; -2.0;-2.0;0.0;, -2.0;2.0;0.0;, 2.0;2.0;0.0;, 2.0;-2.0;0.0;;\n"
+         "  2; 3;0,1,2;, 3;0,2,3;;\n"
+         "  MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }\n"
+         "  MeshMaterialList { 1; 2; 0, 0; Material { 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+         "0.0;0.0;0.0;; TextureFilename { \"" +
+         textures[i] + "\"; } } }\n }\n";
+  return x + "}\n";
+}
+
+// A 1x1 24-bit BMP of one colour.
+std::string OnePixelBmp(uint8_t b, uint8_t g, uint8_t r) {
+  std::string bmp(58, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, 58, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 1, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, 4, 4);
+  bmp[54] = static_cast<char>(b);
+  bmp[55] = static_cast<char>(g);
+  bmp[56] = static_cast<char>(r);
+  return bmp;
+}
+
+// Every container of the tree, frame by frame.
+std::vector<MeshContainer*> Containers(d3d::D3DXFRAME* frame) {
+  std::vector<MeshContainer*> all;
+  if (frame == nullptr) return all;
+  for (d3d::D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+    all.push_back(static_cast<MeshContainer*>(c));
+  for (d3d::D3DXFRAME* f : {frame->pFrameFirstChild, frame->pFrameSibling})
+    for (MeshContainer* c : Containers(f)) all.push_back(c);
+  return all;
+}
+
+}  // namespace
+
+TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersThatNameIt) {
+  std::filesystem::create_directories("RES/TD");
+  std::ofstream("RES/TD/red.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);
+  std::ofstream("RES/TD/blue.bmp", std::ios::binary) << OnePixelBmp(255, 0, 0);
+  struct Case {
+    std::vector<std::string> names;
+    size_t textures;
+  } cases[] = {
+      {{"red.bmp", "red.bmp"}, 1},
+      {{"red.bmp", "blue.bmp", "sub\\red.bmp"}, 2},
+      {{"missing.bmp", "missing.bmp", "red.bmp"}, 2},  // a missing file is looked for once
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    ASSERT_EQ(UseMesh(TexturedMeshesX(c.names)), d3d::S_OK);
+    const SkinnedMesh* mesh = shieldRenderer->mesh;
+    EXPECT_EQ(mesh->textures.size(), c.textures);
+    const std::vector<MeshContainer*> containers = Containers(mesh->frameRoot);
+    ASSERT_EQ(containers.size(), c.names.size());
+    for (size_t i = 0; i < containers.size(); ++i) {
+      const std::string& name = c.names[i];
+      const std::string base = name.substr(name.find_last_of('\\') + 1);
+      EXPECT_EQ(containers[i]->textures[0], mesh->textures.at(base)) << name;
+      EXPECT_EQ(containers[i]->textures[0] != nullptr, base != "missing.bmp") << name;
+    }
+    ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+    EXPECT_GT(LitPixels().count, 400);
+  }
+}
+
+TEST_F(ShieldRendererTest, APictureWhoseTrianglesCoverTooMuchScreenIsRefusedAndLoggedOnce) {
+  // Triangles of a third of the picture each: a fifth fewer than the limit takes, and a fifth
+  // more.
+  const double third = 240.0 * 240.0 / 3.0;
+  struct Case {
+    int triangles;
+    bool drawn;
+  } cases[] = {{static_cast<int>(0.8 * kit::kMaxCoveredPixels / third), true},
+               {static_cast<int>(1.2 * kit::kMaxCoveredPixels / third) + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.triangles);
+    ASSERT_EQ(UseMesh(FanX(c.triangles)), d3d::S_OK);
+    kit::TakeKitLog();
+    for (int frame = 0; frame < 2; ++frame) {
+      ASSERT_EQ(RenderShieldMeshImage(frame, 0.0, 0.0, 0.0), 0) << "a picture is pushed";
+      const int lit = LitPixels().count;
+      if (c.drawn)
+        EXPECT_NEAR(lit, 240 * 240 / 3, 600);
+      else
+        EXPECT_EQ(lit, 0);
+    }
+    const std::string log = kit::TakeKitLog();
+    const std::string line = "shield mesh: its triangles cover more than";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, c.drawn ? 0u : 1u) << log;
+  }
+}
+
+TEST_F(ShieldRendererTest, FortyThousandSiblingFramesArePosedAndDrawnWithoutRecursion) {
+  // Built by hand (the file check refuses so many frames): the root's children are 40,000
+  // frames, far past what recursion along the list survives in the sanitizer build, and only
+  // the last one holds a mesh, which the picture shows.
+  SkinnedMesh* mesh = shieldRenderer->mesh;
+  ASSERT_EQ(UseMesh(SquareX(true, false)), d3d::S_OK);
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  const int alone = LitPixels().count;
+  ASSERT_GT(alone, 400);
+
+  CAllocateHierarchy alloc(mesh);
+  d3d::D3DXFRAME* root = nullptr;
+  ASSERT_EQ(alloc.CreateFrame("Top", &root), d3d::S_OK);
+  d3d::D3DXFRAME** link = &root->pFrameFirstChild;
+  d3d::D3DXFRAME* last = nullptr;
+  for (int i = 0; i < 40000; ++i) {
+    ASSERT_EQ(alloc.CreateFrame(nullptr, &last), d3d::S_OK);
+    *link = last;
+    link = &last->pFrameSibling;
+  }
+  // The loaded tree hangs below the last sibling.
+  last->pFrameFirstChild = mesh->frameRoot;
+  mesh->frameRoot = static_cast<MeshFrame*>(root);
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  EXPECT_EQ(LitPixels().count, alone);
+  ReleaseMeshHierarchy(mesh);  // every frame destroyed (the sanitizer build sees a leak else)
+  EXPECT_EQ(mesh->frameRoot, nullptr);
 }
