@@ -10,9 +10,9 @@ namespace kit {
 
 // The data set's models cover at most some 20,000 pixels (the shield unit's mesh, 0.35 of its
 // 240x240 picture; the rival's model 10,000, 0.021 of the 800x600 screen), back faces included.
-// The limit is some 190 times that, 8 screens of 800x600 (67 of the shield's pictures): the
-// rasteriser fills it in about a frame.
-inline constexpr double kMaxCoveredPixels = 8.0 * 800 * 600;
+// The limit is some 95 times that, 4 screens of 800x600 (33 of the shield's pictures): the
+// rasteriser fills it in half a frame.
+inline constexpr double kMaxCoveredPixels = 4.0 * 800 * 600;
 
 // Pixels a triangle with the given screen corners can cover on a width x height screen: its
 // area, at most that of its bounding box held to the screen. A corner that is not finite (at or

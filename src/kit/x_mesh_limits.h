@@ -32,14 +32,14 @@ inline constexpr uint32_t kXMeshMaxMaterials = 1024;
 // Bones (SkinWeights) of one mesh.
 inline constexpr uint32_t kXMeshMaxBonesPerMesh = 128;
 // Skin weights of all the bones of the file.
-inline constexpr uint32_t kXMeshMaxSkinWeights = 131072;
+inline constexpr uint32_t kXMeshMaxSkinWeights = 32768;
 // Vertices of all the meshes of the file.
-inline constexpr uint32_t kXMeshMaxVertices = 65536;
+inline constexpr uint32_t kXMeshMaxVertices = 16384;
 // Faces of all the meshes of the file.
-inline constexpr uint32_t kXMeshMaxFaces = 32768;
+inline constexpr uint32_t kXMeshMaxFaces = 8192;
 // Corners of one face.
 inline constexpr uint32_t kXMeshMaxCornersPerFace = 64;
 // Face corners of all the meshes of the file.
-inline constexpr uint32_t kXMeshMaxFaceCorners = 98304;
+inline constexpr uint32_t kXMeshMaxFaceCorners = 24576;
 
 }  // namespace kit

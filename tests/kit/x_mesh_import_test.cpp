@@ -248,9 +248,9 @@ TEST_F(XMeshImport, RefusedAndDamagedFilesGiveNoSceneAndSayWhy) {
 }
 
 TEST_F(XMeshImport, ALoadThatOverrunsItsBudgetGivesNoSceneAndSaysSo) {
-  // 64 materials x 64 bones x 20,000 vertices (within the limits of what a file may hold): some
-  // 330 MB asked for, from a file of 0.2 MB.
-  const std::string file = SkinnedMesh(20000, 64, 64, 64);
+  // 64 materials x 64 bones x 16,000 vertices (within the limits of what a file may hold): some
+  // 260 MB asked for, from a file of 0.15 MB.
+  const std::string file = SkinnedMesh(16000, 64, 64, 64);
   ASSERT_LT(file.size(), 400 * kKiB);
   const std::string expected =
       "big.x: reading it takes more than the " + std::to_string(kit::XMeshBudget(file.size())) +
