@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 
+#include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/raster.h"
 #include "kit/system.h"
@@ -60,6 +61,7 @@ void ResetHeadless() {
   input_feed::Reset();
   text_input_feed::Reset();
   system_internal::ResetSystemState();
+  ResetDrawState();  // a fresh process draws with the kit's starting blend, brightness and clip
 }
 
 int PumpCount() { return State().pumps; }

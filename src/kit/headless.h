@@ -20,7 +20,8 @@ namespace headless {
 
 // Back to the state of a fresh process: script, keys, buttons, pointer, text fields and typed
 // characters, pump and present counts, the last presented frame, message boxes, posted quit and
-// closed window, the launcher script, a failing kit start and the date (2004-04-01 12:00:00).
+// closed window, the launcher script, a failing kit start, the date (2004-04-01 12:00:00) and the
+// drawing state (kit::ResetDrawState).
 void ResetHeadless();
 
 // Pumps done since the last reset; NextPump() = PumpCount() + 1.
