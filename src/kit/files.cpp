@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "kit/cp932.h"
 #include "kit/handles.h"
 
 namespace kit {
@@ -52,6 +53,20 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
   table.close(h);
   if (!ok) out.clear();
   return ok;
+}
+
+std::string FileNameKey(std::string_view name) {
+  const bool utf8 = IsValidUtf8(name);
+  std::string key(name);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const auto c = static_cast<uint8_t>(key[i]);
+    if (!utf8 && IsCp932LeadByte(c)) {
+      ++i;  // its second byte may be a letter's code, and is part of another character
+    } else if (c >= 'a' && c <= 'z') {
+      key[i] = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return key;
 }
 
 int OpenFileHandle(const char* path, int) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/stream_table.h"
@@ -13,6 +15,12 @@ namespace kit {
 
 // Reads a whole file by the game's name for it ("RES\gra\x.png"); false when it cannot be read.
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
+
+// The form in which two spellings of one file name are equal, as the file layers find files
+// (letters compared without case): ASCII letters upper-cased, never the second byte of a
+// double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). Loaders that load a file
+// once for every name that reaches it key what they loaded by this.
+std::string FileNameKey(std::string_view name);
 
 // Opens a file for whole-file reads; a kit handle, 0 on failure. async is treated as 0.
 int OpenFileHandle(const char* path, int async);

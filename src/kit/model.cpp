@@ -366,7 +366,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
   AddNodes(scene->mRootNode, model, order);
   const NodesByName names = NameNodes(order);
 
-  std::unordered_map<std::string, unsigned> loaded;  // textures by file name
+  std::unordered_map<std::string, unsigned> loaded;  // textures by FileNameKey of the file name
   const unsigned materialCount = std::max(1u, scene->mNumMaterials);
   model.materials.resize(std::min<unsigned>(materialCount, kMaxMaterialIds));
   for (unsigned i = 0; i < scene->mNumMaterials && i < model.materials.size(); ++i) {
@@ -387,11 +387,12 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
     }
     aiString path;
     if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
-      // Each texture file once, shared by every material that names it.
+      // Each texture file once, shared by every material that names it however it spells it.
       const std::string base = TextureFileName(path.C_Str());
-      auto known = loaded.find(base);
+      const std::string key = FileNameKey(base);
+      auto known = loaded.find(key);
       if (known == loaded.end()) {
-        known = loaded.emplace(base, LoadTexture(folder, base)).first;
+        known = loaded.emplace(key, LoadTexture(folder, base)).first;
         if (known->second != 0) model.textures.push_back(known->second);
       }
       m.texture = known->second;

@@ -53,20 +53,22 @@ char* CopyName(const char* name) {
 }
 
 // A texture named in the mesh file, from the archive's "RES\TD\" folder by its file name: a
-// reference of the caller's. Each file name is loaded once per mesh and shared.
+// reference of the caller's. Each file is loaded once per mesh and shared, whatever case its
+// name is written in.
 IDirect3DTexture9* LoadMeshTexture(SkinnedMesh* mesh, IDirect3DDevice9* device, const char* name) {
   std::string base(name);
   size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base = base.substr(slash + 1);
   if (base.empty()) return nullptr;
-  auto known = mesh->textures.find(base);
+  const std::string key = kit::FileNameKey(base);
+  auto known = mesh->textures.find(key);
   if (known == mesh->textures.end()) {
     IDirect3DTexture9* texture = nullptr;
     std::vector<uint8_t> bytes = ReadWholeMember(("RES\\TD\\" + base).c_str());
     if (!bytes.empty() &&
         FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture)))
       texture = nullptr;
-    known = mesh->textures.emplace(base, texture).first;
+    known = mesh->textures.emplace(key, texture).first;
   }
   if (known->second != nullptr) known->second->AddRef();
   return known->second;

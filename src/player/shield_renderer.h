@@ -54,8 +54,9 @@ struct SkinnedMesh {
   MeshFrame* frameRoot = nullptr;
   d3d::ID3DXAnimationController* animController = nullptr;
   d3d::D3DCAPS9 caps;
-  // The textures of the load by file name, each loaded once and shared by every container that
-  // names it (one reference each here; null when it could not be loaded).
+  // The textures of the load by kit::FileNameKey of their file name, each loaded once and shared
+  // by every container that names it however it spells it (one reference each here; null when it
+  // could not be loaded).
   std::map<std::string, d3d::IDirect3DTexture9*> textures;
   // Set once a picture of the mesh has been refused for covering too much screen (logged once).
   bool overdrawLogged = false;

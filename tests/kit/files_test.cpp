@@ -115,4 +115,29 @@ TEST_F(KitFiles, OpenFilesKeepTheSetTheyWereOpenedWith) {
   EXPECT_FALSE(kit::LoadFileBytes("a.txt", bytes)) << "new opens use the installed set";
 }
 
+TEST(FileNameKey, SpellingsOfOneFileShareAKeyAndOthersDoNot) {
+  struct Case {
+    std::string name;
+    std::string key;
+  } cases[] = {
+      {"tex.png", "TEX.PNG"},
+      {"Tex.Png", "TEX.PNG"},
+      {"TEX.PNG", "TEX.PNG"},
+      {"a_z-09.bmp", "A_Z-09.BMP"},
+      {"", ""},
+      // UTF-8: only ASCII letters change.
+      {"\xe3\x83\x84" "a.png", "\xe3\x83\x84" "A.PNG"},
+      // CP932: the second byte of a double-byte character stays as it is ("\x83\x61" and
+      // "\x83\x41" are two different letters); a single byte after it is upper-cased.
+      {"\x83\x61" "a.png", "\x83\x61" "A.PNG"},
+      {"\x83\x41" "a.png", "\x83\x41" "A.PNG"},
+      {"\x83", "\x83"},  // a lone lead byte at the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kit::FileNameKey(c.name), c.key);
+  }
+  EXPECT_NE(kit::FileNameKey("\x83\x61.png"), kit::FileNameKey("\x83\x41.png"));
+}
+
 }  // namespace

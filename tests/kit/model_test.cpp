@@ -12,6 +12,7 @@
 
 #include "image_test_support.h"
 #include "kit/bmp_codec.h"
+#include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
@@ -467,6 +468,8 @@ TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) 
       {{"red.bmp", "red.bmp"}, 1},
       {{"red.bmp", "blue.bmp", "TD/porigon/red.bmp"}, 2},
       {{"missing.bmp", "missing.bmp", "blue.bmp"}, 1},
+      // One file however its name is spelled: loaded once, not once per spelling.
+      {{"red.bmp", "RED.BMP", "Red.Bmp", "TD/rEd.bmp", "BLUE.bmp"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names.size());
@@ -480,9 +483,9 @@ TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) 
     for (size_t i = 0; i < c.names.size(); ++i) {
       const int x =
           static_cast<int>(std::lround(400 + 3.0 * 20 * static_cast<double>(i) * 519.6 / 515.0));
-      const std::string& n = c.names[i];
-      const uint32_t want = n.find("red") != std::string::npos    ? Rgb(255, 0, 0)
-                            : n.find("blue") != std::string::npos ? Rgb(0, 0, 255)
+      const std::string n = kit::FileNameKey(c.names[i]);
+      const uint32_t want = n.find("RED") != std::string::npos    ? Rgb(255, 0, 0)
+                            : n.find("BLUE") != std::string::npos ? Rgb(0, 0, 255)
                                                                   : Rgb(255, 255, 255);
       EXPECT_EQ(Show(Pixel(x, 300)), Show(want)) << n;
     }

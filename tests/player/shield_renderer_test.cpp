@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/globals.h"
+#include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/raster.h"
@@ -453,6 +454,8 @@ TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersTh
       {{"red.bmp", "red.bmp"}, 1},
       {{"red.bmp", "blue.bmp", "sub\\red.bmp"}, 2},
       {{"missing.bmp", "missing.bmp", "red.bmp"}, 2},  // a missing file is looked for once
+      // One file however its name is spelled: loaded once, not once per spelling.
+      {{"red.bmp", "RED.BMP", "Red.Bmp", "sub\\rEd.bmp", "MISSING.bmp", "Missing.bmp"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names.size());
@@ -464,8 +467,9 @@ TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersTh
     for (size_t i = 0; i < containers.size(); ++i) {
       const std::string& name = c.names[i];
       const std::string base = name.substr(name.find_last_of('\\') + 1);
-      EXPECT_EQ(containers[i]->textures[0], mesh->textures.at(base)) << name;
-      EXPECT_EQ(containers[i]->textures[0] != nullptr, base != "missing.bmp") << name;
+      EXPECT_EQ(containers[i]->textures[0], mesh->textures.at(kit::FileNameKey(base))) << name;
+      EXPECT_EQ(containers[i]->textures[0] != nullptr, kit::FileNameKey(base) != "MISSING.BMP")
+          << name;
     }
     ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
     EXPECT_GT(LitPixels().count, 400);
