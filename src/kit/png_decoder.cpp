@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -25,6 +26,27 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// The bytes of compressed picture data (every IDAT chunk's data, as far as the file holds it).
+uint64_t CompressedPictureBytes(const uint8_t* data, size_t size) {
+  uint64_t total = 0;
+  for (size_t pos = 8; size - pos >= 8;) {
+    const uint32_t length = (uint32_t{data[pos]} << 24) | (uint32_t{data[pos + 1]} << 16) |
+                            (uint32_t{data[pos + 2]} << 8) | data[pos + 3];
+    const bool idat = std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+    if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+    pos += 8;
+    const size_t held = std::min<size_t>(length, size - pos);
+    if (idat) total += held;
+    if (size - pos - held < 4) break;
+    pos += held + 4;  // the data and its CRC
+  }
+  return total;
+}
+
+// Deflate writes at least 2 bits for a copy of at most 258 bytes: no stream inflates to more
+// than 1,032 times its size (plus a block's worth).
+constexpr uint64_t kMaxInflateRatio = 1032;
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Everything the decode touches after setjmp lives here, outside the jump's reach.
@@ -46,6 +68,13 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   if (static_cast<int64_t>(w) * h > kMaxImagePixels) return false;
   int colorType = png_get_color_type(d.png, d.info);
   int bitDepth = png_get_bit_depth(d.png, d.info);
+  // A picture the file's compressed data cannot hold is refused before its pixels are allocated:
+  // a few bytes declaring 8192 x 8192 cost nothing (libpng would fail at the missing rows, after
+  // the allocation).
+  const uint64_t pictureBits =
+      uint64_t{w} * h * png_get_channels(d.png, d.info) * static_cast<uint64_t>(bitDepth);
+  if (pictureBits / 8 > kMaxInflateRatio * (CompressedPictureBytes(d.reader.data, d.reader.size) + 8))
+    return false;
   bool hasTrns = png_get_valid(d.png, d.info, PNG_INFO_tRNS) != 0;
   d.keyed = (colorType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_test_support.h"
+#include "kit/alloc_budget.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
 #include "kit/png_decoder.h"
@@ -208,6 +209,64 @@ TEST(PngDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
   EXPECT_EQ(kit::LoadImageTiles((dir / "half.png").c_str(), 3, 3, 1, 2, 2, tiles), -1);
   EXPECT_EQ(tiles[0], -1);
   EXPECT_EQ(tiles[2], -1);
+}
+
+// A PNG of one IHDR, one IDAT of the given compressed bytes, and IEND.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType,
+                             const std::vector<uint8_t>& idat) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& body) {
+    const size_t at = png.size();
+    png.resize(at + 8);
+    Put32(png, at, static_cast<uint32_t>(body.size()));
+    std::copy(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    png.insert(png.end(), body.begin(), body.end());
+    png.resize(png.size() + 4);
+    Put32(png, png.size() - 4, Crc(png, at + 4, body.size() + 4));
+  };
+  std::vector<uint8_t> ihdr(13, 0);
+  Put32(ihdr, 0, w);
+  Put32(ihdr, 4, h);
+  ihdr[8] = depth;
+  ihdr[9] = colourType;
+  chunk("IHDR", ihdr);
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
+}
+
+TEST(PngDecoderRobust, APictureItsDataCannotHoldIsRefusedBeforeItsPixelsAreAllocated) {
+  // 4096 x 4096 one-bit grey, all black, compressed as tightly as zlib can: about a thousand
+  // times smaller than its rows, near the most deflate can inflate a byte to. It decodes.
+  const uint32_t side = 4096;
+  std::vector<uint8_t> rows(static_cast<size_t>(side) * (1 + side / 8), 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9),
+            Z_OK);
+  packed.resize(packedSize);
+  ASSERT_LT(packed.size(), rows.size() / 900) << "the rows compress near deflate's limit";
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  const std::vector<uint8_t> whole = MakePng(side, side, 1, 0, packed);
+  ASSERT_TRUE(kit::DecodePng(whole.data(), whole.size(), px, w, h));
+  ASSERT_EQ(px.size(), size_t{side} * side);
+  EXPECT_EQ(px[0] & 0xffffffu, 0u);
+  EXPECT_EQ(px.back() & 0xffffffu, 0u);
+
+  // The same picture with a third of its data, and 8192 x 8192 RGBA declared over a hundred
+  // bytes: refused, asking for no more than a few megabytes (the picture would take 64 and 256).
+  const std::vector<uint8_t> third(packed.begin(), packed.begin() + packed.size() / 3);
+  const std::vector<uint8_t> hundred(100, 0);
+  const std::vector<uint8_t> files[] = {MakePng(side, side, 1, 0, third),
+                                        MakePng(8192, 8192, 8, 6, hundred)};
+  for (const std::vector<uint8_t>& file : files) {
+    kit::AllocBudget budget(8u << 20);
+    bool decoded = true;
+    EXPECT_NO_THROW(decoded = kit::DecodePng(file.data(), file.size(), px, w, h));
+    EXPECT_FALSE(decoded);
+    EXPECT_FALSE(budget.Exceeded()) << budget.Used() << " bytes asked for";
+  }
 }
 
 }  // namespace
