@@ -15,6 +15,10 @@
 # (ctest runs those one by one). Prints every failing program and seed with the tests that
 # failed and the command that replays that order, then each program's seeds, failures and mean
 # time of a run; exits 1 when a run failed.
+#
+# Leave BUILD alone while a sweep runs: some tests run its tools (bin/replaytool) and read the
+# game folder it lays out (game/RES.tvl), found through the build folder's path compiled into
+# them, so a rebuild part-way fails them for no fault of theirs. Build in another folder meanwhile.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
