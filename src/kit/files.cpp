@@ -55,6 +55,11 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+std::string FileNameOfPath(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::string FileNameKey(std::string_view name) {
   const bool utf8 = IsValidUtf8(name);
   std::string key(name);

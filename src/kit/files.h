@@ -16,6 +16,9 @@ namespace kit {
 // Reads a whole file by the game's name for it ("RES\gra\x.png"); false when it cannot be read.
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
 
+// What follows the last slash or backslash of a path ("TD\\porigon\\a.png": "a.png").
+std::string FileNameOfPath(std::string_view path);
+
 // The form in which two spellings of one file name are equal, as the file layers find files
 // (letters compared without case): ASCII letters upper-cased, never the second byte of a
 // double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). Loaders that load a file

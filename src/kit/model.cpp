@@ -25,7 +25,6 @@
 #include "kit/png_decoder.h"
 #include "kit/raster.h"
 #include "kit/screen_area.h"
-#include "kit/stream_services.h"
 #include "kit/x_mesh_import.h"
 
 namespace kit {
@@ -281,14 +280,6 @@ void DeleteTextures(Model& model) {
 
 // ---- loading --------------------------------------------------------------------------------
 
-// The file name of a texture named in the model file (what follows its last slash).
-std::string TextureFileName(const char* name) {
-  std::string base(name);
-  size_t slash = base.find_last_of("/\\");
-  if (slash != std::string::npos) base = base.substr(slash + 1);
-  return base;
-}
-
 // A texture looked up by its file name in the model's own folder.
 unsigned LoadTexture(const std::string& folder, const std::string& base) {
   if (base.empty()) return 0;
@@ -388,7 +379,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
     aiString path;
     if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
       // Each texture file once, shared by every material that names it however it spells it.
-      const std::string base = TextureFileName(path.C_Str());
+      const std::string base = FileNameOfPath(path.C_Str());
       const std::string key = FileNameKey(base);
       auto known = loaded.find(key);
       if (known == loaded.end()) {
@@ -694,12 +685,7 @@ bool CoversTooMuch(Model& model, const Camera& cam) {
       pixels += CoveredPixels(x, y, kScreenWidth, kScreenHeight);
     }
   if (pixels <= kMaxCoveredPixels) return false;
-  if (!model.overdrawLogged) {
-    WriteKitLog("model: its triangles cover more than " +
-                std::to_string(static_cast<long>(kMaxCoveredPixels)) +
-                " pixels; it is not drawn\n");
-    model.overdrawLogged = true;
-  }
+  LogOverdrawOnce("model", model.overdrawLogged);
   return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "kit/stream_services.h"
 
 namespace kit {
 
@@ -26,6 +29,15 @@ inline double CoveredPixels(const double x[3], const double y[3], double width, 
   const double y1 = std::clamp(std::min({y[0], y[1], y[2]}), 0.0, height);
   const double y2 = std::clamp(std::max({y[0], y[1], y[2]}), 0.0, height);
   return std::min(area, (x2 - x1) * (y2 - y1));
+}
+
+// Logs, the first time for a model (`logged` is its flag), that `what` was not drawn for
+// covering more than kMaxCoveredPixels pixels.
+inline void LogOverdrawOnce(const char* what, bool& logged) {
+  if (logged) return;
+  WriteKitLog(std::string(what) + ": its triangles cover more than " +
+              std::to_string(static_cast<long>(kMaxCoveredPixels)) + " pixels; it is not drawn\n");
+  logged = true;
 }
 
 }  // namespace kit

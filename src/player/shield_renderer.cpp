@@ -13,7 +13,6 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/screen_area.h"
-#include "kit/stream_services.h"
 #include "player/shield_units.h"
 
 namespace game {
@@ -56,9 +55,7 @@ char* CopyName(const char* name) {
 // reference of the caller's. Each file is loaded once per mesh and shared, whatever case its
 // name is written in.
 IDirect3DTexture9* LoadMeshTexture(SkinnedMesh* mesh, IDirect3DDevice9* device, const char* name) {
-  std::string base(name);
-  size_t slash = base.find_last_of("/\\");
-  if (slash != std::string::npos) base = base.substr(slash + 1);
+  const std::string base = kit::FileNameOfPath(name);
   if (base.empty()) return nullptr;
   const std::string key = kit::FileNameKey(base);
   auto known = mesh->textures.find(key);
@@ -508,12 +505,7 @@ bool DrawMeshHierarchy(SkinnedMesh* mesh, const D3DXMATRIX& world, double second
   // refused before any is drawn.
   if (mesh->device->CoveredPixelsSince(mark) <= kit::kMaxCoveredPixels) return true;
   mesh->device->DropRecordedSince(mark);
-  if (!mesh->overdrawLogged) {
-    kit::WriteKitLog("shield mesh: its triangles cover more than " +
-                     std::to_string(static_cast<long>(kit::kMaxCoveredPixels)) +
-                     " pixels; it is not drawn\n");
-    mesh->overdrawLogged = true;
-  }
+  kit::LogOverdrawOnce("shield mesh", mesh->overdrawLogged);
   return false;
 }
 
