@@ -344,7 +344,7 @@ bool ReadArchiveDirectoryRecord(const ArchiveReader& r, uint64_t offset,
   uint64_t at = static_cast<uint64_t>(r.dirTableOffset) + offset;
   if (!InTable(r, at, kArchiveDirRecordSize)) return false;
   const uint8_t* d = r.table + at;
-  out->reserved = LoadU32(d);
+  out->ownEntry = LoadU32(d);
   out->parent = LoadU32(d + 4);
   out->count = LoadU32(d + 8);
   out->firstEntry = LoadU32(d + 12);
@@ -430,6 +430,13 @@ struct TreeWalk {
     ArchiveDirectoryRecord rec;
     if (depth > 64 || !ReadArchiveDirectoryRecord(reader, record, &rec)) {
       *why = "its directory table is damaged";
+      return false;
+    }
+    // The root's record read from the wrong bytes (a header whose directory table offset is a few
+    // bytes off) holds other fields where the root has none: a count, an offset, another record's.
+    if (depth == 0 && (rec.parent != kArchiveNoParent || rec.ownEntry != kArchiveNoParent)) {
+      *why = "its directory table is damaged: its first record is not the root's (it names a "
+             "parent folder or an entry of its own)";
       return false;
     }
     if (!walked.insert(record).second) {

@@ -128,14 +128,11 @@ inline std::string Quote(const std::string& s) {
 // The packer, built beside the tests.
 inline std::string TvlpackPath() { return std::string(ZUVO_BINARY_DIR) + "/bin/tvlpack"; }
 
-// Runs the packer: its exit code and what it wrote to stdout (and to stderr
-// too with `withErrors`). A run still going after a minute is killed (exit code 137), so a packer
-// that never ends fails the test instead of holding it up.
-inline int RunTvlpack(const std::string& args, std::string* output = nullptr,
-                      bool withErrors = false) {
-  const std::string command = "timeout -s KILL 60 " + Quote(TvlpackPath()) + " " + args +
-                              (withErrors ? " 2>&1" : " 2>/dev/null");
-  FILE* pipe = ::popen(command.c_str(), "r");
+// Runs a shell command under the packer's time limit: its exit code and what it wrote to the pipe.
+// A run still going after a minute is killed (exit code 137), so a packer that never ends fails
+// the test instead of holding it up.
+inline int RunWithTimeLimit(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(("timeout -s KILL 60 " + command).c_str(), "r");
   if (pipe == nullptr) return -1;
   std::string text;
   char chunk[4096];
@@ -146,6 +143,19 @@ inline int RunTvlpack(const std::string& args, std::string* output = nullptr,
   int status = ::pclose(pipe);
   if (output != nullptr) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the packer: its exit code and what it wrote to stdout (and to stderr too with
+// `withErrors`).
+inline int RunTvlpack(const std::string& args, std::string* output = nullptr,
+                      bool withErrors = false) {
+  return RunWithTimeLimit(Quote(TvlpackPath()) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"),
+                          output);
+}
+
+// Runs the packer: its exit code and what it wrote to stderr alone (its stdout is dropped).
+inline int RunTvlpackForErrors(const std::string& args, std::string* errors) {
+  return RunWithTimeLimit(Quote(TvlpackPath()) + " " + args + " 2>&1 >/dev/null", errors);
 }
 
 }  // namespace archive_test

@@ -19,6 +19,8 @@
 #include "archive/archive_reader.h"
 #include "archive_test_util.h"
 #include "kit/cp932.h"
+#include "kit/files.h"
+#include "kit/stream_services.h"
 #include "support/archive_folders.h"
 
 namespace {
@@ -254,6 +256,66 @@ TEST_F(ArchiveTree, AFolderListingMoreEntriesThanTheTableHoldsIsDamage) {
   archive_test::WriteFile(path, plain.File());
   EXPECT_EQ(InChild([&] { return StartCheck(path); }),
             "RES.tvl: its file table is damaged: its folders list more entries than it holds");
+}
+
+// A header whose directory table offset is off by a few bytes has the root's record read from the
+// wrong bytes (4 or 8 off: the root's own fields shifted; 16: the next folder's record, A's). The
+// whole-archive check refuses it: the reader's, the start check's and the file layer's, which
+// serves none of its members and logs why. Archives the packer writes with no member, or with
+// folders only, still pass.
+TEST_F(ArchiveTree, ARootRecordReadFromTheWrongBytesIsDamage) {
+  const std::string reason =
+      "its directory table is damaged: its first record is not the root's (it names a parent "
+      "folder or an entry of its own)";
+  for (uint32_t shift : {4u, 8u, 12u, 16u}) {
+    SCOPED_TRACE("directory table offset " + std::to_string(shift) + " bytes on");
+    std::vector<uint8_t> plain = archive_test::Pack(Tree());
+    archive_test::Scramble(plain, game::kGameArchiveKeyString);
+    archive_test::SetU32(plain, 20, archive_test::GetU32(plain, 20) + shift);
+    archive_test::Scramble(plain, game::kGameArchiveKeyString);
+    const std::string path = dir_ / "shifted.tvl";
+    archive_test::WriteFile(path, plain);
+
+    EXPECT_EQ(InChild([&] {
+                game::ArchiveReader reader;
+                if (game::OpenArchiveOnDisk(&reader, path.c_str(), game::kGameArchiveKeyString) !=
+                    0)
+                  return std::string("(does not open)");
+                std::string why;
+                const bool whole = game::CheckArchiveMembers(&reader, &why);
+                game::CloseArchive(&reader);
+                return whole ? std::string("(passes)") : why;
+              }),
+              reason);
+    EXPECT_EQ(InChild([&] { return StartCheck(path); }), "RES.tvl: " + reason);
+    EXPECT_EQ(InChild([&] {
+                StartCheck(path);  // lays out the game folder and the settings, in this child
+                archive_test::WorkingFolder here(dir_.path() / "game");
+                game::InitArchiveLayer();
+                game::InstallStreamTable(nullptr);
+                kit::SetKitLogEcho(false);
+                kit::TakeKitLog();
+                std::vector<uint8_t> bytes;
+                const bool served = kit::LoadFileBytes("RES\\A\\X.TXT", bytes) ||
+                                    kit::LoadFileBytes("RES\\F.TXT", bytes);
+                const std::string log = kit::TakeKitLog();
+                if (served) return std::string("(served)");
+                return log.find("RES.tvl: " + reason) != std::string::npos ? std::string("refused")
+                                                                           : log;
+              }),
+              "refused");
+  }
+
+  std::vector<game::ArchiveInputFile> folders(2);
+  folders[0].path = "A\\B";
+  folders[1].path = "C";
+  for (auto& folder : folders) folder.isDirectory = true;
+  for (const auto& files : {std::vector<game::ArchiveInputFile>{}, folders}) {
+    SCOPED_TRACE(files.size());
+    const std::string path = dir_ / "packed.tvl";
+    archive_test::WriteFile(path, archive_test::Pack(files));
+    EXPECT_EQ(InChild([&] { return StartCheck(path); }), "");
+  }
 }
 
 // A packed archive and the data set's RES.tvl pass the start check, and the packer lists them as

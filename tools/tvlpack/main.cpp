@@ -122,7 +122,10 @@ int Pack(const char* dir, const char* outPath) {
   return 0;
 }
 
-// Opens an archive whose folders make a tree: every folder walked once, none damaged.
+// Opens an archive that passes the check the game makes of an archive before it uses it
+// (CheckArchiveMembers): its folders make a tree, and no member lies past the end, declares more
+// than the limits or has a block header that disagrees with its entry. An archive that fails it is
+// neither listed nor extracted from, and its reason is given.
 bool OpenReader(const char* path, game::ArchiveReader* reader) {
   std::string whyNot;
   if (game::OpenArchiveOnDisk(reader, path, game::kGameArchiveKeyString, &whyNot) != 0) {
@@ -131,7 +134,7 @@ bool OpenReader(const char* path, game::ArchiveReader* reader) {
     return false;
   }
   std::string why;
-  if (!game::WalkArchiveTree(*reader, nullptr, &why)) {
+  if (!game::CheckArchiveMembers(reader, &why)) {
     std::fprintf(stderr, "tvlpack: %s: %s\n", path, ShownName(why).c_str());
     game::CloseArchive(reader);
     return false;
@@ -139,27 +142,22 @@ bool OpenReader(const char* path, game::ArchiveReader* reader) {
   return true;
 }
 
-// Every member with its size, folder by folder in table order ("gra/logo/TITLE.bmp 120000"),
-// after the check the game makes of an archive before it uses it: a member that lies past the
-// end, declares more than the limits or whose block header disagrees with its entry fails the
-// listing with its reason, and nothing is listed.
+// Every member with its size, folder by folder in table order ("gra/logo/TITLE.bmp 120000").
 int List(const char* archivePath) {
   game::ArchiveReader reader;
   if (!OpenReader(archivePath, &reader)) return 1;
   std::string why;
-  bool ok = game::CheckArchiveMembers(&reader, &why) &&
-            game::WalkArchiveTree(
-                reader,
-                [&reader](const std::string& folder, const game::ArchiveFileEntry& entry,
-                          std::string*) {
-                  const std::string name = game::ArchiveEntryName(reader, entry);
-                  if (entry.IsDirectory() || name.empty()) return true;
-                  std::string shown = ShownName(folder + name);
-                  std::replace(shown.begin(), shown.end(), '\\', '/');
-                  std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
-                  return true;
-                },
-                &why);
+  bool ok = game::WalkArchiveTree(
+      reader,
+      [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
+        const std::string name = game::ArchiveEntryName(reader, entry);
+        if (entry.IsDirectory() || name.empty()) return true;
+        std::string shown = ShownName(folder + name);
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
+        return true;
+      },
+      &why);
   game::CloseArchive(&reader);
   if (!ok) std::fprintf(stderr, "tvlpack: %s: %s\n", archivePath, ShownName(why).c_str());
   return ok ? 0 : 1;
