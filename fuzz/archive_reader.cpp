@@ -6,13 +6,16 @@
 //         and opened from memory and from disk;
 //   odd:  the rest describes members ("name\0bytes\0" ...) that the packer's writer turns into a
 //         valid archive, which the last bytes of the input then damage; so damage lands on
-//         well-formed tables and compressed blocks from the first runs on.
+//         well-formed tables and compressed blocks from the first runs on. An archive the
+//         damage left as written must open and pass the whole-archive check: the check refuses
+//         nothing the packer writes.
 // The rest is also fed to the LZ decoder as a block of its own.
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,17 +52,27 @@ void ReadAll(game::ArchiveReader* reader, const std::string& folder, int depth, 
   } while (game::NextArchiveDirEntry(state.get(), &item) == 0);
 }
 
-void Exercise(game::ArchiveReader* reader) {
+// True when the archive passes the whole-archive check.
+bool Exercise(game::ArchiveReader* reader) {
   game::WalkArchiveTree(*reader, nullptr, nullptr);
-  game::CheckArchiveMembers(reader, nullptr);
+  const bool whole = game::CheckArchiveMembers(reader, nullptr);
   int budget = 200;
   ReadAll(reader, "", 0, &budget);
   game::FindArchiveFileEntry("A\\B\\C", reader, nullptr);
   game::ChangeArchiveDirectory(reader, "..", 1, nullptr);
   game::CloseArchive(reader);
+  return whole;
 }
 
-std::vector<uint8_t> BuildDamaged(const uint8_t* data, size_t size) {
+// Stops the run on an archive as the packer wrote it that the reader refuses.
+void RequireWhole(bool intact, bool whole, const char* how) {
+  if (!intact || whole) return;
+  std::fprintf(stderr, "an undamaged archive failed to open or to pass the check (%s)\n", how);
+  std::abort();
+}
+
+// `intact` is set when no damage byte changed the archive.
+std::vector<uint8_t> BuildDamaged(const uint8_t* data, size_t size, bool* intact) {
   // Up to 8 damage bytes at the end: (position byte, xor byte) pairs.
   size_t damage = size >= 16 ? 8 : 0;
   std::vector<game::ArchiveInputFile> files;
@@ -84,6 +97,7 @@ std::vector<uint8_t> BuildDamaged(const uint8_t* data, size_t size) {
     size_t at = (static_cast<size_t>(data[end + k]) * 131) % archive.size();
     uint8_t mask = data[end + k + 1];
     archive[at] ^= mask;  // XOR commutes with the scrambling
+    if (mask != 0) *intact = false;
   }
   return archive;
 }
@@ -100,9 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::DecodeArchiveLz(data, size, out.data(), out.size());
 
   std::vector<uint8_t> archive;
+  bool intact = false;
   if (mode & 1) {
     if (size == 0) return 0;
-    archive = BuildDamaged(data, size);
+    intact = true;
+    archive = BuildDamaged(data, size, &intact);
   } else {
     archive.assign(data, data + size);
     game::ArchiveKey key;
@@ -113,14 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   game::ArchiveReader reader;
   std::vector<uint8_t> image = archive;
-  if (game::OpenArchiveFromMemory(&reader, image.data(), image.size(), kKey) == 0)
-    Exercise(&reader);
+  const bool fromMemory =
+      game::OpenArchiveFromMemory(&reader, image.data(), image.size(), kKey) == 0;
+  RequireWhole(intact, fromMemory && Exercise(&reader), "from memory");
 
   static const std::string path = "/tmp/zuvo_fuzz_archive_" + std::to_string(::getpid()) + ".tvl";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(archive.data(), 1, archive.size(), f);
     std::fclose(f);
-    if (game::OpenArchiveOnDisk(&reader, path.c_str(), kKey) == 0) Exercise(&reader);
+    const bool fromDisk = game::OpenArchiveOnDisk(&reader, path.c_str(), kKey) == 0;
+    RequireWhole(intact, fromDisk && Exercise(&reader), "from disk");
   }
   return 0;
 }

@@ -435,8 +435,9 @@ struct TreeWalk {
     // The root's record read from the wrong bytes (a header whose directory table offset is a few
     // bytes off) holds other fields where the root has none: a count, an offset, another record's.
     if (depth == 0 && (rec.parent != kArchiveNoParent || rec.ownEntry != kArchiveNoParent)) {
-      *why = "its directory table is damaged: its first record is not the root's (it names a "
-             "parent folder or an entry of its own)";
+      *why =
+          "its directory table is damaged: its first record is not the root's (it names a "
+          "parent folder or an entry of its own)";
       return false;
     }
     if (!walked.insert(record).second) {

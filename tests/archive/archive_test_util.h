@@ -149,8 +149,8 @@ inline int RunWithTimeLimit(const std::string& command, std::string* output) {
 // `withErrors`).
 inline int RunTvlpack(const std::string& args, std::string* output = nullptr,
                       bool withErrors = false) {
-  return RunWithTimeLimit(Quote(TvlpackPath()) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"),
-                          output);
+  return RunWithTimeLimit(
+      Quote(TvlpackPath()) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"), output);
 }
 
 // Runs the packer: its exit code and what it wrote to stderr alone (its stdout is dropped).

@@ -276,17 +276,17 @@ TEST_F(ArchiveTree, ARootRecordReadFromTheWrongBytesIsDamage) {
     const std::string path = dir_ / "shifted.tvl";
     archive_test::WriteFile(path, plain);
 
-    EXPECT_EQ(InChild([&] {
-                game::ArchiveReader reader;
-                if (game::OpenArchiveOnDisk(&reader, path.c_str(), game::kGameArchiveKeyString) !=
-                    0)
-                  return std::string("(does not open)");
-                std::string why;
-                const bool whole = game::CheckArchiveMembers(&reader, &why);
-                game::CloseArchive(&reader);
-                return whole ? std::string("(passes)") : why;
-              }),
-              reason);
+    EXPECT_EQ(
+        InChild([&] {
+          game::ArchiveReader reader;
+          if (game::OpenArchiveOnDisk(&reader, path.c_str(), game::kGameArchiveKeyString) != 0)
+            return std::string("(does not open)");
+          std::string why;
+          const bool whole = game::CheckArchiveMembers(&reader, &why);
+          game::CloseArchive(&reader);
+          return whole ? std::string("(passes)") : why;
+        }),
+        reason);
     EXPECT_EQ(InChild([&] { return StartCheck(path); }), "RES.tvl: " + reason);
     EXPECT_EQ(InChild([&] {
                 StartCheck(path);  // lays out the game folder and the settings, in this child

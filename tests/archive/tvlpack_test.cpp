@@ -98,10 +98,9 @@ TEST(Tvlpack, ExtractRefusesAnArchiveTheGameRefuses) {
   archive_test::TempDir dir;
   const std::vector<uint8_t> demo = archive_test::RepetitiveBytes(3000);
   // demo.rpl and LOGO.BMP compress; TITLE.BMP (random bytes) is stored plain.
-  const std::vector<uint8_t> file =
-      archive_test::Pack({Member("demo.rpl", demo),
-                          Member("gra\\LOGO.BMP", archive_test::RepetitiveBytes(5000)),
-                          Member("gra\\TITLE.BMP", archive_test::RandomBytes(300, 3))});
+  const std::vector<uint8_t> file = archive_test::Pack(
+      {Member("demo.rpl", demo), Member("gra\\LOGO.BMP", archive_test::RepetitiveBytes(5000)),
+       Member("gra\\TITLE.BMP", archive_test::RandomBytes(300, 3))});
   const testutil::PlainArchive shape(file);
   const size_t logo = shape.EntryNamed("LOGO.BMP"), title = shape.EntryNamed("TITLE.BMP");
   const size_t gra = shape.EntryNamed("gra");
