@@ -433,11 +433,12 @@ struct TreeWalk {
       return false;
     }
     // The root's record read from the wrong bytes (a header whose directory table offset is a few
-    // bytes off) holds other fields where the root has none: a count, an offset, another record's.
-    if (depth == 0 && (rec.parent != kArchiveNoParent || rec.ownEntry != kArchiveNoParent)) {
-      *why =
-          "its directory table is damaged: its first record is not the root's (it names a "
-          "parent folder or an entry of its own)";
+    // bytes off) holds something else where the root names no parent: a count, an offset, another
+    // record's field. (The record's first field is not judged: what a packer stores there is its
+    // own choice, ours the folder's entry.)
+    if (depth == 0 && rec.parent != kArchiveNoParent) {
+      *why = "its directory table is damaged: its first record is not the root's (it names a "
+             "parent folder)";
       return false;
     }
     if (!walked.insert(record).second) {

@@ -36,8 +36,9 @@ struct ArchiveFileEntry {
   bool IsDirectory() const { return (attributes & kArchiveDirectoryBit) != 0; }
 };
 
-// A folder's record. The root's is the first of the directory table (offset 0) and names neither a
-// parent nor an entry of its own: both fields hold kArchiveNoParent.
+// A folder's record. The root's is the first of the directory table (offset 0) and names no parent
+// folder. The first field is not judged: our packer stores the folder's own entry there
+// (kArchiveNoParent for the root), other packers what they like.
 struct ArchiveDirectoryRecord {
   uint32_t ownEntry = kArchiveNoParent;  // offset of the folder's entry in the file table
   uint32_t parent = kArchiveNoParent;
@@ -137,7 +138,7 @@ std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry
 // as written); `visit` stops the walk by returning false with its reason. Every folder is walked
 // once: a folder reached a second time (a loop back up the tree, or two entries sharing one
 // folder, which the packer never writes) is damage, as are a first record that is not the root's
-// (one naming a parent or an entry of its own: a header whose directory table offset is off reads
+// (one naming a parent: a header whose directory table offset is off reads
 // the root's record from the wrong bytes), a record or entry outside the table, folders deeper
 // than 64 and folders listing more entries than the file table holds, so the walk takes time and
 // memory in proportion to the table. False with the reason when it stops early.

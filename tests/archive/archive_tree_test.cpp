@@ -266,7 +266,7 @@ TEST_F(ArchiveTree, AFolderListingMoreEntriesThanTheTableHoldsIsDamage) {
 TEST_F(ArchiveTree, ARootRecordReadFromTheWrongBytesIsDamage) {
   const std::string reason =
       "its directory table is damaged: its first record is not the root's (it names a parent "
-      "folder or an entry of its own)";
+      "folder)";
   for (uint32_t shift : {4u, 8u, 12u, 16u}) {
     SCOPED_TRACE("directory table offset " + std::to_string(shift) + " bytes on");
     std::vector<uint8_t> plain = archive_test::Pack(Tree());
@@ -314,6 +314,16 @@ TEST_F(ArchiveTree, ARootRecordReadFromTheWrongBytesIsDamage) {
     SCOPED_TRACE(files.size());
     const std::string path = dir_ / "packed.tvl";
     archive_test::WriteFile(path, archive_test::Pack(files));
+    EXPECT_EQ(InChild([&] { return StartCheck(path); }), "");
+  }
+  // What a record's first field holds is the packer's own choice: a root whose first field is 0
+  // (or anything) is still the root.
+  for (uint32_t first : {0u, 0x12345678u}) {
+    SCOPED_TRACE(first);
+    testutil::PlainArchive other(archive_test::Pack(Tree()));
+    other.SetRecordFirstField(0, first);
+    const std::string path = dir_ / "other.tvl";
+    archive_test::WriteFile(path, other.File());
     EXPECT_EQ(InChild([&] { return StartCheck(path); }), "");
   }
 }

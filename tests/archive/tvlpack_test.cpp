@@ -215,7 +215,7 @@ TEST(Tvlpack, ARootRecordReadFromTheWrongBytesIsDamage) {
   archive_test::WriteFile(archive, plain);
   const std::string said = "tvlpack: " + archive +
                            ": its directory table is damaged: its first record is not the root's "
-                           "(it names a parent folder or an entry of its own)\n";
+                           "(it names a parent folder)\n";
 
   std::string listing, errors;
   EXPECT_EQ(RunTvlpack("list " + Quote(archive), &listing), 1);

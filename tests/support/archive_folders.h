@@ -56,6 +56,11 @@ class PlainArchive {
   void SetEntryCount(uint32_t record, uint32_t count) {
     SetU32(Table() + U32(20) + record + 8, count);
   }
+  // Sets the first field of the folder record at `record`, which no reader judges (our packer
+  // writes the folder's own entry there, another packer what it likes).
+  void SetRecordFirstField(uint32_t record, uint32_t value) {
+    SetU32(Table() + U32(20) + record, value);
+  }
   // Sets a file entry's decoded size and stored size (kArchiveNotCompressed: stored plain).
   void SetSizes(size_t entry, uint32_t size, uint32_t stored) {
     SetU32(entry + 36, size);
