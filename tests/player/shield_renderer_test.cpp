@@ -14,6 +14,7 @@
 #include "kit/raster.h"
 #include "kit/screen_area.h"
 #include "kit/stream_services.h"
+#include "kit/x_mesh_limits.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
 #include "support/small_stack.h"
@@ -542,4 +543,36 @@ TEST_F(ShieldRendererTest, LongSiblingListsAndDeepChainsArePosedDrawnAndReleased
     testutil::RunOnSmallStack([&] { ReleaseMeshHierarchy(mesh); });
     EXPECT_EQ(mesh->frameRoot, nullptr);
   }
+}
+
+TEST_F(ShieldRendererTest, AFileOfTheMostFramesAllowedLoadsOnNoMoreStackThanOneOfTwo) {
+  // A file holds at most kXMeshMaxFrames frames, too few to run off any stack, but a bone set-up
+  // recursing along the root's children would still take stack in proportion to them: at least
+  // 16 bytes a frame, 16 KiB for these. The square's frames with as many empty siblings of its
+  // bone as a file may hold, loaded with no more stack than the square alone (the mesh library's
+  // read goes as deep as the file's nesting, two frames in both).
+  const std::string square = SquareX(true, false);
+  ASSERT_EQ(UseMesh(square), d3d::S_OK);  // every first-time set-up done before measuring
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  const int lit = LitPixels().count;
+  ASSERT_GT(lit, 400);
+  std::string empties;
+  for (uint32_t i = 2; i < kit::kXMeshMaxFrames; ++i)
+    empties += " Frame Empty" + std::to_string(i) + " {\n }\n";
+  const std::string widest = Replaced(square, " Mesh Square {", empties + " Mesh Square {");
+  SkinnedMesh* mesh = shieldRenderer->mesh;
+  d3d::HRESULT loaded = d3d::E_FAIL;
+  auto stackToLoad = [&](const std::string& file) {
+    ReleaseMeshHierarchy(mesh);
+    return testutil::StackUsedBy([&] { loaded = LoadMeshHierarchy(mesh, Bytes(file)); });
+  };
+  const size_t twoFrames = stackToLoad(square);
+  ASSERT_EQ(loaded, d3d::S_OK);
+  const size_t mostFrames = stackToLoad(widest);
+  ASSERT_EQ(loaded, d3d::S_OK);
+  EXPECT_LE(mostFrames, twoFrames + 2048)
+      << "stack bytes for " << kit::kXMeshMaxFrames << " frames, against two";
+  // Every bone found: the square is drawn on its bone as before.
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  EXPECT_EQ(LitPixels().count, lit);
 }
