@@ -13,6 +13,7 @@
 
 #include "d3d/d3d9.h"
 #include "d3d/d3dx_hierarchy.h"
+#include "support/small_stack.h"
 
 using namespace d3d;
 
@@ -65,20 +66,32 @@ D3DXFRAME* MakeTree(CountingAllocator& alloc, int count, bool wide) {
   return root;
 }
 
-TEST(FrameTree, LongSiblingListsAndDeepChainsAreSearchedAndDestroyedWhole) {
-  // Far past what recursion along the lists survives in the sanitizer build.
+TEST(FrameTree, LongSiblingListsAndDeepChainsAreSearchedAndDestroyedWholeOnASmallStack) {
+  // On a thread of 256 KiB: a search or a destruction that recursed once per frame would need at
+  // least 16 bytes a frame, 640 KiB for these, and die of it. Both shapes, for a recursion along
+  // either link may be a tail call the compiler turns into a jump.
   constexpr int kFrames = 40000;
+  const std::string lastName = "f" + std::to_string(kFrames - 1);
   for (bool wide : {true, false}) {
     SCOPED_TRACE(wide ? "40,000 siblings" : "40,000 nested frames");
     CountingAllocator alloc;
     D3DXFRAME* root = MakeTree(alloc, kFrames, wide);
-    D3DXFRAME* last = D3DXFrameFind(root, ("f" + std::to_string(kFrames - 1)).c_str());
-    ASSERT_NE(last, nullptr);
-    EXPECT_STREQ(last->Name, ("f" + std::to_string(kFrames - 1)).c_str());
-    EXPECT_EQ(last->pFrameSibling, nullptr);
-    EXPECT_EQ(last->pFrameFirstChild, nullptr);
-    EXPECT_EQ(D3DXFrameFind(root, "missing"), nullptr);
-    EXPECT_EQ(D3DXFrameDestroy(root, &alloc), S_OK);
+    struct Walked {
+      bool lastFound;    // the deepest or last frame, by its name
+      bool missingFound;
+      HRESULT destroyed;
+    };
+    const Walked walked = testutil::RunOnSmallStack([&] {
+      const D3DXFRAME* last = D3DXFrameFind(root, lastName.c_str());
+      Walked w{last != nullptr && std::strcmp(last->Name, lastName.c_str()) == 0 &&
+                   last->pFrameSibling == nullptr && last->pFrameFirstChild == nullptr,
+               D3DXFrameFind(root, "missing") != nullptr, E_FAIL};
+      w.destroyed = D3DXFrameDestroy(root, &alloc);
+      return w;
+    });
+    EXPECT_TRUE(walked.lastFound);
+    EXPECT_FALSE(walked.missingFound);
+    EXPECT_EQ(walked.destroyed, S_OK);
     EXPECT_EQ(alloc.destroyed, kFrames + 1);
   }
 }

@@ -14,8 +14,10 @@
 #include "kit/raster.h"
 #include "kit/screen_area.h"
 #include "kit/stream_services.h"
+#include "kit/x_mesh_limits.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
+#include "support/small_stack.h"
 
 using namespace game;
 
@@ -505,31 +507,72 @@ TEST_F(ShieldRendererTest, APictureWhoseTrianglesCoverTooMuchScreenIsRefusedAndL
   }
 }
 
-TEST_F(ShieldRendererTest, FortyThousandSiblingFramesArePosedAndDrawnWithoutRecursion) {
-  // Built by hand (the file check refuses so many frames): the root's children are 40,000
-  // frames, far past what recursion along the list survives in the sanitizer build, and only
-  // the last one holds a mesh, which the picture shows.
+TEST_F(ShieldRendererTest, LongSiblingListsAndDeepChainsArePosedDrawnAndReleasedOnASmallStack) {
+  // Built by hand (the file check refuses so many frames): 40,000 frames as the root's children or
+  // as a chain each the only child of the one before, the loaded square hanging below the last.
+  // The picture is made and the tree released on a thread of 256 KiB, which a walk recursing once
+  // per frame (at least 16 bytes a frame, 640 KiB) runs off. Both shapes, for a recursion along
+  // either link may be a tail call the compiler turns into a jump. The 3D device's own thread
+  // only rasterises: the walks run on the caller's.
+  constexpr int kFrames = 40000;
   SkinnedMesh* mesh = shieldRenderer->mesh;
-  ASSERT_EQ(UseMesh(SquareX(true, false)), d3d::S_OK);
-  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
-  const int alone = LitPixels().count;
-  ASSERT_GT(alone, 400);
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "40,000 siblings" : "40,000 nested frames");
+    ASSERT_EQ(UseMesh(SquareX(true, false)), d3d::S_OK);
+    ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+    const int alone = LitPixels().count;
+    ASSERT_GT(alone, 400);
 
-  CAllocateHierarchy alloc(mesh);
-  d3d::D3DXFRAME* root = nullptr;
-  ASSERT_EQ(alloc.CreateFrame("Top", &root), d3d::S_OK);
-  d3d::D3DXFRAME** link = &root->pFrameFirstChild;
-  d3d::D3DXFRAME* last = nullptr;
-  for (int i = 0; i < 40000; ++i) {
-    ASSERT_EQ(alloc.CreateFrame(nullptr, &last), d3d::S_OK);
-    *link = last;
-    link = &last->pFrameSibling;
+    CAllocateHierarchy alloc(mesh);
+    d3d::D3DXFRAME* root = nullptr;
+    ASSERT_EQ(alloc.CreateFrame("Top", &root), d3d::S_OK);
+    d3d::D3DXFRAME** link = &root->pFrameFirstChild;
+    d3d::D3DXFRAME* last = nullptr;
+    for (int i = 0; i < kFrames; ++i) {
+      ASSERT_EQ(alloc.CreateFrame(nullptr, &last), d3d::S_OK);
+      *link = last;
+      link = wide ? &last->pFrameSibling : &last->pFrameFirstChild;
+    }
+    last->pFrameFirstChild = mesh->frameRoot;
+    mesh->frameRoot = static_cast<MeshFrame*>(root);
+    const int rendered =
+        testutil::RunOnSmallStack([] { return RenderShieldMeshImage(0, 0.0, 0.0, 0.0); });
+    ASSERT_EQ(rendered, 0);
+    EXPECT_EQ(LitPixels().count, alone);
+    // Every frame destroyed (the sanitizer build sees a leak else).
+    testutil::RunOnSmallStack([&] { ReleaseMeshHierarchy(mesh); });
+    EXPECT_EQ(mesh->frameRoot, nullptr);
   }
-  // The loaded tree hangs below the last sibling.
-  last->pFrameFirstChild = mesh->frameRoot;
-  mesh->frameRoot = static_cast<MeshFrame*>(root);
+}
+
+TEST_F(ShieldRendererTest, AFileOfTheMostFramesAllowedLoadsOnNoMoreStackThanOneOfTwo) {
+  // A file holds at most kXMeshMaxFrames frames, too few to run off any stack, but a bone set-up
+  // recursing along the root's children would still take stack in proportion to them: at least
+  // 16 bytes a frame, 16 KiB for these. The square's frames with as many empty siblings of its
+  // bone as a file may hold, loaded with no more stack than the square alone (the mesh library's
+  // read goes as deep as the file's nesting, two frames in both).
+  const std::string square = SquareX(true, false);
+  ASSERT_EQ(UseMesh(square), d3d::S_OK);  // every first-time set-up done before measuring
   ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
-  EXPECT_EQ(LitPixels().count, alone);
-  ReleaseMeshHierarchy(mesh);  // every frame destroyed (the sanitizer build sees a leak else)
-  EXPECT_EQ(mesh->frameRoot, nullptr);
+  const int lit = LitPixels().count;
+  ASSERT_GT(lit, 400);
+  std::string empties;
+  for (uint32_t i = 2; i < kit::kXMeshMaxFrames; ++i)
+    empties += " Frame Empty" + std::to_string(i) + " {\n }\n";
+  const std::string widest = Replaced(square, " Mesh Square {", empties + " Mesh Square {");
+  SkinnedMesh* mesh = shieldRenderer->mesh;
+  d3d::HRESULT loaded = d3d::E_FAIL;
+  auto stackToLoad = [&](const std::string& file) {
+    ReleaseMeshHierarchy(mesh);
+    return testutil::StackUsedBy([&] { loaded = LoadMeshHierarchy(mesh, Bytes(file)); });
+  };
+  const size_t twoFrames = stackToLoad(square);
+  ASSERT_EQ(loaded, d3d::S_OK);
+  const size_t mostFrames = stackToLoad(widest);
+  ASSERT_EQ(loaded, d3d::S_OK);
+  EXPECT_LE(mostFrames, twoFrames + 2048)
+      << "stack bytes for " << kit::kXMeshMaxFrames << " frames, against two";
+  // Every bone found: the square is drawn on its bone as before.
+  ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+  EXPECT_EQ(LitPixels().count, lit);
 }
