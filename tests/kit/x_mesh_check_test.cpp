@@ -1412,7 +1412,7 @@ TEST(XMeshCanonical, TextureFileNamesTheLibraryCannotHoldAreRefused) {
       std::string why;
       const std::string canonical = Canonical(d.File(form), &why);
       if (!c.kept) {
-        EXPECT_EQ(canonical, "");
+        EXPECT_TRUE(canonical.empty()) << canonical.size() << " bytes";
         EXPECT_EQ(why, std::string(c.type) + ": a file name of " + std::to_string(c.size) +
                            " bytes, past the 1023 the mesh library holds");
         continue;
@@ -1484,7 +1484,7 @@ TEST(XMeshCanonical, ACanonicalFileThatWouldPassTheFileLimitIsRefusedBeforeItGro
         const size_t used = rewrite(meshes, canonical, why);
         EXPECT_EQ(why, "the file rewritten for the mesh library takes more than the " +
                            std::to_string(kit::kXMeshMaxBytes) + " bytes allowed");
-        EXPECT_EQ(canonical, "");
+        EXPECT_TRUE(canonical.empty()) << canonical.size() << " bytes";
         EXPECT_LE(used, usedToFit + perMesh);
       }
     }
