@@ -30,12 +30,14 @@
 // Only the objects the library uses are written, in its shapes; templates, headers, GUIDs and
 // every object it passes over are left out. Names are written byte for byte; an object without
 // one gets no name token (the library then finds the brace where the name would be), and names
-// the library would misread ("{", which it takes for the brace) or cannot hold (past 1023 bytes)
-// are refused. The file is written as it is read and handed out only when all of it was read,
-// but for what is written so that the library builds what the file says: a material list's
-// references are written as the materials they name (and a top-level material one names only
-// there), the meshes outside frames at the end, and empty frames where the library would
-// otherwise merge or adopt frames.
+// the library would misread ("{", which it takes for the brace) or cannot hold (past 1023 bytes,
+// texture file names too) are refused. The file is written as it is read and handed out only when
+// all of it was read, but for what is written so that the library builds what the file says: a
+// material list's references are written as the materials they name (and a top-level material one
+// names only there), the meshes outside frames at the end, and empty frames where the library
+// would otherwise merge or adopt frames. A file whose canonical form would take more than the
+// kXMeshMaxBytes a file may is refused when the next piece would pass them, before it is written:
+// materials written in every list that names them make the canonical file larger than the file.
 
 namespace kit {
 namespace {
@@ -338,17 +340,23 @@ bool TextWhole(std::string_view word, uint32_t& v) {
 
 // ---- The canonical file ----
 
+// Thrown by the Writer instead of writing a piece that would take the canonical file past
+// kXMeshMaxBytes.
+struct TooLarge {};
+
 class Writer {
  public:
   explicit Writer(std::string& out) : out_(out) { out_ = "xof 0303bin 0032"; }
 
   void Name(std::string_view s) {
+    Room(6 + s.size());
     EndRun();
     Word(1);
     Dword(static_cast<uint32_t>(s.size()));
     out_ += s;
   }
   void String(std::string_view s) {
+    Room(8 + s.size());
     EndRun();
     Word(2);
     Dword(static_cast<uint32_t>(s.size()));
@@ -356,10 +364,12 @@ class Writer {
     Word(0x14);
   }
   void Open() {
+    Room(2);
     EndRun();
     Word(0x0a);
   }
   void Close() {
+    Room(2);
     EndRun();
     Word(0x0b);
   }
@@ -389,11 +399,18 @@ class Writer {
   }
   // Objects taken out before (by Cut), written again.
   void Objects(std::string_view bytes) {
+    Room(bytes.size());
     EndRun();
     out_ += bytes;
   }
+  // Bytes taken out (by Cut) to be written at the end: they count towards the file's size.
+  void SetAside(size_t bytes) { aside_ = bytes; }
 
  private:
+  // Throws TooLarge when `bytes` more would take the file past kXMeshMaxBytes.
+  void Room(size_t bytes) const {
+    if (bytes > kXMeshMaxBytes - std::min(kXMeshMaxBytes, out_.size() + aside_)) throw TooLarge{};
+  }
   void Word(uint16_t v) {
     out_ += static_cast<char>(v & 0xFF);
     out_ += static_cast<char>(v >> 8);
@@ -403,6 +420,7 @@ class Writer {
     Word(static_cast<uint16_t>(v >> 16));
   }
   size_t Number(uint16_t list, uint32_t v) {
+    Room(run_ != list ? 10 : 4);  // a new list's token and count, and the number
     if (run_ != list) {
       EndRun();
       Word(list);
@@ -423,6 +441,7 @@ class Writer {
   }
 
   std::string& out_;
+  size_t aside_ = 0;
   uint16_t run_ = 0;  // 6 or 7 while a list is open
   size_t runCountAt_ = 0;
   uint32_t runCount_ = 0;
@@ -486,6 +505,7 @@ class Reader {
     if (error_.empty() && !looseMeshes_.empty()) {
       // The library puts the meshes outside frames in the root frame, in place of its own when
       // the file has one top-level frame: then they get a top-level frame of their own.
+      w_.SetAside(0);
       if (topFrames_ == 1) {
         w_.Head("Frame", "");
         w_.Objects(looseMeshes_);
@@ -715,6 +735,7 @@ class Reader {
       const size_t mark = w_.Mark();
       if (!Mesh(h, 1)) return Took::Failed;
       looseMeshes_ += w_.Cut(mark);
+      w_.SetAside(looseMeshes_.size());
       return Took::Yes;
     }
     if (h.type == "Material") {
@@ -984,7 +1005,14 @@ class Reader {
   }
 
   bool FileName(const Head& h, int depth, std::string_view type) {
-    return Begin(type, h) && String(type, "file name") && Close(type, depth);
+    std::string_view name;
+    if (!Begin(type, h) || !String(type, "file name", &name)) return false;
+    // The library keeps a file name in the same 1024 bytes as a bone's (a longer one cut short),
+    // and the loaders open the file it names.
+    if (name.size() > kMaxName)
+      return Fail(S(type) + ": a file name of " + Str(name.size()) + " bytes, past the " +
+                  Str(kMaxName) + " the mesh library holds");
+    return Close(type, depth);
   }
 
   bool SkinWeights(const Head& h, int depth, MeshFacts& m) {
@@ -1114,7 +1142,13 @@ std::string CanonicalXMesh(const void* data, size_t size, std::string& out) {
   } else {
     return "unknown X file format";
   }
-  std::string why = Reader(Lexer(body, text, doubles), out).Run();
+  std::string why;
+  try {
+    why = Reader(Lexer(body, text, doubles), out).Run();
+  } catch (const TooLarge&) {
+    why = "the file rewritten for the mesh library takes more than the " + Str(kXMeshMaxBytes) +
+          " bytes allowed";
+  }
   if (!why.empty()) std::string().swap(out);
   return why;
 }

@@ -18,7 +18,8 @@
 
 namespace kit {
 
-// Bytes of the file, and of what a compressed file inflates to.
+// Bytes of the file, of what a compressed file inflates to, and of the canonical file it is
+// rewritten as for the mesh library.
 inline constexpr size_t kXMeshMaxBytes = size_t{8} << 20;
 // Frames in the file.
 inline constexpr uint32_t kXMeshMaxFrames = 1024;

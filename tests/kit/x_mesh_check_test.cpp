@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/alloc_budget.h"
 #include "kit/stream_services.h"
 #include "kit/x_mesh_import.h"
 #include "kit/x_mesh_limits.h"
@@ -1378,6 +1379,115 @@ TEST(XMeshCanonical, NamesTheLibraryCannotHoldAreRefused) {
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     ASSERT_EQ(scene->mMeshes[0]->mNumBones, 2u);
     EXPECT_EQ(Name(scene->mMeshes[0]->mBones[0]->mName), fits);
+  }
+}
+
+// A texture file name is kept in the library's 1024-byte string as a bone name is (a longer one is
+// cut short, and the loaders would open another file): names that do not fit are refused, those
+// that fit reach the material byte for byte.
+TEST(XMeshCanonical, TextureFileNamesTheLibraryCannotHoldAreRefused) {
+  struct Case {
+    const char* type;
+    aiTextureType texture;
+    size_t size;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"TextureFilename", aiTextureType_DIFFUSE, 1023, true},
+      {"TextureFilename", aiTextureType_DIFFUSE, 1024, false},
+      {"TextureFilename", aiTextureType_DIFFUSE, 65000, false},
+      {"NormalmapFilename", aiTextureType_NORMALS, 1023, true},
+      {"NormalmapFilename", aiTextureType_NORMALS, 1024, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.size - 4, 't') + ".png";
+    XDoc d;
+    StripMesh(d, "T", 0, {0}, 1, [&](XDoc& l) {
+      l.Open("Material").Floats({1, 1, 1, 1, 5, 0, 0, 0, 0, 0, 0});
+      l.Open(c.type).String(name).Close().Close();
+    });
+    for (Form form : kForms) {
+      SCOPED_TRACE(std::string(c.type) + " of " + std::to_string(c.size) + " bytes, " +
+                   FormName(form));
+      std::string why;
+      const std::string canonical = Canonical(d.File(form), &why);
+      if (!c.kept) {
+        EXPECT_TRUE(canonical.empty()) << canonical.size() << " bytes";
+        EXPECT_EQ(why, std::string(c.type) + ": a file name of " + std::to_string(c.size) +
+                           " bytes, past the 1023 the mesh library holds");
+        continue;
+      }
+      ASSERT_EQ(why, "");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, canonical);
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      aiString path;
+      ASSERT_EQ(scene->mMaterials[0]->GetTexture(c.texture, 0, &path), AI_SUCCESS);
+      EXPECT_EQ(Name(path), name);
+    }
+  }
+}
+
+// One top-level material of `names` texture names of 1,023 bytes (some 1 MB), which each of
+// `meshes` triangles refers to, the triangles in a frame or outside any. Every count is within the
+// limits, but the canonical file holds the material once for each mesh.
+XDoc SharedMaterial(uint32_t names, uint32_t meshes, bool inFrame) {
+  XDoc d;
+  d.Open("Material", "Shared").Floats({1, 1, 1, 1, 5, 0, 0, 0, 0, 0, 0});
+  for (uint32_t k = 0; k < names; ++k)
+    d.Open("TextureFilename").String(std::string(1023, static_cast<char>('a' + k % 26))).Close();
+  d.Close();
+  if (inFrame) d.Open("Frame", "F");
+  for (uint32_t m = 0; m < meshes; ++m)
+    StripMesh(d, "", m, {0}, 1, [](XDoc& l) { l.Ref("Shared"); });
+  if (inFrame) d.Close();
+  return d;
+}
+
+// The canonical file is held to the limit of a file: a file whose canonical form would pass it is
+// refused, and the rewrite stops there. Refusing it asks for no more memory than the rewrite of
+// the largest such file that fits, and one more mesh with its copy of the material (the old
+// rewrite of 128 meshes asked for some 300 MB before the load's budget stopped it).
+TEST(XMeshCanonical, ACanonicalFileThatWouldPassTheFileLimitIsRefusedBeforeItGrowsPastIt) {
+  constexpr uint32_t kNames = 1000;
+  for (bool inFrame : {true, false}) {
+    for (Form form : {Form::Text, Form::Binary}) {
+      SCOPED_TRACE(std::string(inFrame ? "in a frame, " : "outside frames, ") + FormName(form));
+      // The canonical file grows by `perMesh` bytes a mesh: `fit` meshes are the most it holds.
+      const size_t one = Canonical(SharedMaterial(kNames, 1, inFrame).File(form)).size();
+      const size_t perMesh = Canonical(SharedMaterial(kNames, 2, inFrame).File(form)).size() - one;
+      ASSERT_GT(perMesh, kNames * size_t{1023});
+      const auto fit = static_cast<uint32_t>((kit::kXMeshMaxBytes - (one - perMesh)) / perMesh);
+      ASSERT_GT(fit, 2u);
+      ASSERT_LT(fit, kit::kXMeshMaxMeshes);
+      // What the rewrite asks for, the canonical file, and why it is refused.
+      auto rewrite = [&](uint32_t meshes, std::string& canonical, std::string& why) {
+        const std::string file = SharedMaterial(kNames, meshes, inFrame).File(form);
+        EXPECT_LE(file.size(), kit::kXMeshMaxBytes);
+        std::string out;  // no room left from an earlier rewrite
+        size_t used = 0;
+        {
+          kit::AllocBudget budget(SIZE_MAX);
+          why = kit::CanonicalXMesh(file.data(), file.size(), out);
+          used = budget.Used();
+        }
+        canonical = std::move(out);
+        return used;
+      };
+      std::string canonical, why;
+      const size_t usedToFit = rewrite(fit, canonical, why);
+      ASSERT_EQ(why, "");
+      EXPECT_GT(canonical.size(), kit::kXMeshMaxBytes - perMesh);
+      EXPECT_LE(canonical.size(), kit::kXMeshMaxBytes);
+      for (uint32_t meshes : {fit + 1, kit::kXMeshMaxMeshes}) {
+        SCOPED_TRACE(std::to_string(meshes) + " meshes");
+        const size_t used = rewrite(meshes, canonical, why);
+        EXPECT_EQ(why, "the file rewritten for the mesh library takes more than the " +
+                           std::to_string(kit::kXMeshMaxBytes) + " bytes allowed");
+        EXPECT_TRUE(canonical.empty()) << canonical.size() << " bytes";
+        EXPECT_LE(used, usedToFit + perMesh);
+      }
+    }
   }
 }
 

@@ -214,6 +214,16 @@ TEST_F(XMeshImport, RefusedAndDamagedFilesGiveNoSceneAndSayWhy) {
   // What gets past the check must not get past the budget either.
   std::string nested = "xof 0303txt 0032\n";
   for (int i = 0; i < 300000; ++i) nested += "Frame {";
+  // A material of 1,000 texture names of 1,023 bytes (1 MB) that 16 meshes refer to: rewritten,
+  // each mesh's list holds it.
+  std::string shared =
+      "xof 0303txt 0032\nMaterial Shared {\n 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n";
+  for (int k = 0; k < 1000; ++k)
+    shared += " TextureFilename { \"" + std::string(1023, 't') + "\"; }\n";
+  shared += "}\n";
+  for (int m = 0; m < 16; ++m)
+    shared += "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; "
+              "MeshMaterialList { 1; 1; 0; {Shared} } }\n";
   struct Case {
     const char* what;
     std::string file;
@@ -229,6 +239,8 @@ TEST_F(XMeshImport, RefusedAndDamagedFilesGiveNoSceneAndSayWhy) {
        "}\n}\n",
        ""},
       {"300,000 nested frames", nested, "nested deeper than"},
+      {"a material rewritten in 16 lists", shared,
+       "the file rewritten for the mesh library takes more than the 8388608 bytes allowed"},
       {"not an X file", "hello", "not an X file"},
   };
   for (const Case& c : cases) {
