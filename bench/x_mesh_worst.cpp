@@ -10,7 +10,7 @@
 // Beside it, models whose cost is their textures, in both loaders: the worst the texture bound
 // accepts (kXMeshMaxTextureTexels taken to the last texel by 64 files, and 64 more files past
 // it), and two a hostile modder made: one 4096 x 4096 picture named through 16 spellings of its
-// name, and 64 different 4096 x 4096 pictures. Each loads once (run one with
+// name that differ in more than letter case, and 64 different 4096 x 4096 pictures. Each loads once (run one with
 // --benchmark_filter under /usr/bin/time -v for its peak memory).
 #include <benchmark/benchmark.h>
 
@@ -319,19 +319,9 @@ std::vector<std::string> EachOnce(const std::string& prefix, int files, const st
   return names;
 }
 
-// Sixteen spellings of one file, "￢<prefix>0" (U+FFE2 first): its three CP932 codes and UTF-8,
-// each with four letter cases of the rest.
+// Sixteen spellings of one file, "￢￢￢<prefix>0", that differ in more than letter case.
 std::vector<std::string> Spellings(const std::string& prefix, int, const std::string& ext) {
-  auto upper = [](std::string text) {
-    for (char& ch : text) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-    return text;
-  };
-  std::vector<std::string> names;
-  for (const char* no : {"\x81\xCA", "\xEE\xF9", "\xFA\x54", "\xEF\xBF\xA2"})
-    for (int letters = 0; letters < 4; ++letters)
-      names.push_back(no + ((letters & 1) ? upper(prefix) : prefix) + "0" +
-                      ((letters & 2) ? upper(ext) : ext));
-  return names;
+  return testutil::NotThriceSpellings(prefix + "0" + ext);
 }
 
 const TextureCase kTextureCases[] = {
@@ -350,7 +340,7 @@ std::string PrepareTextures(const TextureCase& c, int index) {
   for (int i = 0; i < c.files; ++i) {
     const int side = c.side(i);
     // On disk as the UTF-8 name the spellings stand for.
-    const std::string file = (spelled ? "\xEF\xBF\xA2" : "") + prefix + std::to_string(i);
+    const std::string file = (spelled ? testutil::kNotThrice : "") + prefix + std::to_string(i);
     if (!std::filesystem::exists(file + ".png")) {
       WriteFile(file + ".png", testutil::SolidPng(side, side, 40, 120, 200));
       WriteFile("RES/TD/" + file + ".bmp", testutil::SolidBmp(side, side, 40, 120, 200));

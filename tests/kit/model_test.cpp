@@ -508,27 +508,22 @@ uint32_t SquareColour(size_t i) {
 }  // namespace
 
 TEST_F(ModelTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesStayTwo) {
-  // On disk (UTF-8): "￢t.bmp" red; "ヂ.bmp" green and "ア.bmp" blue, whose CP932 codes 0x8361 and
-  // 0x8341 differ only in the letter case of their second byte.
-  const std::pair<const char*, uint32_t> files[] = {
-      {"\xEF\xBF\xA2" "t.bmp", 0xff0000u}, {"ヂ.bmp", 0x00ff00u}, {"ア.bmp", 0x0000ffu}};
-  for (auto [name, colour] : files) {
+  // On disk (UTF-8): "￢￢￢t.bmp" red; "ヂ.bmp" green and "ア.bmp" blue, whose CP932 codes 0x8361
+  // and 0x8341 differ only in the letter case of their second byte.
+  const std::pair<std::string, uint32_t> files[] = {
+      {testutil::kNotThrice + "t.bmp", 0xff0000u}, {"ヂ.bmp", 0x00ff00u}, {"ア.bmp", 0x0000ffu}};
+  for (const auto& [name, colour] : files) {
     std::vector<uint8_t> bmp;
     kit::EncodeBmp24(&colour, 1, 1, 1, bmp);
     imagetest::WriteBytes(dir_ / name, bmp);
   }
-  // Sixteen byte-different spellings of "￢t.bmp": its three CP932 codes and UTF-8, each with four
-  // letter cases.
-  std::vector<std::string> spellings;
-  for (const char* no : {"\x81\xCA", "\xEE\xF9", "\xFA\x54", "\xEF\xBF\xA2"})
-    for (const char* rest : {"t.bmp", "T.bmp", "t.BMP", "T.Bmp"}) spellings.push_back(std::string(no) + rest);
   const uint32_t red = Rgb(255, 0, 0), green = Rgb(0, 255, 0), blue = Rgb(0, 0, 255);
   struct Case {
     std::vector<std::string> names;
     std::vector<uint32_t> colours;
     int textures;
   } cases[] = {
-      {spellings, std::vector<uint32_t>(16, red), 1},
+      {testutil::NotThriceSpellings("t.bmp"), std::vector<uint32_t>(16, red), 1},
       {{"\x83\x61.bmp", "\x83\x41.bmp", "ヂ.BMP", "ア.bmp", "\x83\x41.Bmp"},
        {green, blue, green, blue, blue},
        2},

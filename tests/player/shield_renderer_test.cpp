@@ -482,24 +482,18 @@ TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersTh
 }
 
 TEST_F(ShieldRendererTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesStayTwo) {
-  // In RES/TD (UTF-8): "￢t.bmp"; "ヂ.bmp" and "ア.bmp", whose CP932 codes 0x8361 and 0x8341
+  // In RES/TD (UTF-8): "￢￢￢t.bmp"; "ヂ.bmp" and "ア.bmp", whose CP932 codes 0x8361 and 0x8341
   // differ only in the letter case of their second byte.
   std::filesystem::create_directories("RES/TD");
-  std::ofstream("RES/TD/\xEF\xBF\xA2t.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);
+  std::ofstream("RES/TD/" + testutil::kNotThrice + "t.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);
   std::ofstream("RES/TD/ヂ.bmp", std::ios::binary) << OnePixelBmp(0, 255, 0);
   std::ofstream("RES/TD/ア.bmp", std::ios::binary) << OnePixelBmp(255, 0, 0);
-  // Sixteen byte-different spellings of "￢t.bmp": its three CP932 codes and UTF-8, each with four
-  // letter cases.
-  std::vector<std::string> spellings;
-  for (const char* no : {"\x81\xCA", "\xEE\xF9", "\xFA\x54", "\xEF\xBF\xA2"})
-    for (const char* rest : {"t.bmp", "T.bmp", "t.BMP", "T.Bmp"})
-      spellings.push_back(std::string(no) + rest);
   struct Case {
     std::vector<std::string> names;
     std::vector<int> file;  // which of the case's files each name opens
     size_t textures;
   } cases[] = {
-      {spellings, std::vector<int>(16, 0), 1},
+      {testutil::NotThriceSpellings("t.bmp"), std::vector<int>(16, 0), 1},
       {{"\x83\x61.bmp", "\x83\x41.bmp", "ヂ.BMP", "ア.bmp", "\x83\x41.Bmp"}, {0, 1, 0, 1, 1}, 2},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
-// Texture files of one colour for the mesh loaders' tests, as small as their formats allow
-// whatever the picture's size: an 8-bit RLE BMP (runs of 255 pixels) and a 1-bit palette PNG
-// (rows deflated). A 4096 x 4096 picture takes some 150 KB as a BMP and 2 KB as a PNG.
+// Texture files for the mesh loaders' tests. Pictures of one colour, as small as their formats
+// allow whatever the picture's size: an 8-bit RLE BMP (runs of 255 pixels) and a 1-bit palette
+// PNG (rows deflated); a 4096 x 4096 picture takes some 150 KB as a BMP and 2 KB as a PNG. And
+// many spellings of one file name.
 #pragma once
 
 #include <zlib.h>
@@ -70,6 +71,24 @@ inline std::string SolidPng(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_
   chunk("IDAT", std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize)));
   chunk("IEND", "");
   return png;
+}
+
+// "￢￢￢" (U+FFE2 three times) in UTF-8, as it is named on disk.
+inline const std::string kNotThrice = "\xEF\xBF\xA2\xEF\xBF\xA2\xEF\xBF\xA2";
+
+// Sixteen spellings of the file name kNotThrice + rest that differ in more than letter case, all
+// of which the plain file layer turns into that one UTF-8 name: fifteen of the 27 ways of writing
+// the three characters in CP932 (U+FFE2 has three codes, 0x81CA, 0xEEF9 and 0xFA54), and UTF-8;
+// every other one with `rest` in upper case.
+inline std::vector<std::string> NotThriceSpellings(const std::string& rest) {
+  std::string upper = rest;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  const char* codes[] = {"\x81\xCA", "\xEE\xF9", "\xFA\x54"};
+  std::vector<std::string> names;
+  for (int k = 0; k < 15; ++k)
+    names.push_back(std::string(codes[k % 3]) + codes[k / 3 % 3] + codes[k / 9] + (k & 1 ? upper : rest));
+  names.push_back(kNotThrice + upper);
+  return names;
 }
 
 }  // namespace testutil
