@@ -10,8 +10,8 @@
 // Beside it, models whose cost is their textures, in both loaders: the worst the texture bound
 // accepts (kXMeshMaxTextureTexels taken to the last texel by 64 files, and 64 more files past
 // it), and two a hostile modder made: one 4096 x 4096 picture named through 16 spellings of its
-// name that differ in more than letter case, and 64 different 4096 x 4096 pictures. Each loads once (run one with
-// --benchmark_filter under /usr/bin/time -v for its peak memory).
+// name that differ in more than letter case, and 64 different 4096 x 4096 pictures. Each loads
+// and draws once (run one with --benchmark_filter under /usr/bin/time -v for its peak memory).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -377,8 +377,8 @@ void BM_TexturedShieldLoad(benchmark::State& state) {
   const TextureCase& c = kTextureCases[state.range(0)];
   state.SetLabel(c.name);
   PrepareTextures(c, static_cast<int>(state.range(0)));
-  const std::string text =
-      TexturedFile(c.names("t" + std::to_string(state.range(0)) + "_", c.files, ".bmp"), 20.24 * 0.9);
+  const std::string text = TexturedFile(
+      c.names("t" + std::to_string(state.range(0)) + "_", c.files, ".bmp"), 20.24 * 0.9);
   const std::vector<uint8_t> file(text.begin(), text.end());
   game::InitShieldModels(0);
   game::SkinnedMesh* mesh = game::shieldRenderer->mesh;

@@ -50,7 +50,8 @@ int ReadTextLine(char* buffer, int bufferSize, int handle);
 void RegisterArchiveLayer(int (*init)(), int (*installStreamTable)(const StreamFunctionTable*),
                           int (*terminate)());
 // The archive layer's FileIdentity for names read through its set `set`.
-void RegisterFileIdentity(const StreamFunctionTable& set, std::string (*identify)(const char* path));
+void RegisterFileIdentity(const StreamFunctionTable& set,
+                          std::string (*identify)(const char* path));
 // Called by InitKit: starts the registered layer and installs its default set (the plain set
 // when no layer is registered). 0, or the layer's failure.
 int StartFileLayer();

@@ -47,8 +47,7 @@ inline constexpr uint32_t kXMeshMaxFaceCorners = 24576;
 // each of which may be small and legitimate: deflate packs 4096 x 4096 texels into some 73 KB),
 // so the loaders count them from each texture file's header before decoding it, and a model
 // whose textures would pass the bound loads with the rest of its materials untextured
-// (kit/texture_texels.h). The data set's textures are 128 x 128 and 64 x 64, the mesh library's
-// samples at most a few 512 x 512 pictures.
+// (kit/texture_texels.h). The data set's textures are 128 x 128 and 64 x 64.
 inline constexpr uint64_t kXMeshMaxTextureTexels = uint64_t{4096} * 4096;
 
 }  // namespace kit

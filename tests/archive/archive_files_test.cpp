@@ -195,16 +195,16 @@ TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
     std::vector<std::pair<std::string, int>> seen;  // identity and file of each name
     for (const Case& c : cases) {
       // Without the archive, its members are no files.
-      const int file = !archive && c.name.rfind("UDT", 0) != 0 && c.name.rfind("udt", 0) != 0
-                           ? -1
-                           : c.file;
+      const int file =
+          !archive && c.name.rfind("UDT", 0) != 0 && c.name.rfind("udt", 0) != 0 ? -1 : c.file;
       const std::string identity = kit::FileIdentity(c.name.c_str());
       std::vector<uint8_t> bytes;
       EXPECT_EQ(identity.empty(), file < 0) << c.name << ": " << identity;
       EXPECT_EQ(kit::LoadFileBytes(c.name.c_str(), bytes), file >= 0) << c.name;
       for (const auto& [other, otherFile] : seen)
         if (file >= 0 && otherFile >= 0)
-          EXPECT_EQ(identity == other, file == otherFile) << c.name << " against file " << otherFile;
+          EXPECT_EQ(identity == other, file == otherFile)
+              << c.name << " against file " << otherFile;
       seen.emplace_back(identity, file);
     }
     kit::TakeKitLog();

@@ -501,8 +501,8 @@ namespace {
 
 // The colour of square i of TexturedSquares drawn at scale 5 (a square 10 pixels wide every 15).
 uint32_t SquareColour(size_t i) {
-  return Pixel(static_cast<int>(std::lround(400 + 3.0 * 5 * static_cast<double>(i) * 519.6 / 515.0)),
-               300);
+  return Pixel(
+      static_cast<int>(std::lround(400 + 3.0 * 5 * static_cast<double>(i) * 519.6 / 515.0)), 300);
 }
 
 }  // namespace
@@ -565,7 +565,9 @@ TEST_F(ModelTest, AModelsTexturesTakeAtMostTheTexelBoundAndTheMaterialsPastItDra
   } cases[] = {
       // Past the bound at the second file: it and every later new file are not decoded; the
       // first is still shared.
-      {{"quarter.png", "whole.bmp", "dot.bmp", "QUARTER.png"}, {green, white, white, green}, 1,
+      {{"quarter.png", "whole.bmp", "dot.bmp", "QUARTER.png"},
+       {green, white, white, green},
+       1,
        2048 * 2048},
       // Up to the bound exactly; one pixel more is past it.
       {{"quarter.png", "rest.bmp", "dot.bmp"}, {green, blue, white}, 2, 4096 * 4096},

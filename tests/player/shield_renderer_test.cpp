@@ -485,7 +485,8 @@ TEST_F(ShieldRendererTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesSt
   // In RES/TD (UTF-8): "￢￢￢t.bmp"; "ヂ.bmp" and "ア.bmp", whose CP932 codes 0x8361 and 0x8341
   // differ only in the letter case of their second byte.
   std::filesystem::create_directories("RES/TD");
-  std::ofstream("RES/TD/" + testutil::kNotThrice + "t.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);
+  std::ofstream("RES/TD/" + testutil::kNotThrice + "t.bmp", std::ios::binary)
+      << OnePixelBmp(0, 0, 255);
   std::ofstream("RES/TD/ヂ.bmp", std::ios::binary) << OnePixelBmp(0, 255, 0);
   std::ofstream("RES/TD/ア.bmp", std::ios::binary) << OnePixelBmp(255, 0, 0);
   struct Case {
@@ -516,11 +517,13 @@ TEST_F(ShieldRendererTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesSt
   }
 }
 
-TEST_F(ShieldRendererTest, AMeshsTexturesTakeAtMostTheTexelBoundAndTheContainersPastItDrawUntextured) {
+TEST_F(ShieldRendererTest,
+       AMeshsTexturesTakeAtMostTheTexelBoundAndTheContainersPastItDrawUntextured) {
   // A quarter of the bound, three quarters of it, the whole of it, one pixel.
   ASSERT_EQ(kit::kXMeshMaxTextureTexels, 4096u * 4096u);
   std::filesystem::create_directories("RES/TD");
-  std::ofstream("RES/TD/quarter.bmp", std::ios::binary) << testutil::SolidBmp(2048, 2048, 0, 255, 0);
+  std::ofstream("RES/TD/quarter.bmp", std::ios::binary)
+      << testutil::SolidBmp(2048, 2048, 0, 255, 0);
   std::ofstream("RES/TD/rest.bmp", std::ios::binary) << testutil::SolidBmp(4096, 3072, 0, 0, 255);
   std::ofstream("RES/TD/whole.bmp", std::ios::binary) << testutil::SolidBmp(4096, 4096, 0, 0, 255);
   std::ofstream("RES/TD/dot.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);

@@ -55,8 +55,8 @@ inline std::string SolidPng(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_
     put32(png, static_cast<uint32_t>(body.size()));
     const std::string typed = std::string(type, 4) + body;
     png += typed;
-    put32(png, static_cast<uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    put32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                           static_cast<uInt>(typed.size()))));
   };
   std::string ihdr;
   put32(ihdr, w);
@@ -68,7 +68,8 @@ inline std::string SolidPng(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_
   uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
   std::vector<uint8_t> packed(packedSize);
   compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9);
-  chunk("IDAT", std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize)));
+  chunk("IDAT",
+        std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize)));
   chunk("IEND", "");
   return png;
 }
@@ -86,7 +87,8 @@ inline std::vector<std::string> NotThriceSpellings(const std::string& rest) {
   const char* codes[] = {"\x81\xCA", "\xEE\xF9", "\xFA\x54"};
   std::vector<std::string> names;
   for (int k = 0; k < 15; ++k)
-    names.push_back(std::string(codes[k % 3]) + codes[k / 3 % 3] + codes[k / 9] + (k & 1 ? upper : rest));
+    names.push_back(std::string(codes[k % 3]) + codes[k / 3 % 3] + codes[k / 9] +
+                    (k & 1 ? upper : rest));
   names.push_back(kNotThrice + upper);
   return names;
 }
