@@ -6,6 +6,12 @@
 // bones, so that faces take many distinct sets of four bones; as many materials a mesh as the
 // load's memory budget then lets through, the faces cycling through them; and triangles as large
 // as the overdraw limit lets them be.
+//
+// Beside it, models whose cost is their textures, in both loaders: the worst the texture bound
+// accepts (kXMeshMaxTextureTexels taken to the last texel by 64 files, and 64 more files past
+// it), and two a hostile modder made: one 4096 x 4096 picture named through 16 spellings of its
+// name that differ in more than letter case, and 64 different 4096 x 4096 pictures. Each loads
+// and draws once (run one with --benchmark_filter under /usr/bin/time -v for its peak memory).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +31,7 @@
 #include "kit/system.h"
 #include "kit/x_mesh_limits.h"
 #include "player/shield_renderer.h"
+#include "support/texture_files.h"
 
 namespace {
 
@@ -127,8 +134,8 @@ std::string WorstFile(double halfX, double halfY, uint32_t materials, uint32_t r
 
 uint32_t materials = 0;
 
-// The kit headless in a folder of its own, and the model file written there.
-const std::filesystem::path& Start() {
+// The kit headless in a folder of its own.
+const std::filesystem::path& StartKit() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "zuvo_worst_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
@@ -138,6 +145,15 @@ const std::filesystem::path& Start() {
     kit::headless::ResetHeadless();
     if (kit::InitKit() != 0) std::abort();
     kit::SetDrawTarget(-2);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+// The kit started, and the worst model file written in its folder.
+const std::filesystem::path& Start() {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path started = StartKit();
     // The kit's view spans +-396.4 x +-297.3 units at z = 0 (scale 1, at the origin). With every
     // other limit reached, the most materials a mesh may have take the library past the load's
     // memory budget: the worst file accepted has as many as the budget lets through (halving).
@@ -157,7 +173,7 @@ const std::filesystem::path& Start() {
       }
     }
     if (materials == 0) std::abort();  // not even one material: the limits need a look
-    return std::filesystem::path(pattern);
+    return started;
   }();
   return folder;
 }
@@ -258,5 +274,133 @@ BENCHMARK(BM_WorstShieldRender)
     ->UseRealTime()
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// ---- textures ------------------------------------------------------------------------------
+
+// Squares side by side, one mesh and material each, textured by the given files (the kit's view
+// spans +-396.4 units; unit 0's +-20.24).
+std::string TexturedFile(const std::vector<std::string>& textures, double half) {
+  std::string x = "xof 0303txt 0032\nFrame Root {\n";
+  const double step = 2 * half / static_cast<double>(textures.size());
+  for (size_t i = 0; i < textures.size(); ++i) {
+    const double left = -half + step * static_cast<double>(i), right = left + step * 0.8;
+    x += " Mesh M" + std::to_string(i) + " {\n  4; " + Num(left) + ";" + Num(-step) + ";0.0;, " +
+         Num(left) + ";" + Num(step) + ";0.0;, " + Num(right) + ";" + Num(step) + ";0.0;, " +
+         Num(right) + ";" + Num(-step) +
+         ";0.0;;\n  2; 3;0,1,2;, 3;0,2,3;;\n"
+         "  MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }\n"
+         "  MeshMaterialList { 1; 2; 0, 0; Material { 1.0;1.0;1.0;1.0;; 5.0; 0.0;0.0;0.0;; "
+         "0.0;0.0;0.0;; TextureFilename { \"" +
+         textures[i] + "\"; } } }\n }\n";
+  }
+  return x + "}\n";
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+// The textures of a case, written once as PNGs (for the kit's models) and as BMPs in RES/TD (for
+// unit 0, whose device decodes BMPs only): file i as "t<case>_<i>", its side side(i); the names
+// the materials give them, with an extension (".png" or ".bmp").
+struct TextureCase {
+  const char* name;
+  int files;
+  int (*side)(int file);
+  std::vector<std::string> (*names)(const std::string& prefix, int files, const std::string& ext);
+};
+
+std::vector<std::string> EachOnce(const std::string& prefix, int files, const std::string& ext) {
+  std::vector<std::string> names;
+  for (int i = 0; i < files; ++i) names.push_back(prefix + std::to_string(i) + ext);
+  return names;
+}
+
+// Sixteen spellings of one file, "￢￢￢<prefix>0", that differ in more than letter case.
+std::vector<std::string> Spellings(const std::string& prefix, int, const std::string& ext) {
+  return testutil::NotThriceSpellings(prefix + "0" + ext);
+}
+
+const TextureCase kTextureCases[] = {
+    // 64 files of 512 x 512 take the bound to the last texel; 64 more of 4096 x 4096 are past it.
+    {"AtTheBound", 128, [](int i) { return i < 64 ? 512 : 4096; }, EachOnce},
+    {"SixteenSpellings", 1, [](int) { return 4096; }, Spellings},
+    {"SixtyFourPictures", 64, [](int) { return 4096; }, EachOnce},
+};
+
+// Writes the case's files and models; the kit's model file name.
+std::string PrepareTextures(const TextureCase& c, int index) {
+  StartKit();
+  const std::string prefix = "t" + std::to_string(index) + "_";
+  std::filesystem::create_directories("RES/TD");
+  const bool spelled = c.names == Spellings;
+  for (int i = 0; i < c.files; ++i) {
+    const int side = c.side(i);
+    // On disk as the UTF-8 name the spellings stand for.
+    const std::string file = (spelled ? testutil::kNotThrice : "") + prefix + std::to_string(i);
+    if (!std::filesystem::exists(file + ".png")) {
+      WriteFile(file + ".png", testutil::SolidPng(side, side, 40, 120, 200));
+      WriteFile("RES/TD/" + file + ".bmp", testutil::SolidBmp(side, side, 40, 120, 200));
+    }
+  }
+  const std::string model = prefix + "model.x";
+  WriteFile(model, TexturedFile(c.names(prefix, c.files, ".png"), 396.4 * 0.9));
+  return model;
+}
+
+void BM_TexturedModelLoad(benchmark::State& state) {
+  const TextureCase& c = kTextureCases[state.range(0)];
+  state.SetLabel(c.name);
+  const std::string file = PrepareTextures(c, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const int model = kit::LoadModel(file.c_str());
+    kit::TakeKitLog();
+    if (model <= 0 || kit::DrawModel(model) != 0) {
+      state.SkipWithError("refused or not drawn");
+      break;
+    }
+    state.counters["textures"] = kit::ModelTextureCount(model);
+    kit::DeleteModel(model);
+  }
+}
+BENCHMARK(BM_TexturedModelLoad)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_TexturedShieldLoad(benchmark::State& state) {
+  const TextureCase& c = kTextureCases[state.range(0)];
+  state.SetLabel(c.name);
+  PrepareTextures(c, static_cast<int>(state.range(0)));
+  const std::string text = TexturedFile(
+      c.names("t" + std::to_string(state.range(0)) + "_", c.files, ".bmp"), 20.24 * 0.9);
+  const std::vector<uint8_t> file(text.begin(), text.end());
+  game::InitShieldModels(0);
+  game::SkinnedMesh* mesh = game::shieldRenderer->mesh;
+  for (auto _ : state) {
+    game::ReleaseMeshHierarchy(mesh);
+    if (d3d::FAILED(game::LoadMeshHierarchy(mesh, file)) ||
+        game::RenderShieldMeshImage(0, 0.0, 0.0, 0.0) != 0) {
+      state.SkipWithError(("refused: " + kit::TakeKitLog()).c_str());
+      break;
+    }
+    kit::TakeKitLog();
+    size_t textures = 0;
+    for (const auto& [key, texture] : mesh->textures) textures += texture != nullptr;
+    state.counters["textures"] = static_cast<double>(textures);
+  }
+  game::FreeShieldModels();
+}
+BENCHMARK(BM_TexturedShieldLoad)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -266,6 +266,7 @@ int TerminateArchiveLayer() {
 
 void RegisterArchiveLayerWithKit() {
   kit::RegisterArchiveLayer(InitArchiveLayer, InstallStreamTable, TerminateArchiveLayer);
+  kit::RegisterFileIdentity(kArchiveSet, ArchiveFileIdentity);
 }
 
 int MakeFullUpperPath(char* out, const char* path) {
@@ -412,6 +413,26 @@ int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
   ++openFileCount;
   firstFreeFile = index + 1;
   return static_cast<int32_t>(static_cast<uint32_t>(index) | kArchiveFileHandleTag);
+}
+
+std::string ArchiveFileIdentity(const char* path) {
+  if (path == nullptr) return {};
+  std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (!archiveLayerReady) InitArchiveLayer();
+  int slot = -1;
+  std::string archivePath, inArchive;
+  // As ArchiveFileOpen finds it: the archive on the path, else the loose file.
+  if (ResolveArchivePath(path, &slot, &archivePath, &inArchive) != 0)
+    return kit::PlainFileIdentity(path);
+  ArchiveFileEntry e;
+  const bool found =
+      FindArchiveFileEntry(inArchive.c_str(), &openArchives[static_cast<size_t>(slot)]->reader, &e);
+  LowerReferenceUnlocked(slot);
+  if (!found) return {};
+  // The archive as the layer tells archives apart, and the entry (its name and its bytes).
+  return "member " + archivePath + ":" + std::to_string(e.nameOffset) + ":" +
+         std::to_string(e.dataAddress) + ":" + std::to_string(e.size) + ":" +
+         std::to_string(e.storedSize);
 }
 
 int ArchiveFileClose(int32_t handle) {

@@ -27,7 +27,8 @@ int TerminateArchiveLayer();  // -1 when not started
 void ReleaseUnusedArchives();
 
 // Hands InitArchiveLayer, InstallStreamTable and TerminateArchiveLayer to the kit, which runs them
-// at its start and end. Called by the program before the kit starts.
+// at its start and end, and ArchiveFileIdentity for kit::FileIdentity. Called by the program
+// before the kit starts.
 void RegisterArchiveLayerWithKit();
 
 // The archive-aware set.
@@ -48,6 +49,11 @@ void LowerArchiveReference(int slot);
 // of archives in use.
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async);
+
+// Which file ArchiveFileOpen opens for a path (kit::FileIdentity under the archive-aware set):
+// a member as its archive and its file entry, a loose file as the plain set identifies it; ""
+// when the path names no member of its archive, or no loose file.
+std::string ArchiveFileIdentity(const char* path);
 
 // The twelve table functions.
 int32_t ArchiveFileOpen(const char* path, int cachingFlag, int blockFlag, int asyncFlag);

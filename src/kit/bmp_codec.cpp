@@ -275,6 +275,14 @@ bool LooksLikeBmp(const uint8_t* data, size_t size) {
   return data != nullptr && size >= 2 && data[0] == 'B' && data[1] == 'M';
 }
 
+bool BmpPictureSize(const uint8_t* data, size_t size, int& width, int& height) {
+  BmpHeader h;
+  if (!ParseHeader(data, size, h)) return false;
+  width = h.width;
+  height = h.height;
+  return true;
+}
+
 bool DecodeBmpOwn(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
                   int& height) {
   BmpHeader h;
@@ -328,6 +336,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, 
                int& height) {
   BmpHeader h;
   if (!ParseHeader(data, size, h)) return false;
+  CountDecodedPixels(static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height));
   if (DecodeBmpSdl(data, size, pixels, width, height)) return true;
   return DecodeBmpOwn(data, size, pixels, width, height);
 }

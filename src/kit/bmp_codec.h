@@ -12,6 +12,10 @@ namespace kit {
 
 bool LooksLikeBmp(const uint8_t* data, size_t size);
 
+// The picture size the headers declare, for a file whose headers the decoders accept (what
+// DecodeBmp then decodes); false for the others, which they refuse.
+bool BmpPictureSize(const uint8_t* data, size_t size, int& width, int& height);
+
 // Checks the headers and decodes through SDL2's loader when it handles the variant (uncompressed
 // and bit-field files of 1, 4, 8, 24 and 32 bits), through our own decoder otherwise (RLE, 16-bit,
 // anything SDL refuses). False for damaged or truncated files.

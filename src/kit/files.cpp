@@ -8,6 +8,7 @@
 
 #include "kit/cp932.h"
 #include "kit/handles.h"
+#include "kit/plain_files.h"
 
 namespace kit {
 
@@ -26,6 +27,8 @@ HandleTable<OpenFile> openFiles;
 int (*layerInit)() = nullptr;
 int (*layerInstall)(const StreamFunctionTable*) = nullptr;
 int (*layerTerminate)() = nullptr;
+StreamFunctionTable layerSet{};
+std::string (*layerIdentify)(const char*) = nullptr;
 
 bool Lookup(int handle, OpenFile& out) {
   std::lock_guard<std::mutex> lock(filesMutex);
@@ -72,6 +75,14 @@ std::string FileNameKey(std::string_view name) {
     }
   }
   return key;
+}
+
+std::string FileIdentity(const char* path) {
+  if (path == nullptr || path[0] == '\0') return {};
+  const StreamFunctionTable table = CurrentStreamTable();
+  if (SameStreamTable(table, PlainStreamTable())) return PlainFileIdentity(path);
+  if (layerIdentify != nullptr && SameStreamTable(table, layerSet)) return layerIdentify(path);
+  return std::string("name ") + path;
 }
 
 int OpenFileHandle(const char* path, int) {
@@ -154,6 +165,11 @@ void RegisterArchiveLayer(int (*init)(), int (*installStreamTable)(const StreamF
   layerInit = init;
   layerInstall = installStreamTable;
   layerTerminate = terminate;
+}
+
+void RegisterFileIdentity(const StreamFunctionTable& set, std::string (*identify)(const char*)) {
+  layerSet = set;
+  layerIdentify = identify;
 }
 
 int StartFileLayer() {

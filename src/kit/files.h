@@ -19,11 +19,19 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
 // What follows the last slash or backslash of a path ("TD\\porigon\\a.png": "a.png").
 std::string FileNameOfPath(std::string_view path);
 
-// The form in which two spellings of one file name are equal, as the file layers find files
-// (letters compared without case): ASCII letters upper-cased, never the second byte of a
-// double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). Loaders that load a file
-// once for every name that reaches it key what they loaded by this.
+// The form in which the file layers compare names letter-blind: ASCII letters upper-cased, never
+// the second byte of a double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). It
+// says nothing of which file a name opens (a folder may hold both "a.png" and "A.png"; the
+// layers convert CP932 first): loaders that load a file once share it by FileIdentity.
 std::string FileNameKey(std::string_view name);
+
+// Which file the installed stream set opens for a name, in a form equal for two names exactly
+// when the set opens the same file for them: letter cases, CP932 spellings of one character and
+// UTF-8 spellings alike, as the set itself resolves them ("RES\\TD\\a.bmp" and "res/td/A.BMP"
+// name one member of RES's archive). "" when the name opens no file. Loaders that load a file
+// once for every name that reaches it key what they loaded by this. Under a set the kit does not
+// know (neither the plain set nor the registered layer's), the name as written.
+std::string FileIdentity(const char* path);
 
 // Opens a file for whole-file reads; a kit handle, 0 on failure. async is treated as 0.
 int OpenFileHandle(const char* path, int async);
@@ -41,6 +49,9 @@ int ReadTextLine(char* buffer, int bufferSize, int handle);
 // installer of the default stream set (called with null) and its end.
 void RegisterArchiveLayer(int (*init)(), int (*installStreamTable)(const StreamFunctionTable*),
                           int (*terminate)());
+// The archive layer's FileIdentity for names read through its set `set`.
+void RegisterFileIdentity(const StreamFunctionTable& set,
+                          std::string (*identify)(const char* path));
 // Called by InitKit: starts the registered layer and installs its default set (the plain set
 // when no layer is registered). 0, or the layer's failure.
 int StartFileLayer();

@@ -1,6 +1,7 @@
 #include "kit/image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -137,7 +138,15 @@ PixelStore* LoadStore(const char* path) {
   return store;
 }
 
+std::atomic<uint64_t> decodedPixels{0};
+
 }  // namespace
+
+uint64_t DecodedPixelCount() { return decodedPixels.load(std::memory_order_relaxed); }
+
+void CountDecodedPixels(uint64_t pixels) {
+  decodedPixels.fetch_add(pixels, std::memory_order_relaxed);
+}
 
 ImageView::~ImageView() { ReleaseStore(store); }
 

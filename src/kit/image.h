@@ -22,6 +22,12 @@ inline uint32_t KeyedPixel(uint32_t rgb) {
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 
+// Pixels DecodePng and DecodeBmp have set out to decode since the program started (the picture
+// size of every file whose headers they accepted): what loading pictures has cost, for the tests
+// and benchmarks of loaders.
+uint64_t DecodedPixelCount();
+void CountDecodedPixels(uint64_t pixels);
+
 struct PixelStore {
   std::vector<uint32_t> pixels;  // width * height, rows top to bottom
   int width = 0;

@@ -25,6 +25,7 @@
 #include "kit/png_decoder.h"
 #include "kit/raster.h"
 #include "kit/screen_area.h"
+#include "kit/texture_texels.h"
 #include "kit/x_mesh_import.h"
 
 namespace kit {
@@ -280,17 +281,21 @@ void DeleteTextures(Model& model) {
 
 // ---- loading --------------------------------------------------------------------------------
 
-// A texture looked up by its file name in the model's own folder.
-unsigned LoadTexture(const std::string& folder, const std::string& base) {
-  if (base.empty()) return 0;
+// A texture file of the model, decoded only when its picture fits in what the model's textures
+// have left (kXMeshMaxTextureTexels); 0 when it does not, or cannot be read or decoded.
+unsigned LoadTexture(const std::string& file, TextureTexels& texels) {
+  if (texels.full) return 0;
   std::vector<uint8_t> bytes;
-  if (!LoadFileBytes((folder + base).c_str(), bytes)) return 0;
+  if (!LoadFileBytes(file.c_str(), bytes)) return 0;
+  int declaredW = 0, declaredH = 0;
+  if (!TakeTextureTexels(texels, bytes.data(), bytes.size(), declaredW, declaredH, "model"))
+    return 0;
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
   bool decoded = LooksLikeBmp(bytes.data(), bytes.size())
                      ? DecodeBmp(bytes.data(), bytes.size(), pixels, w, h)
                      : DecodePng(bytes.data(), bytes.size(), pixels, w, h);
-  if (!decoded || w <= 0 || h <= 0) return 0;
+  if (!decoded || w != declaredW || h != declaredH) return 0;
   GLuint tex = 0;
   RunOnGlThread([&] {
     if (!MakeLayerCurrent()) return;
@@ -357,7 +362,8 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
   AddNodes(scene->mRootNode, model, order);
   const NodesByName names = NameNodes(order);
 
-  std::unordered_map<std::string, unsigned> loaded;  // textures by FileNameKey of the file name
+  std::unordered_map<std::string, unsigned> loaded;  // textures by the FileIdentity of their file
+  TextureTexels texels;
   const unsigned materialCount = std::max(1u, scene->mNumMaterials);
   model.materials.resize(std::min<unsigned>(materialCount, kMaxMaterialIds));
   for (unsigned i = 0; i < scene->mNumMaterials && i < model.materials.size(); ++i) {
@@ -378,12 +384,14 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
     }
     aiString path;
     if (src->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
-      // Each texture file once, shared by every material that names it however it spells it.
+      // Each texture file once, shared by every material that names it however it spells it
+      // (a name that opens no file has none).
       const std::string base = FileNameOfPath(path.C_Str());
-      const std::string key = FileNameKey(base);
+      const std::string file = folder + base;
+      const std::string key = base.empty() ? std::string() : FileIdentity(file.c_str());
       auto known = loaded.find(key);
       if (known == loaded.end()) {
-        known = loaded.emplace(key, LoadTexture(folder, base)).first;
+        known = loaded.emplace(key, key.empty() ? 0 : LoadTexture(file, texels)).first;
         if (known->second != 0) model.textures.push_back(known->second);
       }
       m.texture = known->second;

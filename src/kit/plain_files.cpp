@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "kit/cp932.h"
@@ -100,6 +101,14 @@ std::string ResolveDiskPath(const std::string& name) {
   if (!name.empty() && name.back() == '/' && !current.empty() && current.back() != '/')
     current += '/';
   return current;
+}
+
+std::string PlainFileIdentity(const char* path) {
+  if (path == nullptr || path[0] == '\0') return {};
+  struct stat st;
+  if (::stat(ResolveDiskPath(ToDiskName(path)).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return {};
+  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 bool MatchFileWildcard(std::string_view name, std::string_view pattern) {

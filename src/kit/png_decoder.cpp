@@ -94,6 +94,7 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
 
   d.width = static_cast<int>(w);
   d.height = static_cast<int>(h);
+  CountDecodedPixels(uint64_t{w} * h);
   pixels.resize(static_cast<size_t>(w) * h);
   d.rows.resize(h);
   for (png_uint_32 y = 0; y < h; ++y)
@@ -107,6 +108,23 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
 
 bool LooksLikePng(const uint8_t* data, size_t size) {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
+bool PngPictureSize(const uint8_t* data, size_t size, int& width, int& height) {
+  if (data == nullptr || !LooksLikePng(data, size) || size < 24 ||
+      std::memcmp(data + 12, "IHDR", 4) != 0)
+    return false;
+  auto read32 = [&](size_t at) {
+    return (uint32_t{data[at]} << 24) | (uint32_t{data[at + 1]} << 16) |
+           (uint32_t{data[at + 2]} << 8) | data[at + 3];
+  };
+  const uint32_t w = read32(16), h = read32(20);
+  if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) ||
+      h > static_cast<uint32_t>(kMaxImageSide) || int64_t{w} * h > kMaxImagePixels)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
 }
 
 bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,

@@ -43,4 +43,12 @@ inline constexpr uint32_t kXMeshMaxCornersPerFace = 64;
 // Face corners of all the meshes of the file.
 inline constexpr uint32_t kXMeshMaxFaceCorners = 24576;
 
+// Texels (decoded pixels) the textures of one model may take together: one 4096 x 4096 picture.
+// The file check does not count them (a file names its textures; their pictures are other files,
+// each of which may be small and legitimate: deflate packs 4096 x 4096 texels into some 73 KB),
+// so the loaders count them from each texture file's header before decoding it, and a model
+// whose textures would pass the bound loads with the rest of its materials untextured
+// (kit/texture_texels.h). The data set's textures are 128 x 128 and 64 x 64.
+inline constexpr uint64_t kXMeshMaxTextureTexels = uint64_t{4096} * 4096;
+
 }  // namespace kit

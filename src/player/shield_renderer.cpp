@@ -13,6 +13,7 @@
 #include "kit/graphics.h"
 #include "kit/model.h"
 #include "kit/screen_area.h"
+#include "kit/texture_texels.h"
 #include "player/shield_units.h"
 
 namespace game {
@@ -52,19 +53,27 @@ char* CopyName(const char* name) {
 }
 
 // A texture named in the mesh file, from the archive's "RES\TD\" folder by its file name: a
-// reference of the caller's. Each file is loaded once per mesh and shared, whatever case its
-// name is written in.
+// reference of the caller's. Each file is loaded once per mesh and shared, however its name is
+// spelled, and only while the mesh's textures fit in kit::kXMeshMaxTextureTexels (null past it).
 IDirect3DTexture9* LoadMeshTexture(SkinnedMesh* mesh, IDirect3DDevice9* device, const char* name) {
   const std::string base = kit::FileNameOfPath(name);
   if (base.empty()) return nullptr;
-  const std::string key = kit::FileNameKey(base);
+  const std::string file = "RES\\TD\\" + base;
+  const std::string key = kit::FileIdentity(file.c_str());
   auto known = mesh->textures.find(key);
   if (known == mesh->textures.end()) {
     IDirect3DTexture9* texture = nullptr;
-    std::vector<uint8_t> bytes = ReadWholeMember(("RES\\TD\\" + base).c_str());
+    std::vector<uint8_t> bytes;
+    if (!key.empty() && !mesh->texels.full) bytes = ReadWholeMember(file.c_str());
+    int w = 0, h = 0;
     if (!bytes.empty() &&
+        kit::TakeTextureTexels(mesh->texels, bytes.data(), bytes.size(), w, h, "shield mesh") &&
         FAILED(D3DXCreateTextureFromFileInMemory(device, bytes.data(), bytes.size(), &texture)))
       texture = nullptr;
+    if (texture != nullptr && (texture->width != w || texture->height != h)) {
+      texture->Release();
+      texture = nullptr;
+    }
     known = mesh->textures.emplace(key, texture).first;
   }
   if (known->second != nullptr) known->second->AddRef();
@@ -492,6 +501,7 @@ void ReleaseMeshHierarchy(SkinnedMesh* mesh) {
   for (auto& [name, texture] : mesh->textures)
     if (texture != nullptr) texture->Release();
   mesh->textures.clear();
+  mesh->texels = {};
   mesh->overdrawLogged = false;
 }
 

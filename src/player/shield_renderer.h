@@ -12,6 +12,7 @@
 
 #include "d3d/d3d9.h"
 #include "d3d/d3dx_hierarchy.h"
+#include "kit/texture_texels.h"
 
 namespace game {
 
@@ -54,10 +55,13 @@ struct SkinnedMesh {
   MeshFrame* frameRoot = nullptr;
   d3d::ID3DXAnimationController* animController = nullptr;
   d3d::D3DCAPS9 caps;
-  // The textures of the load by kit::FileNameKey of their file name, each loaded once and shared
-  // by every container that names it however it spells it (one reference each here; null when it
-  // could not be loaded).
+  // The textures of the load by the file the file layer opens for their name (kit::FileIdentity,
+  // "" for names that open none), each loaded once and shared by every container that names it
+  // however it spells it (one reference each here; null when it could not be loaded, or did not
+  // fit in kit::kXMeshMaxTextureTexels).
   std::map<std::string, d3d::IDirect3DTexture9*> textures;
+  // What the textures of the load take together.
+  kit::TextureTexels texels;
   // Set once a picture of the mesh has been refused for covering too much screen (logged once).
   bool overdrawLogged = false;
 };

@@ -151,6 +151,66 @@ TEST_F(ArchiveFiles, AGameFolderDeepInTheFileSystemStillFindsItsArchive) {
   EXPECT_EQ(game::CheckFolderArchive("RES"), "");
 }
 
+TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
+  // Members in CP932 ("￢" is 0x81CA, "ヂ" 0x8361, "ア" 0x8341); loose files in UTF-8, with two
+  // files whose names differ only in letter case.
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("TD\\\x81\xCAt.bmp", Bytes("not")),
+                                              Member("TD\\\x83\x61.bmp", Bytes("di")),
+                                              Member("TD\\\x83\x41.bmp", Bytes("a"))}));
+  archive_test::WriteText(dir_ / "UDT/\xEF\xBF\xA2t.bmp", "loose not");
+  archive_test::WriteText(dir_ / "UDT/a.bmp", "small a");
+  archive_test::WriteText(dir_ / "UDT/A.bmp", "capital A");
+  archive_test::WorkingFolder here(dir_.path());
+  // As RegisterArchiveLayerWithKit hands it to the kit.
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  struct Case {
+    std::string name;
+    int file;  // names of one file share a number; -1 opens none
+  };
+  const Case cases[] = {
+      // The archive compares CP932 bytes with ASCII letters upper-cased (UTF-8 is converted).
+      {"RES\\TD\\\x81\xCAt.bmp", 0},
+      {"res/td/\x81\xCAT.BMP", 0},
+      {"RES/TD/\xEF\xBF\xA2t.bmp", 0},
+      {"RES\\TD\\\xEE\xF9t.bmp", -1},
+      {"RES\\TD\\\xFA\x54t.bmp", -1},
+      {"RES\\TD\\\x83\x61.bmp", 1},
+      {"RES/TD/ヂ.BMP", 1},
+      {"RES\\TD\\\x83\x41.bmp", 2},
+      {"RES\\TD\\none.bmp", -1},
+      // Loose files: CP932 converted, then matched without case when the name is not on disk.
+      {"UDT\\\x81\xCAt.bmp", 3},
+      {"UDT\\\xEE\xF9T.bmp", 3},
+      {"udt/\xFA\x54t.BMP", 3},
+      {"UDT/\xEF\xBF\xA2t.bmp", 3},
+      {"UDT/a.bmp", 4},
+      {"UDT/A.bmp", 5},
+      {"UDT/a.BMP", 5},  // not on disk as spelled: the first of the matches, "A.bmp"
+      {"UDT/none.bmp", -1},
+  };
+  for (bool archive : {true, false}) {
+    SCOPED_TRACE(archive ? "the archive-aware set" : "the plain set");
+    kit::SetStreamTable(archive ? game::ArchiveStreamTable() : kit::PlainStreamTable());
+    std::vector<std::pair<std::string, int>> seen;  // identity and file of each name
+    for (const Case& c : cases) {
+      // Without the archive, its members are no files.
+      const int file =
+          !archive && c.name.rfind("UDT", 0) != 0 && c.name.rfind("udt", 0) != 0 ? -1 : c.file;
+      const std::string identity = kit::FileIdentity(c.name.c_str());
+      std::vector<uint8_t> bytes;
+      EXPECT_EQ(identity.empty(), file < 0) << c.name << ": " << identity;
+      EXPECT_EQ(kit::LoadFileBytes(c.name.c_str(), bytes), file >= 0) << c.name;
+      for (const auto& [other, otherFile] : seen)
+        if (file >= 0 && otherFile >= 0)
+          EXPECT_EQ(identity == other, file == otherFile)
+              << c.name << " against file " << otherFile;
+      seen.emplace_back(identity, file);
+    }
+    kit::TakeKitLog();
+  }
+}
+
 // The archive with every member's data address moved 1 GiB on: the tables are whole, the members'
 // bytes lie past the end of the file (as in a file whose data area was cut out).
 std::vector<uint8_t> MembersMovedPastTheEnd(std::vector<uint8_t> file) {

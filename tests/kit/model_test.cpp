@@ -14,12 +14,15 @@
 #include "kit/bmp_codec.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
+#include "kit/image.h"
 #include "kit/model.h"
 #include "kit/raster.h"
 #include "kit/screen_area.h"
 #include "kit/stream_services.h"
+#include "kit/x_mesh_limits.h"
 #include "support/callers_gl_context.h"
 #include "support/mesa_threads.h"
+#include "support/texture_files.h"
 
 namespace {
 
@@ -489,6 +492,101 @@ TEST_F(ModelTest, EachTextureFileIsLoadedOnceAndSharedByTheMaterialsThatNameIt) 
                                                                   : Rgb(255, 255, 255);
       EXPECT_EQ(Show(Pixel(x, 300)), Show(want)) << n;
     }
+    EXPECT_EQ(kit::DeleteModel(m), 0);
+    models_.pop_back();
+  }
+}
+
+namespace {
+
+// The colour of square i of TexturedSquares drawn at scale 5 (a square 10 pixels wide every 15).
+uint32_t SquareColour(size_t i) {
+  return Pixel(
+      static_cast<int>(std::lround(400 + 3.0 * 5 * static_cast<double>(i) * 519.6 / 515.0)), 300);
+}
+
+}  // namespace
+
+TEST_F(ModelTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesStayTwo) {
+  // On disk (UTF-8): "￢￢￢t.bmp" red; "ヂ.bmp" green and "ア.bmp" blue, whose CP932 codes 0x8361
+  // and 0x8341 differ only in the letter case of their second byte.
+  const std::pair<std::string, uint32_t> files[] = {
+      {testutil::kNotThrice + "t.bmp", 0xff0000u}, {"ヂ.bmp", 0x00ff00u}, {"ア.bmp", 0x0000ffu}};
+  for (const auto& [name, colour] : files) {
+    std::vector<uint8_t> bmp;
+    kit::EncodeBmp24(&colour, 1, 1, 1, bmp);
+    imagetest::WriteBytes(dir_ / name, bmp);
+  }
+  const uint32_t red = Rgb(255, 0, 0), green = Rgb(0, 255, 0), blue = Rgb(0, 0, 255);
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<uint32_t> colours;
+    int textures;
+  } cases[] = {
+      {testutil::NotThriceSpellings("t.bmp"), std::vector<uint32_t>(16, red), 1},
+      {{"\x83\x61.bmp", "\x83\x41.bmp", "ヂ.BMP", "ア.bmp", "\x83\x41.Bmp"},
+       {green, blue, green, blue, blue},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    const uint64_t decoded = kit::DecodedPixelCount();
+    const int m = Load(TexturedSquares(c.names));
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(kit::ModelTextureCount(m), c.textures);
+    EXPECT_EQ(kit::DecodedPixelCount() - decoded, static_cast<uint64_t>(c.textures))
+        << "each one-pixel file decoded once";
+    ASSERT_EQ(kit::SetModelScale(m, 5, 5, 5), 0);
+    kit::ClearScreen();
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    for (size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(Show(SquareColour(i)), Show(c.colours[i])) << i;
+    EXPECT_EQ(kit::DeleteModel(m), 0);
+    models_.pop_back();
+  }
+}
+
+TEST_F(ModelTest, AModelsTexturesTakeAtMostTheTexelBoundAndTheMaterialsPastItDrawUntextured) {
+  // A quarter of the bound (PNG), three quarters of it and the whole of it (BMPs), one pixel.
+  ASSERT_EQ(kit::kXMeshMaxTextureTexels, 4096u * 4096u);
+  const std::pair<const char*, std::string> files[] = {
+      {"quarter.png", testutil::SolidPng(2048, 2048, 0, 255, 0)},
+      {"rest.bmp", testutil::SolidBmp(4096, 3072, 0, 0, 255)},
+      {"whole.bmp", testutil::SolidBmp(4096, 4096, 0, 0, 255)},
+      {"dot.bmp", testutil::SolidBmp(1, 1, 255, 0, 0)}};
+  for (const auto& [name, bytes] : files)
+    imagetest::WriteBytes(dir_ / name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const uint32_t green = Rgb(0, 255, 0), blue = Rgb(0, 0, 255), white = Rgb(255, 255, 255);
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<uint32_t> colours;  // white: untextured
+    int textures;
+    uint64_t texels;
+  } cases[] = {
+      // Past the bound at the second file: it and every later new file are not decoded; the
+      // first is still shared.
+      {{"quarter.png", "whole.bmp", "dot.bmp", "QUARTER.png"},
+       {green, white, white, green},
+       1,
+       2048 * 2048},
+      // Up to the bound exactly; one pixel more is past it.
+      {{"quarter.png", "rest.bmp", "dot.bmp"}, {green, blue, white}, 2, 4096 * 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names[1]);
+    kit::TakeKitLog();
+    const uint64_t decoded = kit::DecodedPixelCount();
+    const int m = Load(TexturedSquares(c.names));
+    ASSERT_GT(m, 0) << "the model loads";
+    EXPECT_EQ(kit::ModelTextureCount(m), c.textures);
+    EXPECT_EQ(kit::DecodedPixelCount() - decoded, c.texels);
+    ASSERT_EQ(kit::SetModelScale(m, 5, 5, 5), 0);
+    kit::ClearScreen();
+    ASSERT_EQ(kit::DrawModel(m), 0);
+    for (size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(Show(SquareColour(i)), Show(c.colours[i])) << i;
+    const std::string log = kit::TakeKitLog();
+    EXPECT_EQ(Occurrences(log, "model: its textures take more than 16777216 texels"), 1u) << log;
     EXPECT_EQ(kit::DeleteModel(m), 0);
     models_.pop_back();
   }

@@ -10,6 +10,7 @@
 #include "frame/globals.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
+#include "kit/image.h"
 #include "kit/model.h"
 #include "kit/raster.h"
 #include "kit/screen_area.h"
@@ -18,6 +19,7 @@
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
 #include "support/small_stack.h"
+#include "support/texture_files.h"
 
 using namespace game;
 
@@ -469,12 +471,93 @@ TEST_F(ShieldRendererTest, EachTextureFileIsLoadedOnceAndSharedByTheContainersTh
     for (size_t i = 0; i < containers.size(); ++i) {
       const std::string& name = c.names[i];
       const std::string base = name.substr(name.find_last_of('\\') + 1);
-      EXPECT_EQ(containers[i]->textures[0], mesh->textures.at(kit::FileNameKey(base))) << name;
+      EXPECT_EQ(containers[i]->textures[0],
+                mesh->textures.at(kit::FileIdentity(("RES\\TD\\" + base).c_str())))
+          << name;
       EXPECT_EQ(containers[i]->textures[0] != nullptr, kit::FileNameKey(base) != "MISSING.BMP")
           << name;
     }
     ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
     EXPECT_GT(LitPixels().count, 400);
+  }
+}
+
+TEST_F(ShieldRendererTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesStayTwo) {
+  // In RES/TD (UTF-8): "￢￢￢t.bmp"; "ヂ.bmp" and "ア.bmp", whose CP932 codes 0x8361 and 0x8341
+  // differ only in the letter case of their second byte.
+  std::filesystem::create_directories("RES/TD");
+  std::ofstream("RES/TD/" + testutil::kNotThrice + "t.bmp", std::ios::binary)
+      << OnePixelBmp(0, 0, 255);
+  std::ofstream("RES/TD/ヂ.bmp", std::ios::binary) << OnePixelBmp(0, 255, 0);
+  std::ofstream("RES/TD/ア.bmp", std::ios::binary) << OnePixelBmp(255, 0, 0);
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<int> file;  // which of the case's files each name opens
+    size_t textures;
+  } cases[] = {
+      {testutil::NotThriceSpellings("t.bmp"), std::vector<int>(16, 0), 1},
+      {{"\x83\x61.bmp", "\x83\x41.bmp", "ヂ.BMP", "ア.bmp", "\x83\x41.Bmp"}, {0, 1, 0, 1, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    const uint64_t decoded = kit::DecodedPixelCount();
+    ASSERT_EQ(UseMesh(TexturedMeshesX(c.names)), d3d::S_OK);
+    const SkinnedMesh* mesh = shieldRenderer->mesh;
+    EXPECT_EQ(mesh->textures.size(), c.textures);
+    EXPECT_EQ(kit::DecodedPixelCount() - decoded, c.textures) << "each one-pixel file decoded once";
+    const std::vector<MeshContainer*> containers = Containers(mesh->frameRoot);
+    ASSERT_EQ(containers.size(), c.names.size());
+    for (size_t i = 0; i < containers.size(); ++i) {
+      ASSERT_NE(containers[i]->textures[0], nullptr) << i;
+      for (size_t k = 0; k < i; ++k)
+        EXPECT_EQ(containers[i]->textures[0] == containers[k]->textures[0], c.file[i] == c.file[k])
+            << i << " and " << k;
+    }
+    ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+    EXPECT_GT(LitPixels().count, 400);
+  }
+}
+
+TEST_F(ShieldRendererTest,
+       AMeshsTexturesTakeAtMostTheTexelBoundAndTheContainersPastItDrawUntextured) {
+  // A quarter of the bound, three quarters of it, the whole of it, one pixel.
+  ASSERT_EQ(kit::kXMeshMaxTextureTexels, 4096u * 4096u);
+  std::filesystem::create_directories("RES/TD");
+  std::ofstream("RES/TD/quarter.bmp", std::ios::binary)
+      << testutil::SolidBmp(2048, 2048, 0, 255, 0);
+  std::ofstream("RES/TD/rest.bmp", std::ios::binary) << testutil::SolidBmp(4096, 3072, 0, 0, 255);
+  std::ofstream("RES/TD/whole.bmp", std::ios::binary) << testutil::SolidBmp(4096, 4096, 0, 0, 255);
+  std::ofstream("RES/TD/dot.bmp", std::ios::binary) << OnePixelBmp(0, 0, 255);
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<int> side;  // the side of each container's texture; 0 none
+    uint64_t texels;
+  } cases[] = {
+      // Past the bound at the second file: it and every later new file are not decoded; the
+      // first is still shared.
+      {{"quarter.bmp", "whole.bmp", "dot.bmp", "QUARTER.bmp"}, {2048, 0, 0, 2048}, 2048 * 2048},
+      // Up to the bound exactly; one pixel more is past it.
+      {{"quarter.bmp", "rest.bmp", "dot.bmp"}, {2048, 4096, 0}, 4096 * 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names[1]);
+    kit::TakeKitLog();
+    const uint64_t decoded = kit::DecodedPixelCount();
+    ASSERT_EQ(UseMesh(TexturedMeshesX(c.names)), d3d::S_OK) << "the mesh loads";
+    EXPECT_EQ(kit::DecodedPixelCount() - decoded, c.texels);
+    const std::vector<MeshContainer*> containers = Containers(shieldRenderer->mesh->frameRoot);
+    ASSERT_EQ(containers.size(), c.names.size());
+    for (size_t i = 0; i < containers.size(); ++i) {
+      const d3d::IDirect3DTexture9* texture = containers[i]->textures[0];
+      EXPECT_EQ(texture != nullptr ? texture->width : 0, c.side[i]) << i;
+    }
+    const std::string log = kit::TakeKitLog();
+    const std::string line = "shield mesh: its textures take more than 16777216 texels";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << log;
+    ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+    EXPECT_GT(LitPixels().count, 400) << "the mesh is drawn";
   }
 }
 
