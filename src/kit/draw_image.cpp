@@ -39,8 +39,17 @@ void BlitImage(const ImageView& image, int dstX, int dstY, int srcX, int srcY, i
   const int v0 = static_cast<int>(y1 - offY);
   uint32_t* bb = BackBufferForDrawing();
 
-  // Opaque, unmirrored copy at full brightness: plain row copies.
+  // Opaque, unmirrored copy at full brightness: plain row copies. Rows of eight pixels or more go
+  // to the vector row writer where there is one (eight pixels a store: a full-screen copy runs at
+  // about memcpy's speed, where four at a time took a third longer).
   if (bs.mode == kBlendNone && bs.fullBright && !trans && !mirror) {
+    if (count >= 8) {
+      if (simd::RowFn rows = simd::PickBlitRow(bs, false, false)) {
+        rows(bb + y1 * kScreenWidth + x1, image.Row(v0) + u0, static_cast<int>(image.Stride()),
+             count, static_cast<int>(y2 - y1), bs);
+        return;
+      }
+    }
     for (int64_t y = y1; y < y2; ++y) {
       const uint32_t* src = image.Row(v0 + static_cast<int>(y - y1)) + u0;
       uint32_t* dst = bb + y * kScreenWidth + x1;
