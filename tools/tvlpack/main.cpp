@@ -175,12 +175,8 @@ int Extract(const char* archivePath, const char* member, const char* outPath) {
     game::CloseArchive(&reader);
     return 1;
   }
-  // The game's limits, before anything of the member's size is allocated.
-  if (std::string why = game::CheckArchiveMember(&reader, entry, ShownName(name)); !why.empty()) {
-    std::fprintf(stderr, "tvlpack: %s: %s\n", archivePath, why.c_str());
-    game::CloseArchive(&reader);
-    return 1;
-  }
+  // OpenReader's whole-archive check held every member, this one too, to the game's limits before
+  // anything of its size is allocated.
   game::ArchiveStream stream;
   if (game::OpenArchiveStream(&stream, &reader, name.c_str(), 0) != 0) {
     std::fprintf(stderr, "tvlpack: %s: member %s cannot be read\n", archivePath, member);
