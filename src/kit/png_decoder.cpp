@@ -61,11 +61,15 @@ struct PngDecode {
 
 bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   if (setjmp(png_jmpbuf(d.png))) return false;
+  // The size the header check read: the picture must be the one it declares.
+  const int declaredWidth = d.width, declaredHeight = d.height;
   png_set_read_fn(d.png, &d.reader, ReadFromMemory);
   png_set_user_limits(d.png, kMaxImageSide, kMaxImageSide);
   png_read_info(d.png, d.info);
   png_uint_32 w = png_get_image_width(d.png, d.info), h = png_get_image_height(d.png, d.info);
   if (static_cast<int64_t>(w) * h > kMaxImagePixels) return false;
+  if (w != static_cast<png_uint_32>(declaredWidth) || h != static_cast<png_uint_32>(declaredHeight))
+    return false;
   int colorType = png_get_color_type(d.png, d.info);
   int bitDepth = png_get_bit_depth(d.png, d.info);
   // A picture the file's compressed data cannot hold is refused before its pixels are allocated:
@@ -129,8 +133,11 @@ bool PngPictureSize(const uint8_t* data, size_t size, int& width, int& height) {
 
 bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width,
                int& height) {
-  if (data == nullptr || !LooksLikePng(data, size)) return false;
+  // The standard puts IHDR first. libpng would read past chunks it does not know to an IHDR
+  // further on, but the header check (what the mesh loaders bound textures by before decoding)
+  // reads the first: a file whose first chunk is anything else is refused, so the two agree.
   PngDecode d;
+  if (!PngPictureSize(data, size, d.width, d.height)) return false;
   d.reader = MemoryReader{data, size, 0};
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (d.png == nullptr) return false;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_test_support.h"
@@ -211,28 +212,89 @@ TEST(PngDecoderRobust, TruncatedDamagedAndHostileFilesFailWithoutHarm) {
   EXPECT_EQ(tiles[2], -1);
 }
 
-// A PNG of one IHDR, one IDAT of the given compressed bytes, and IEND.
-std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType,
-                             const std::vector<uint8_t>& idat) {
+// A PNG of the given chunks, in order, each with its length and CRC.
+std::vector<uint8_t> PngOfChunks(
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
   std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  auto chunk = [&](const char* type, const std::vector<uint8_t>& body) {
+  for (const auto& [type, body] : chunks) {
     const size_t at = png.size();
     png.resize(at + 8);
     Put32(png, at, static_cast<uint32_t>(body.size()));
-    std::copy(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    std::copy(type.begin(), type.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 4));
     png.insert(png.end(), body.begin(), body.end());
     png.resize(png.size() + 4);
     Put32(png, png.size() - 4, Crc(png, at + 4, body.size() + 4));
-  };
+  }
+  return png;
+}
+
+std::vector<uint8_t> Ihdr(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType) {
   std::vector<uint8_t> ihdr(13, 0);
   Put32(ihdr, 0, w);
   Put32(ihdr, 4, h);
   ihdr[8] = depth;
   ihdr[9] = colourType;
-  chunk("IHDR", ihdr);
-  chunk("IDAT", idat);
-  chunk("IEND", {});
-  return png;
+  return ihdr;
+}
+
+// A PNG of one IHDR, one IDAT of the given compressed bytes, and IEND.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType,
+                             const std::vector<uint8_t>& idat) {
+  return PngOfChunks({{"IHDR", Ihdr(w, h, depth, colourType)}, {"IDAT", idat}, {"IEND", {}}});
+}
+
+TEST(PngDecoderRobust, APictureDecodesExactlyWhenItsHeaderCheckPassesAndIsTheSizeItDeclares) {
+  // A 3 x 2 RGB picture, red; its rows as deflate holds them.
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 2; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < 3; ++x) rows.insert(rows.end(), {255, 0, 0});
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> idat(packedSize);
+  ASSERT_EQ(compress2(idat.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9),
+            Z_OK);
+  idat.resize(packedSize);
+  const std::vector<uint8_t> ihdr = Ihdr(3, 2, 8, 2);
+  const std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'};
+  // The file fuzzing found: an ancillary "iHDR" declaring 10 x 42 first, a real IHDR of 10 x 3
+  // further on (libpng alone reads past the first and decodes 10 x 3).
+  const std::vector<uint8_t> fuzzed =
+      imagetest::ReadBytes(ZUVO_SOURCE_DIR "/fuzz/seeds/png_decoder/first_chunk_not_ihdr.png");
+  ASSERT_EQ(fuzzed.size(), 240u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool decodes;
+  } cases[] = {
+      {"IHDR first", PngOfChunks({{"IHDR", ihdr}, {"IDAT", idat}, {"IEND", {}}}), true},
+      {"a chunk of its own after IHDR",
+       PngOfChunks({{"IHDR", ihdr}, {"zzZz", {1, 2}}, {"tEXt", text}, {"IDAT", idat}, {"IEND", {}}}),
+       true},
+      {"an ancillary iHDR of another size before IHDR",
+       PngOfChunks({{"iHDR", Ihdr(7, 7, 8, 2)}, {"IHDR", ihdr}, {"IDAT", idat}, {"IEND", {}}}),
+       false},
+      {"a chunk of its own before IHDR",
+       PngOfChunks({{"zzZz", {1, 2}}, {"IHDR", ihdr}, {"IDAT", idat}, {"IEND", {}}}), false},
+      {"IDAT before IHDR", PngOfChunks({{"IDAT", idat}, {"IHDR", ihdr}, {"IEND", {}}}), false},
+      {"the fuzzed file", fuzzed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint32_t> px;
+    int w = -1, h = -1, declaredW = -1, declaredH = -1;
+    const bool declared = kit::PngPictureSize(c.file.data(), c.file.size(), declaredW, declaredH);
+    const bool decoded = kit::DecodePng(c.file.data(), c.file.size(), px, w, h);
+    EXPECT_EQ(decoded, c.decodes);
+    EXPECT_EQ(declared, c.decodes) << "the header check agrees with the decoder";
+    if (!decoded) continue;
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(declaredW, w);
+    EXPECT_EQ(declaredH, h);
+    ASSERT_EQ(px.size(), 6u);
+    for (uint32_t p : px) EXPECT_EQ(p, 0xffff0000u);
+  }
 }
 
 TEST(PngDecoderRobust, APictureItsDataCannotHoldIsRefusedBeforeItsPixelsAreAllocated) {
