@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -85,23 +86,14 @@ bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The game's text for a path in the archive's encoding: UTF-8 text becomes CP932.
-std::string GameText(const char* path) {
-  std::string text(path);
-  bool wide = false;
-  for (char c : text) wide = wide || static_cast<uint8_t>(c) >= 0x80;
-  std::string converted;
-  if (wide && kit::IsValidUtf8(text) && kit::Utf8ToCp932(text, converted)) return converted;
-  return text;
-}
-
 // Normalises a path into its components from the root: relative paths start at the working
 // folder; "." is dropped and ".." removes the last component (never the root). The game's part
 // is split double-byte aware, so a trail byte 0x5C ("ソ", "表") is not a separator.
 bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* upperPath) {
   parts->clear();
   if (path == nullptr) return false;
-  std::string text = GameText(path);
+  // The game's text for the path in the archive's encoding: UTF-8 text becomes CP932.
+  const std::string text = kit::NameInCp932(path);
   const int charSet = kit::SystemCharSet();
   size_t i = 0;
   if (!text.empty() && IsSeparator(static_cast<uint8_t>(text[0]))) {
@@ -123,9 +115,7 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   }
   while (i < text.size()) {
     size_t start = i;
-    while (i < text.size() && !IsSeparator(static_cast<uint8_t>(text[i]))) {
-      i += (kit::IsLeadByte(static_cast<uint8_t>(text[i]), charSet) && i + 1 < text.size()) ? 2 : 1;
-    }
+    i = std::min(kit::FindNameSeparator(text, i, charSet), text.size());
     std::string part = text.substr(start, i - start);
     ++i;
     if (part.empty() || part == ".") continue;

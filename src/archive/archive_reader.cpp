@@ -45,15 +45,7 @@ uint64_t ArchiveSize(const ArchiveReader& r) { return r.imageMode ? r.imageSize 
 
 // Does the path hold a separator? A trail byte 0x5C ("ソ", "表") is part of its character, not one.
 bool HasSeparator(const char* path, int charSet) {
-  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(path); *p; ++p) {
-    if (kit::IsLeadByte(*p, charSet)) {
-      if (p[1] == 0) break;
-      ++p;
-    } else if (IsSeparator(*p)) {
-      return true;
-    }
-  }
-  return false;
+  return kit::FindNameSeparator(path, 0, charSet) != std::string_view::npos;
 }
 
 // Upper-cases single-byte letters, leaving double-byte characters as they are.

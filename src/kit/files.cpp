@@ -9,6 +9,7 @@
 #include "kit/cp932.h"
 #include "kit/handles.h"
 #include "kit/plain_files.h"
+#include "kit/stream_services.h"
 
 namespace kit {
 
@@ -58,9 +59,72 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
   return ok;
 }
 
+namespace {
+
+// The CP932 form of a UTF-8 name with characters past ASCII; false (cp932 untouched) for any
+// other name, which is CP932 already.
+bool ConvertedToCp932(std::string_view name, std::string& cp932) {
+  const bool wide =
+      std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  return wide && IsValidUtf8(name) && Utf8ToCp932(name, cp932);
+}
+
+bool IsSeparatorByte(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+std::string NameInCp932(std::string_view name) {
+  std::string cp932;
+  return ConvertedToCp932(name, cp932) ? cp932 : std::string(name);
+}
+
+namespace {
+
+// Calls found(start, end) for each separator of a game name, in order: the bytes [start, end) of
+// `name` (two for a UTF-8 "¥").
+template <typename Found>
+void ForEachNameSeparator(std::string_view name, Found found) {
+  std::string cp932;
+  if (!ConvertedToCp932(name, cp932)) {
+    for (size_t at = FindNameSeparator(name, 0, SystemCharSet()); at != std::string_view::npos;
+         at = FindNameSeparator(name, at + 1, SystemCharSet()))
+      found(at, at + 1);
+    return;
+  }
+  // The UTF-8 name and its CP932 form hold the same characters one for one: step through both,
+  // taking the separators the CP932 form has ("¥", two bytes of UTF-8, is 0x5C there).
+  for (size_t u = 0, c = 0; u < name.size() && c < cp932.size();) {
+    const size_t start = u;
+    DecodeUtf8(name, u);
+    const bool pair =
+        IsLeadByte(static_cast<uint8_t>(cp932[c]), SystemCharSet()) && c + 1 < cp932.size();
+    if (!pair && IsSeparatorByte(cp932[c])) found(start, u);
+    c += pair ? 2 : 1;
+  }
+}
+
+}  // namespace
+
+size_t FileNameOffset(std::string_view name) {
+  size_t offset = 0;
+  ForEachNameSeparator(name, [&offset](size_t, size_t end) { offset = end; });
+  return offset;
+}
+
+std::string WithSlashSeparators(std::string_view name) {
+  std::string out;
+  size_t from = 0;
+  ForEachNameSeparator(name, [&](size_t start, size_t end) {
+    out.append(name.substr(from, start - from));
+    out += '/';
+    from = end;
+  });
+  out.append(name.substr(from));
+  return out;
+}
+
 std::string FileNameOfPath(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  return std::string(path.substr(FileNameOffset(path)));
 }
 
 std::string FileNameKey(std::string_view name) {

@@ -16,7 +16,23 @@ namespace kit {
 // Reads a whole file by the game's name for it ("RES\gra\x.png"); false when it cannot be read.
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
 
-// What follows the last slash or backslash of a path ("TD\\porigon\\a.png": "a.png").
+// A game name for a file in CP932, as the file layers read it: a UTF-8 name holding characters
+// past ASCII, all of which CP932 can hold, is converted; any other name is taken as CP932.
+std::string NameInCp932(std::string_view name);
+
+// Where a game name (CP932, or UTF-8 as the layers accept it) splits into folders: at "/" and "\",
+// but never at the second byte of a double-byte character ("表" is 95 5C, "ソ" 83 5C). A UTF-8
+// name splits where its CP932 form does ("¥" is 0x5C there), so the kit cuts a name exactly where
+// the archive layer does. The offset in `name` of what follows its last separator; 0 when it has
+// none.
+size_t FileNameOffset(std::string_view name);
+
+// The game name with each of its separators (as FileNameOffset finds them) written "/", which
+// every layer reads as "\": no 0x5C is left but the second bytes of double-byte characters.
+std::string WithSlashSeparators(std::string_view name);
+
+// What follows the last separator of a game name ("TD\\porigon\\a.png": "a.png"; "TD\\表.bmp":
+// "表.bmp"; "能\\a.bmp": "a.bmp").
 std::string FileNameOfPath(std::string_view path);
 
 // The form in which the file layers compare names letter-blind: ASCII letters upper-cased, never

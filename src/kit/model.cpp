@@ -780,9 +780,8 @@ int LoadModel(const char* path) {
   const bool hadModels = Models().Count() > 0;
   if (!OpenLayer()) return -1;
   auto model = std::make_unique<Model>();
-  std::string p(path);
-  size_t slash = p.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+  // The model's own folder, where its textures are looked for ("RES\\TD\\ソード.x": "RES\\TD\\").
+  const std::string folder(path, FileNameOffset(path));
   if (scene == nullptr || scene->mRootNode == nullptr || !BuildModel(scene, folder, *model)) {
     DeleteTextures(*model);
     if (!hadModels) CloseLayer();

@@ -63,7 +63,28 @@ void FillDate(FileDate& date, int64_t seconds) {
 
 std::string ToDiskName(std::string_view name) {
   std::string out;
-  if (IsValidUtf8(name) || !Cp932ToUtf8(name, out)) out.assign(name);
+  if (IsValidUtf8(name)) {
+    out.assign(name);
+  } else if (!Cp932ToUtf8(name, out)) {
+    // Neither encoding reads it whole (an unassigned pair, a lone lead byte): each part as the
+    // archive layer takes it, cut where it cuts the name (never at a double-byte character's
+    // second byte) and read as CP932 where it can be, its bytes as they are where not.
+    for (size_t from = 0;;) {
+      const size_t at = FindNameSeparator(name, from, SystemCharSet());
+      const std::string_view part =
+          name.substr(from, at == std::string_view::npos ? at : at - from);
+      std::string converted;
+      if (Cp932ToUtf8(part, converted)) {
+        out += converted;
+      } else {
+        out += part;
+      }
+      if (at == std::string_view::npos) return out;
+      out += '/';
+      from = at + 1;
+    }
+  }
+  // UTF-8 holds 0x5C only as "\" itself.
   std::replace(out.begin(), out.end(), '\\', '/');
   return out;
 }

@@ -13,7 +13,9 @@
 namespace kit {
 
 // The game's name for a file as a UTF-8 name: UTF-8 text is kept, other text is read as CP932;
-// "\" becomes "/" (after conversion, so a CP932 trail byte 0x5C stays part of its character).
+// "\" becomes "/" (after conversion, so a CP932 trail byte 0x5C stays part of its character). A
+// name neither encoding reads whole is cut as the archive layer cuts it (kit/stream_services.h),
+// each part read as CP932 where it can be and kept as it is where not.
 std::string ToDiskName(std::string_view name);
 
 // The path on disk a (UTF-8, "/"-separated) name refers to: the name itself when it exists,

@@ -10,6 +10,7 @@
 #include "kit/file_replace.h"
 #include "kit/graphics.h"
 #include "kit/image.h"
+#include "kit/plain_files.h"
 #include "kit/raster.h"
 
 namespace kit {
@@ -41,8 +42,8 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int typ
   std::vector<uint8_t> bytes;
   EncodeBmp24(BackBuffer() + static_cast<std::ptrdiff_t>(y1) * kScreenWidth + x1, x2 - x1, y2 - y1,
               kScreenWidth, bytes);
-  std::string name(fileName);
-  std::replace(name.begin(), name.end(), '\\', '/');
+  // The game's name for the file, as the file layer names it on disk.
+  const std::string name = ToDiskName(fileName);
   // A picture that cannot be written whole leaves no partial file under its name.
   return ReplaceFileContents(name.c_str(), bytes) ? 0 : -1;
 }

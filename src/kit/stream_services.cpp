@@ -24,6 +24,15 @@ bool IsLeadByte(uint8_t b, int charSet) {
   }
 }
 
+size_t FindNameSeparator(std::string_view name, size_t from, int charSet) {
+  for (size_t i = from; i < name.size();) {
+    const auto c = static_cast<uint8_t>(name[i]);
+    if (c == '/' || c == '\\') return i;
+    i += IsLeadByte(c, charSet) && i + 1 < name.size() ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
 void WriteKitLog(std::string_view text) {
   std::lock_guard<std::mutex> lock(logMutex);
   logText.append(text);

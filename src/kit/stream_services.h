@@ -2,6 +2,7 @@
 // character set, and the conversion of a Windows file time to a local date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ bool IsLeadByte(uint8_t b, int charSet);
 
 // The character set of the system: the game's names are Shift-JIS.
 inline int SystemCharSet() { return kCharSetShiftJis; }
+
+// The first "/" or "\" at or after `from` that separates folders in a name held in a double-byte
+// character set: never the second byte of a double-byte character, though 52 Shift-JIS
+// characters end in 0x5C, the byte of "\" ("表" 95 5C, "ソ" 83 5C). `from` starts a character; a
+// lead byte at the very end stands alone. npos when there is none.
+size_t FindNameSeparator(std::string_view name, size_t from, int charSet);
 
 // Appends one text to the kit log (also written to stderr unless silenced).
 void WriteKitLog(std::string_view text);

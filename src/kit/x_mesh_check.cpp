@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/files.h"
 #include "kit/x_mesh_limits.h"
 
 // The canonical file is what the mesh library's binary reader (assimp 5.2.5, XFileParser) takes
@@ -1005,8 +1006,16 @@ class Reader {
   }
 
   bool FileName(const Head& h, int depth, std::string_view type) {
-    std::string_view name;
-    if (!Begin(type, h) || !String(type, "file name", &name)) return false;
+    if (!Begin(type, h)) return false;
+    const Token t = lex_.Next();
+    if (t.kind == Tok::Bad) return Fail(lex_.Error());
+    if (t.kind != Tok::String) return Fail(S(type) + " without its file name");
+    // The library reads a doubled "\" in a file name as one, which would join the second byte
+    // 0x5C of a double-byte character to the separator after it ("能\a.bmp", 94 5C 5C 61, would
+    // open "能a.bmp"): the name goes to it with every separator written "/", which the file
+    // layers read as "\", so that no "\" is left but such second bytes.
+    w_.String(WithSlashSeparators(t.text));
+    const std::string_view name = t.text;
     // The library keeps a file name in the same 1024 bytes as a bone's (a longer one cut short),
     // and the loaders open the file it names.
     if (name.size() > kMaxName)

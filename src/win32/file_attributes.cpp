@@ -1,6 +1,7 @@
 // File attribute tests and the working folder. Names are the program's: "\" separators, relative
-// to the working folder; a name that does not exist as written is resolved component by
-// component without regard to ASCII case.
+// to the working folder, CP932 or UTF-8 text turned into the name on disk as the file layer turns
+// it (kit::ToDiskName); a name that does not exist as written is resolved component by component
+// without regard to ASCII case.
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/plain_files.h"
 #include "win32/win32.h"
 
 namespace {
@@ -17,10 +19,8 @@ bool Exists(const std::string& path, struct stat* st) { return ::stat(path.c_str
 
 // The name on disk for a program path, or the path as written when nothing matches.
 std::string ResolvePath(const char* path) {
-  std::string name(path);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
+  // A CP932 character whose second byte is 0x5C ("表", "ソ") is no separator.
+  const std::string name = kit::ToDiskName(path);
   struct stat st {};
   if (name.empty() || Exists(name, &st)) return name;
   std::string resolved = name[0] == '/' ? "/" : "";

@@ -90,6 +90,23 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   game::ReleaseUnusedArchives();
 }
 
+// A listing shows folders with "/" where the names have a separator, and nowhere else: a name
+// that is no CP932 (an unassigned pair 85 5C) is shown as its bytes, its second byte 0x5C kept.
+TEST(Tvlpack, AListingChangesOnlyTheSeparatorsOfANameThatIsNoCp932) {
+  archive_test::TempDir dir;
+  const std::string archive = dir / "odd.tvl";
+  archive_test::WriteFile(archive,
+                          archive_test::Pack({Member("\x85\x5C\\a.bin", Bytes("x")),
+                                              Member("\x95\x5C\\\x83\x5C.bin", Bytes("yz"))}));
+  std::string listing;
+  ASSERT_EQ(RunTvlpack("list " + Quote(archive), &listing), 0);
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"\x85\x5C/a.bin 1", "表/ソ.bin 2"}));
+}
+
 // An archive the game refuses as a whole is refused by extract too, whichever member is asked
 // for: demo.rpl is intact in every case below, the damage lies in another member or folder.
 // Extract gives list's reason on stderr, fails, and writes nothing: no output file is made, and

@@ -22,6 +22,7 @@
 #include "frame/globals.h"
 #include "generate.h"
 #include "kit/graphics.h"
+#include "kit/plain_files.h"
 #include "kit/raster.h"
 #include "kit/sound.h"
 #include "player/shield_renderer.h"
@@ -174,8 +175,11 @@ TEST_F(DataSet, EveryRowIsInTheGameFolderDecodesThroughTheKitAndCutsIntoItsCells
     std::string member = ArchiveMember(a.path, &archive);
     if (StartsWith(a.path, "RES\\")) {
       ASSERT_NE(member, "") << "RES.tvl does not answer for it";
-      EXPECT_EQ(Upper(archive), Upper((kGameDir / "RES.tvl").string()))
-          << "served by another archive";
+      // The layer keeps the archive's path upper-cased, from the working folder's physical
+      // path; the build names the game folder as it was reached (perhaps through a link).
+      std::error_code ec;
+      EXPECT_TRUE(fs::equivalent(kit::ResolveDiskPath(archive), kGameDir / "RES.tvl", ec))
+          << archive << " is not the game folder's RES.tvl";
     } else {
       ASSERT_TRUE(StartsWith(a.path, "UDT\\"));
       EXPECT_EQ(member, "") << "UDT is read as plain files";

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_files.h"
 #include "kit/files.h"
 #include "kit/plain_files.h"
 
@@ -138,6 +139,52 @@ TEST(FileNameKey, SpellingsOfOneFileShareAKeyAndOthersDoNot) {
     EXPECT_EQ(kit::FileNameKey(c.name), c.key);
   }
   EXPECT_NE(kit::FileNameKey("\x83\x61.png"), kit::FileNameKey("\x83\x41.png"));
+}
+
+// A game name is cut into folders where the archive layer cuts it: at "/" and "\\", never at the
+// second byte 0x5C of a CP932 character ("表" 95 5C, "ソ" 83 5C, "能" 94 5C), and a UTF-8 name
+// where its CP932 form is cut.
+TEST(GameNames, AFileNameIsWhatFollowsTheLastSeparatorTheArchiveLayerSees) {
+  struct Case {
+    std::string path;
+    std::string name;
+  } cases[] = {
+      {"\x95\x5C.bmp", "\x95\x5C.bmp"},    // 表.bmp
+      {"\x83\x5CX.bmp", "\x83\x5CX.bmp"},  // ソX.bmp
+      {"TD\\\x95\x5C.bmp", "\x95\x5C.bmp"},
+      {"\x94\x5C\\a.bmp", "a.bmp"},  // 能\a.bmp: the last 0x5C separates
+      {"RES\\TD\\\x83\x5C\x81\x5B\x83\x68.x", "\x83\x5C\x81\x5B\x83\x68.x"},  // ソード.x
+      {"\x8C\x8C.bmp", "\x8C\x8C.bmp"},  // 血.bmp, no 0x5C at all
+      {"TD\\\x95\x5C\\\x83\x5C", "\x83\x5C"},
+      {"TD\\b\x81", "b\x81"},            // a lone lead byte at the end stands alone
+      {"\x85\x5C.bmp", "\x85\x5C.bmp"},  // an unassigned pair is still a pair
+      // UTF-8, cut where its CP932 form is: "¥" is 0x5C in CP932.
+      {"TD/表.bmp", "表.bmp"},
+      {"能\\a.bmp", "a.bmp"},
+      {"RES\\TD\\ソード.x", "ソード.x"},
+      {"a¥b.bmp", "b.bmp"},
+      // ASCII.
+      {"TD\\porigon\\a.png", "a.png"},
+      {"TD/porigon/a.png", "a.png"},
+      {"a.png", "a.png"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(kit::FileNameOfPath(c.path), c.name);
+    if (c.path.empty()) continue;
+    // The archive layer's own cut: the last component of its normalised upper-case path.
+    char upper[256];
+    ASSERT_EQ(game::MakeFullUpperPath(upper, ("\\" + c.path).c_str()), 0);
+    const std::string full = upper;
+    EXPECT_EQ(full.substr(full.rfind('/') + 1), kit::FileNameKey(kit::NameInCp932(c.name)));
+  }
+  // Where the name starts, which is also where its folder ends.
+  EXPECT_EQ(kit::FileNameOffset("\x95\x5C"), 0u);
+  EXPECT_EQ(kit::FileNameOffset("\x95\x5C\\"), 3u);
+  EXPECT_EQ(kit::FileNameOffset("TD\\"), 3u);
+  EXPECT_EQ(kit::FileNameOffset("表\\"), 4u);
+  EXPECT_EQ(kit::FileNameOffset("a¥"), 3u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_test_util.h"
 #include "image_test_support.h"
 #include "kit/bmp_codec.h"
 #include "kit/files.h"
@@ -21,6 +22,7 @@
 #include "kit/stream_services.h"
 #include "kit/x_mesh_limits.h"
 #include "support/callers_gl_context.h"
+#include "support/cp932_texture_names.h"
 #include "support/mesa_threads.h"
 #include "support/texture_files.h"
 
@@ -544,6 +546,55 @@ TEST_F(ModelTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesStayTwo) {
     EXPECT_EQ(kit::DeleteModel(m), 0);
     models_.pop_back();
   }
+}
+
+// Names whose CP932 characters end in 0x5C ("表", "ソ", "能"), as loose files and as archive
+// members, and a model whose own name holds one ("ソード.x"): each texture name opens the file it
+// names and no other, and the model finds its textures in its own folder.
+TEST_F(ModelTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersSecondBytes) {
+  using testutil::Cp932TextureFiles;
+  using testutil::Cp932TextureNames;
+  std::vector<std::string> names;
+  for (const testutil::TextureName& n : Cp932TextureNames()) names.push_back(n.name);
+  const std::string model = TexturedSquares(names);
+  imagetest::TempDir folder;
+  archive_test::WorkingFolder here(folder.Path());
+  testutil::WriteCp932TextureFolder(folder.Path() / "loose");
+  archive_test::WriteFile(
+      folder / "RES.tvl",
+      testutil::Cp932TextureArchive(
+          "TD",
+          {archive_test::Member("TD\\model.x", archive_test::Bytes(model)),
+           archive_test::Member("TD\\" + testutil::kSwordModelName, archive_test::Bytes(model))}));
+  for (const std::string& name : {std::string("model.x"), testutil::kSwordModelName})
+    imagetest::WriteBytes(folder / ("loose/" + testutil::DiskNameOf(name)),
+                          std::vector<uint8_t>(model.begin(), model.end()));
+  archive_test::UseTheGamesArchiveSettings();
+  game::InitArchiveLayer();
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  for (bool archive : {false, true}) {
+    kit::SetStreamTable(archive ? game::ArchiveStreamTable() : kit::PlainStreamTable());
+    for (const std::string& name : {std::string("model.x"), testutil::kSwordModelName}) {
+      const std::string path = archive ? "RES\\TD\\" + name : folder / ("loose/" + name);
+      SCOPED_TRACE(path);
+      const uint64_t decoded = kit::DecodedPixelCount();
+      const int m = kit::LoadModel(path.c_str());
+      ASSERT_GT(m, 0);
+      EXPECT_EQ(kit::ModelTextureCount(m), static_cast<int>(testutil::Cp932TextureFilesOpened()));
+      EXPECT_EQ(kit::DecodedPixelCount() - decoded, testutil::Cp932TextureFilesOpened())
+          << "each one-pixel file decoded once, and no other";
+      ASSERT_EQ(kit::SetModelScale(m, 5, 5, 5), 0);
+      kit::ClearScreen();
+      ASSERT_EQ(kit::DrawModel(m), 0);
+      for (size_t i = 0; i < names.size(); ++i) {
+        const testutil::ColouredFile& file = Cp932TextureFiles()[Cp932TextureNames()[i].file];
+        EXPECT_EQ(Show(SquareColour(i)), Show(Rgb(file.r, file.g, file.b))) << names[i];
+      }
+      EXPECT_EQ(kit::DeleteModel(m), 0);
+    }
+  }
+  game::TerminateArchiveLayer();
+  kit::SetStreamTable(kit::PlainStreamTable());
 }
 
 TEST_F(ModelTest, AModelsTexturesTakeAtMostTheTexelBoundAndTheMaterialsPastItDrawUntextured) {

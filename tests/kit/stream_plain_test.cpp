@@ -55,6 +55,7 @@ TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
   Write("UDT/おまけ.txt", "bonus");
   Write("RES/se/ブブー.wav", "buzz");
   Write("ソ/表.txt", "trail");
+  Write("表/b\x81", "lone lead byte");
   Write("Exact.txt", "upper");
   Write("exact.txt", "lower");
   struct Case {
@@ -67,6 +68,9 @@ TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
       {"UDT\\\x82\xA8\x82\xDC\x82\xAF.txt", "bonus"},  // CP932 names converted
       {"res\\SE\\\x83\x75\x83\x75\x81\x5B.WAV", "buzz"},
       {"\x83\x5C\\\x95\x5C.txt", "trail"},  // trail bytes "\" are not separators
+      // No CP932 as a whole (its last byte leads nothing): still cut at the real "\" alone,
+      // each part read as CP932 where it can be.
+      {"\x95\x5C\\b\x81", "lone lead byte"},
       {"Exact.txt", "upper"},               // an exact name wins
       {"exact.txt", "lower"},
       {(dir_ / "udt/Manual/MAINSHOT.png").string(), "main"},  // absolute paths

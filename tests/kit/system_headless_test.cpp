@@ -149,6 +149,10 @@ TEST_F(HeadlessSystem, SaveDrawScreenWritesTheRectangleAsABottomUpBmp) {
   EXPECT_EQ(kit::SaveDrawScreen(0, 0, 10, 10, (dir / "no" / "such" / "x.bmp").string().c_str(), 0,
                                 80, 1, -1),
             -1);
+  // A CP932 name is the file the file layer reads by it ("表" is 95 5C: no separator).
+  const std::string cp932 = (dir / "\x95\x5C.bmp").string();
+  EXPECT_EQ(kit::SaveDrawScreen(0, 0, 2, 2, cp932.c_str(), 0, 80, 1, -1), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir / "表.bmp"));
   fs::remove_all(dir);
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "kit/alloc_budget.h"
+#include "kit/files.h"
 #include "kit/stream_services.h"
 #include "kit/x_mesh_import.h"
 #include "kit/x_mesh_limits.h"
@@ -520,6 +522,22 @@ bool UnnamedMaterial(const std::string& name) {
   return std::regex_match(name, std::regex("material[0-9]+"));
 }
 
+// A texture file name property's text, its separators written "/" and runs of them as one: the
+// canonical file writes a file name's separators "/" (the library would join a "\" to the second
+// byte 0x5C of a double-byte character before it), and the library itself reads a doubled "\"
+// in the original as one. Two names that agree so name one file.
+std::string FileNameAsPath(const aiMaterialProperty* p) {
+  if (p->mType != aiPTI_String || p->mDataLength < 4) return {};
+  uint32_t length = 0;
+  std::memcpy(&length, p->mData, 4);
+  const std::string path = kit::WithSlashSeparators(
+      std::string_view(p->mData + 4, std::min<size_t>(length, p->mDataLength - 4)));
+  std::string once;
+  for (char c : path)
+    if (c != '/' || once.empty() || once.back() != '/') once += c;
+  return once;
+}
+
 std::string MaterialDiff(const aiMaterial* a, const aiMaterial* b, unsigned index) {
   const std::string at = "material " + std::to_string(index);
   if (a->mNumProperties != b->mNumProperties) return at + ": property count";
@@ -535,6 +553,10 @@ std::string MaterialDiff(const aiMaterial* a, const aiMaterial* b, unsigned inde
       a->Get(AI_MATKEY_NAME, p);
       b->Get(AI_MATKEY_NAME, q);
       if (UnnamedMaterial(Name(p)) && UnnamedMaterial(Name(q))) continue;
+    }
+    if (Name(x->mKey) == "$tex.file") {
+      if (FileNameAsPath(x) != FileNameAsPath(y)) return at + ": " + Name(x->mKey);
+      continue;
     }
     if (x->mDataLength != y->mDataLength || std::memcmp(x->mData, y->mData, x->mDataLength) != 0)
       return at + ": " + Name(x->mKey);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_test_util.h"
 #include "frame/globals.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
@@ -18,6 +19,7 @@
 #include "kit/x_mesh_limits.h"
 #include "player/shield_fixture.h"
 #include "player/shield_renderer.h"
+#include "support/cp932_texture_names.h"
 #include "support/small_stack.h"
 #include "support/texture_files.h"
 
@@ -516,6 +518,46 @@ TEST_F(ShieldRendererTest, EverySpellingOfOneTextureFileLoadsItOnceAndTwoFilesSt
     ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
     EXPECT_GT(LitPixels().count, 400);
   }
+}
+
+// Names whose CP932 characters end in 0x5C ("表", "ソ", "能"), as loose files and as members of
+// RES's archive: each texture name opens the file of RES\TD it names and no other.
+TEST_F(ShieldRendererTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersSecondBytes) {
+  using testutil::Cp932TextureFiles;
+  using testutil::Cp932TextureNames;
+  std::vector<std::string> names;
+  for (const testutil::TextureName& n : Cp932TextureNames()) names.push_back(n.name);
+  testutil::WriteCp932TextureFolder("RES/TD");
+  std::filesystem::create_directories("packed");
+  archive_test::WriteFile("packed/RES.tvl", testutil::Cp932TextureArchive("TD"));
+  archive_test::UseTheGamesArchiveSettings();
+  game::InitArchiveLayer();
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const std::filesystem::path loose = std::filesystem::current_path();
+  for (bool archive : {false, true}) {
+    SCOPED_TRACE(archive ? "archive members" : "loose files");
+    archive_test::WorkingFolder here(archive ? loose / "packed" : loose);
+    kit::SetStreamTable(archive ? game::ArchiveStreamTable() : kit::PlainStreamTable());
+    const uint64_t decoded = kit::DecodedPixelCount();
+    ASSERT_EQ(UseMesh(TexturedMeshesX(names)), d3d::S_OK);
+    const SkinnedMesh* mesh = shieldRenderer->mesh;
+    EXPECT_EQ(mesh->textures.size(), testutil::Cp932TextureFilesOpened());
+    EXPECT_EQ(kit::DecodedPixelCount() - decoded, testutil::Cp932TextureFilesOpened())
+        << "each one-pixel file decoded once, and no other";
+    const std::vector<MeshContainer*> containers = Containers(mesh->frameRoot);
+    ASSERT_EQ(containers.size(), names.size());
+    for (size_t i = 0; i < containers.size(); ++i) {
+      const std::string& file = Cp932TextureFiles()[Cp932TextureNames()[i].file].name;
+      const std::string identity = kit::FileIdentity(("RES\\TD\\" + file).c_str());
+      ASSERT_NE(identity, "") << file;
+      ASSERT_NE(containers[i]->textures[0], nullptr) << names[i];
+      EXPECT_EQ(containers[i]->textures[0], mesh->textures.at(identity)) << names[i];
+    }
+    ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
+    EXPECT_GT(LitPixels().count, 400);
+  }
+  game::TerminateArchiveLayer();
+  kit::SetStreamTable(kit::PlainStreamTable());
 }
 
 TEST_F(ShieldRendererTest,

@@ -27,6 +27,8 @@ class FileAttributes : public testing::Test {
     std::ofstream(dir_ / "UDT" / "Manual" / "Mainshot.png") << "x";
     std::ofstream(dir_ / "setting.ini") << "x";
     std::ofstream(dir_ / "おまけ.txt") << "x";
+    fs::create_directories(dir_ / "ソ");
+    std::ofstream(dir_ / "ソ" / "表.txt") << "x";
     old_ = fs::current_path();
     fs::current_path(dir_);
   }
@@ -45,6 +47,9 @@ TEST_F(FileAttributes, FilesFoldersAndMissingNames) {
   const Case cases[] = {
       {"setting.ini", FILE_ATTRIBUTE_NORMAL},
       {"おまけ.txt", FILE_ATTRIBUTE_NORMAL},
+      // CP932, read as the file layer reads it: "ソ" (83 5C) and "表" (95 5C) hold no separator.
+      {"\x83\x5C\\\x95\x5C.txt", FILE_ATTRIBUTE_NORMAL},
+      {"\x83\x5C", FILE_ATTRIBUTE_DIRECTORY},
       {"UDT", FILE_ATTRIBUTE_DIRECTORY},
       {"UDT\\Manual\\Mainshot.png", FILE_ATTRIBUTE_NORMAL},
       {"udt\\manual\\MAINSHOT.PNG", FILE_ATTRIBUTE_NORMAL},  // resolved without regard to case

@@ -49,6 +49,22 @@ std::string ShownName(const std::string& cp932) {
   return kit::Cp932ToUtf8(cp932, out) ? out : cp932;
 }
 
+// A member's path ("gra\\logo\\TITLE.bmp") as listed, in UTF-8 with "/" between folders. A path
+// that is no CP932 keeps its bytes, and only its real separators change: a double-byte
+// character's second byte 0x5C stays.
+std::string ShownPath(const std::string& cp932, int charSet) {
+  std::string out;
+  if (kit::Cp932ToUtf8(cp932, out)) {
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+  }
+  out = cp932;
+  for (size_t at = kit::FindNameSeparator(out, 0, charSet); at != std::string::npos;
+       at = kit::FindNameSeparator(out, at + 1, charSet))
+    out[at] = '/';
+  return out;
+}
+
 int Pack(const char* dir, const char* outPath) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -152,8 +168,7 @@ int List(const char* archivePath) {
       [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
         const std::string name = game::ArchiveEntryName(reader, entry);
         if (entry.IsDirectory() || name.empty()) return true;
-        std::string shown = ShownName(folder + name);
-        std::replace(shown.begin(), shown.end(), '\\', '/');
+        const std::string shown = ShownPath(folder + name, reader.charSet);
         std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
         return true;
       },
