@@ -31,6 +31,17 @@ std::vector<uint8_t> ReadDisk(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The lines `tvlpack list` prints for an archive, sorted; none when it fails.
+std::vector<std::string> SortedListing(const std::string& archive) {
+  std::string listing;
+  if (RunTvlpack("list " + Quote(archive), &listing) != 0) return {};
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool;
   archive_test::TempDir dir;
@@ -48,13 +59,7 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   EXPECT_LT(std::filesystem::file_size(archive), 120000u + 30000u)
       << "repetitive members are compressed";
 
-  std::string listing;
-  ASSERT_EQ(RunTvlpack("list " + Quote(archive), &listing), 0);
-  std::vector<std::string> lines;
-  std::istringstream in(listing);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines,
+  EXPECT_EQ(SortedListing(archive),
             (std::vector<std::string>{"gra/logo/TITLE.bmp 120000", "one 1", "se/ブブー.wav 30000",
                                       "ソ/表示.txt 11", "ヂ/abcd 0"}));
 
@@ -98,13 +103,8 @@ TEST(Tvlpack, AListingChangesOnlyTheSeparatorsOfANameThatIsNoCp932) {
   archive_test::WriteFile(archive,
                           archive_test::Pack({Member("\x85\x5C\\a.bin", Bytes("x")),
                                               Member("\x95\x5C\\\x83\x5C.bin", Bytes("yz"))}));
-  std::string listing;
-  ASSERT_EQ(RunTvlpack("list " + Quote(archive), &listing), 0);
-  std::vector<std::string> lines;
-  std::istringstream in(listing);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"\x85\x5C/a.bin 1", "表/ソ.bin 2"}));
+  EXPECT_EQ(SortedListing(archive),
+            (std::vector<std::string>{"\x85\x5C/a.bin 1", "表/ソ.bin 2"}));
 }
 
 // An archive the game refuses as a whole is refused by extract too, whichever member is asked
