@@ -569,9 +569,7 @@ TEST_F(ModelTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersSecondByte
   for (const std::string& name : {std::string("model.x"), testutil::kSwordModelName})
     imagetest::WriteBytes(folder / ("loose/" + testutil::DiskNameOf(name)),
                           std::vector<uint8_t>(model.begin(), model.end()));
-  archive_test::UseTheGamesArchiveSettings();
-  game::InitArchiveLayer();
-  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const testutil::ArchiveLayerInUse layer;
   for (bool archive : {false, true}) {
     kit::SetStreamTable(archive ? game::ArchiveStreamTable() : kit::PlainStreamTable());
     for (const std::string& name : {std::string("model.x"), testutil::kSwordModelName}) {
@@ -593,8 +591,6 @@ TEST_F(ModelTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersSecondByte
       EXPECT_EQ(kit::DeleteModel(m), 0);
     }
   }
-  game::TerminateArchiveLayer();
-  kit::SetStreamTable(kit::PlainStreamTable());
 }
 
 TEST_F(ModelTest, AModelsTexturesTakeAtMostTheTexelBoundAndTheMaterialsPastItDrawUntextured) {

@@ -530,9 +530,7 @@ TEST_F(ShieldRendererTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersS
   testutil::WriteCp932TextureFolder("RES/TD");
   std::filesystem::create_directories("packed");
   archive_test::WriteFile("packed/RES.tvl", testutil::Cp932TextureArchive("TD"));
-  archive_test::UseTheGamesArchiveSettings();
-  game::InitArchiveLayer();
-  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const testutil::ArchiveLayerInUse layer;
   const std::filesystem::path loose = std::filesystem::current_path();
   for (bool archive : {false, true}) {
     SCOPED_TRACE(archive ? "archive members" : "loose files");
@@ -556,8 +554,6 @@ TEST_F(ShieldRendererTest, ATextureNameOpensTheFileItNamesWhateverItsCharactersS
     ASSERT_EQ(RenderShieldMeshImage(0, 0.0, 0.0, 0.0), 0);
     EXPECT_GT(LitPixels().count, 400);
   }
-  game::TerminateArchiveLayer();
-  kit::SetStreamTable(kit::PlainStreamTable());
 }
 
 TEST_F(ShieldRendererTest,

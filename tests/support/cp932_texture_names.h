@@ -13,6 +13,8 @@
 
 #include "archive/archive_test_util.h"
 #include "kit/cp932.h"
+#include "kit/files.h"
+#include "kit/plain_files.h"
 #include "support/texture_files.h"
 
 namespace testutil {
@@ -84,6 +86,23 @@ inline std::vector<uint8_t> Cp932TextureArchive(const std::string& folder,
         archive_test::Member(folder + "\\" + f.name, archive_test::Bytes(TextureFileBytes(f))));
   return archive_test::Pack(more);
 }
+
+// The archive layer started with the game's settings and its FileIdentity known to the kit, for
+// the life of the object; then ended, and the plain set installed.
+class ArchiveLayerInUse {
+ public:
+  ArchiveLayerInUse() {
+    archive_test::UseTheGamesArchiveSettings();
+    game::InitArchiveLayer();
+    kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  }
+  ~ArchiveLayerInUse() {
+    game::TerminateArchiveLayer();
+    kit::SetStreamTable(kit::PlainStreamTable());
+  }
+  ArchiveLayerInUse(const ArchiveLayerInUse&) = delete;
+  ArchiveLayerInUse& operator=(const ArchiveLayerInUse&) = delete;
+};
 
 // How many files of the folder the names open between them.
 inline size_t Cp932TextureFilesOpened() {
