@@ -56,19 +56,17 @@ struct PngDecode {
   png_infop info = nullptr;
   std::vector<png_bytep> rows;
   bool keyed = false;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // as the header declares them (PngPictureSize)
 };
 
 bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   if (setjmp(png_jmpbuf(d.png))) return false;
-  // The size the header check read: the picture must be the one it declares.
-  const int declaredWidth = d.width, declaredHeight = d.height;
   png_set_read_fn(d.png, &d.reader, ReadFromMemory);
   png_set_user_limits(d.png, kMaxImageSide, kMaxImageSide);
   png_read_info(d.png, d.info);
   png_uint_32 w = png_get_image_width(d.png, d.info), h = png_get_image_height(d.png, d.info);
-  if (static_cast<int64_t>(w) * h > kMaxImagePixels) return false;
-  if (w != static_cast<png_uint_32>(declaredWidth) || h != static_cast<png_uint_32>(declaredHeight))
+  // The picture the header check read (d.width x d.height, within the limits), or none.
+  if (w != static_cast<png_uint_32>(d.width) || h != static_cast<png_uint_32>(d.height))
     return false;
   int colorType = png_get_color_type(d.png, d.info);
   int bitDepth = png_get_bit_depth(d.png, d.info);
@@ -96,8 +94,6 @@ bool Run(PngDecode& d, std::vector<uint32_t>& pixels) {
   png_read_update_info(d.png, d.info);
   if (png_get_rowbytes(d.png, d.info) != static_cast<png_size_t>(w) * 4) return false;
 
-  d.width = static_cast<int>(w);
-  d.height = static_cast<int>(h);
   CountDecodedPixels(uint64_t{w} * h);
   pixels.resize(static_cast<size_t>(w) * h);
   d.rows.resize(h);
