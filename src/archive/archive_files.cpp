@@ -54,12 +54,14 @@ struct PathCache {
   size_t parts = 0;
 };
 
-// One component of a normalised path: as the game wrote it (CP932), as named on disk (UTF-8) and
-// upper-cased for comparisons.
+// One component of a normalised path: as the archive names it (CP932), as named on disk (UTF-8)
+// and upper-cased for comparisons. A UTF-8 component with no CP932 form (Hangul, "¥") keeps its
+// own bytes in `name`, and names no member of any archive.
 struct PathPart {
   std::string name;
   std::string disk;
   std::string upper;
+  bool inCp932 = true;
 };
 
 const kit::StreamFunctionTable& Plain() { return kit::PlainStreamTable(); }
@@ -82,22 +84,21 @@ std::set<std::string> refusedArchives;  // damaged archives already logged
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
 
-bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
-
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Normalises a path into its components from the root: relative paths start at the working
-// folder; "." is dropped and ".." removes the last component (never the root). The game's part
-// is split double-byte aware, so a trail byte 0x5C ("ソ", "表") is not a separator.
+// folder; "." is dropped and ".." removes the last component (never the root). The game's part is
+// read in its encoding and cut by that encoding's rules (kit::NameSeparators), so a second byte
+// 0x5C ("ソ", "表") is no separator in a CP932 name, and "¥" none in a UTF-8 one.
 bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* upperPath) {
   parts->clear();
   if (path == nullptr) return false;
-  // The game's text for the path in the archive's encoding: UTF-8 text becomes CP932.
-  const std::string text = kit::NameInCp932(path);
-  const int charSet = kit::SystemCharSet();
-  size_t i = 0;
-  if (!text.empty() && IsSeparator(static_cast<uint8_t>(text[0]))) {
-    i = 1;
+  const std::string_view text(path);
+  const kit::NameEncoding encoding = kit::EncodingOfName(text);
+  std::vector<size_t> cuts = kit::NameSeparators(text, encoding);
+  size_t from = 0;
+  if (!cuts.empty() && cuts.front() == 0) {
+    from = 1;
   } else {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (cwd == nullptr) return false;
@@ -113,22 +114,25 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
       parts->push_back(std::move(p));
     }
   }
-  while (i < text.size()) {
-    size_t start = i;
-    i = std::min(kit::FindNameSeparator(text, i, charSet), text.size());
-    std::string part = text.substr(start, i - start);
-    ++i;
+  cuts.push_back(text.size());
+  for (size_t cut : cuts) {
+    if (cut < from) continue;
+    const std::string_view part = text.substr(from, cut - from);
+    from = cut + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!parts->empty()) parts->pop_back();
       continue;
     }
     PathPart p;
-    p.name = part;
-    if (!kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
-    p.upper = part;
+    p.inCp932 = kit::NamePartInCp932(part, encoding, p.name);
+    if (!p.inCp932) p.name = part;
+    if (encoding == kit::NameEncoding::kUtf8 || !kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
+    p.upper = p.name;
+    // Letters are upper-cased, never the second byte of a CP932 character.
+    const bool cp932 = encoding == kit::NameEncoding::kCp932 || p.inCp932;
     for (size_t k = 0; k < p.upper.size(); ++k) {
-      if (kit::IsLeadByte(static_cast<uint8_t>(p.upper[k]), charSet)) {
+      if (cp932 && kit::CharacterSize(p.upper, k, kit::kCharSetShiftJis) == 2) {
         ++k;
       } else {
         p.upper[k] = AsciiUpper(p.upper[k]);
@@ -151,6 +155,17 @@ std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to
     out += parts[k].*field;
   }
   return out;
+}
+
+// The path inside an archive of the components from `from` on ("gra/logo/TITLE.bmp"); "" when one
+// of them has no CP932 form, so names no member. They are joined by "/", which no lead byte takes
+// as its second: a component ending in a lone lead byte ("RES" 95 before a "/") keeps it, where a
+// "\\" would make a character of the two ("表" is 95 5C).
+std::string MemberPath(const std::vector<PathPart>& parts, size_t from) {
+  for (size_t k = from; k < parts.size(); ++k) {
+    if (!parts[k].inCp932) return {};
+  }
+  return JoinParts(parts, from, parts.size(), &PathPart::name, "/", false);
 }
 
 const std::string& Extension() {
@@ -343,7 +358,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     if (slot < 0) return -1;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = cache.archivePath;
-    *inArchivePath = JoinParts(parts, cache.parts, parts.size(), &PathPart::name, "\\", false);
+    *inArchivePath = MemberPath(parts, cache.parts);
     return 0;
   }
   // From the first real folder down; the last component is a file name, never an archive.
@@ -361,7 +376,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     cache.parts = n;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = archivePath;
-    *inArchivePath = JoinParts(parts, n, parts.size(), &PathPart::name, "\\", false);
+    *inArchivePath = MemberPath(parts, n);
     return 0;
   }
   return -1;
@@ -390,7 +405,8 @@ int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
     record->archiveSlot = slot;
     ArchiveReader* reader = &openArchives[static_cast<size_t>(slot)]->reader;
     // A member missing from its archive is never looked for as a loose file.
-    if (OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
+    if (inArchive.empty() ||
+        OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
       kit::WriteKitLog("アーカイブファイルの中に指定のファイルは見つかりませんでした\n");
       LowerReferenceUnlocked(slot);
       return 0;
@@ -416,6 +432,7 @@ std::string ArchiveFileIdentity(const char* path) {
     return kit::PlainFileIdentity(path);
   ArchiveFileEntry e;
   const bool found =
+      !inArchive.empty() &&
       FindArchiveFileEntry(inArchive.c_str(), &openArchives[static_cast<size_t>(slot)]->reader, &e);
   LowerReferenceUnlocked(slot);
   if (!found) return {};
@@ -494,8 +511,10 @@ int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out) {
   if (ResolveArchivePath(pattern, &slot, nullptr, &inArchive) == 0) {
     find->inArchive = true;
     find->archiveSlot = slot;
-    find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader,
-                                       inArchive.c_str(), out);
+    if (!inArchive.empty()) {
+      find->state = FirstArchiveDirEntry(&openArchives[static_cast<size_t>(slot)]->reader,
+                                         inArchive.c_str(), out);
+    }
     if (!find->state) {
       // A listing that never opens must not keep its archive in use.
       LowerReferenceUnlocked(slot);

@@ -38,7 +38,8 @@ const kit::StreamFunctionTable& ArchiveStreamTable();
 // characters). -1 (out empty) when it would not stay below 256 characters.
 int MakeFullUpperPath(char* out, const char* path);
 // Finds the archive a path lies in: its slot (reference count raised), its path as the table
-// keeps it, and the member path inside it ("GRA\LOGO\TITLE.bmp"). -1 when no archive opens.
+// keeps it, and the member path inside it ("gra/logo/TITLE.bmp"; "" when a component of it has
+// no CP932 form, so names no member). -1 when no archive opens.
 int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
                        std::string* inArchivePath);
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "archive/archive_lz.h"
+#include "kit/cp932.h"
 #include "kit/stream_services.h"
 
 namespace game {
@@ -52,11 +53,10 @@ bool HasSeparator(const char* path, int charSet) {
 std::string UpperText(const std::string& text, int charSet) {
   std::string out = text;
   for (size_t i = 0; i < out.size(); ++i) {
-    uint8_t c = static_cast<uint8_t>(out[i]);
-    if (kit::IsLeadByte(c, charSet)) {
+    if (kit::CharacterSize(out, i, charSet) == 2) {
       ++i;
     } else {
-      out[i] = static_cast<char>(Upper(c));
+      out[i] = static_cast<char>(Upper(static_cast<uint8_t>(out[i])));
     }
   }
   return out;
@@ -108,20 +108,55 @@ bool NameMatches(const ArchiveReader& r, const ArchiveFileEntry& e,
   return std::memcmp(n + 4, packed.name, static_cast<size_t>(words) * 4) == 0;
 }
 
-// Looks a packed name up among the directories or among the files of a directory, in table order.
+// The characters of a packed CP932 name (its bytes up to the zero fill) in UTF-8; "" when it is
+// no CP932.
+std::string PackedCharacters(const uint8_t* name, size_t size) {
+  std::string utf8;
+  if (!kit::Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(name),
+                                         strnlen(reinterpret_cast<const char*>(name), size)),
+                        utf8))
+    return {};
+  return utf8;
+}
+
+// Compares an entry's name with a packed name character for character: CP932 spells some 400
+// characters twice (the NEC-selected rows ED-EE and the IBM rows FA-FC: "偆" is ED 5C and FA 78),
+// and packers differ on which they write.
+bool NameMatchesByCharacters(const ArchiveReader& r, const ArchiveFileEntry& e,
+                             const std::string& packedCharacters) {
+  if (!InTable(r, e.nameOffset, 4)) return false;
+  const uint8_t* n = r.table + e.nameOffset;
+  const uint64_t size = static_cast<uint64_t>(LoadU16(n)) * 4;
+  if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, size)) return false;
+  return PackedCharacters(n + 4, static_cast<size_t>(size)) == packedCharacters;
+}
+
+// Looks a packed name up among the directories or among the files of a directory, in table order:
+// by its bytes, then (names in CP932 holding characters past ASCII) by its characters.
 bool FindInDirectory(const ArchiveReader& r, uint32_t dir, const PackedArchiveName& packed,
                      bool wantDirectory, ArchiveFileEntry* out) {
   if (packed.words == 0) return false;
   ArchiveDirectoryRecord rec;
   if (!ReadArchiveDirectoryRecord(r, dir, &rec)) return false;
   uint64_t entrySize = EntrySize(r);
-  for (uint64_t i = 0; i < rec.count; ++i) {
-    ArchiveFileEntry e;
-    if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) return false;
-    if (e.IsDirectory() != wantDirectory) continue;
-    if (NameMatches(r, e, packed)) {
-      *out = e;
-      return true;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string characters;
+    if (pass == 1) {
+      const size_t size = static_cast<size_t>(packed.words) * 4;
+      const bool wide =
+          std::any_of(packed.name, packed.name + size, [](uint8_t c) { return c >= 0x80; });
+      if (r.charSet > kit::kCharSetShiftJis || !wide) return false;
+      characters = PackedCharacters(packed.name, size);
+      if (characters.empty()) return false;
+    }
+    for (uint64_t i = 0; i < rec.count; ++i) {
+      ArchiveFileEntry e;
+      if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) return false;
+      if (e.IsDirectory() != wantDirectory) continue;
+      if (pass == 0 ? NameMatches(r, e, packed) : NameMatchesByCharacters(r, e, characters)) {
+        *out = e;
+        return true;
+      }
     }
   }
   return false;
@@ -289,8 +324,8 @@ int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* co
   constexpr size_t kMaxLength = kArchivePackedNameMax - 1;
   while (p[i] != 0 && !IsSeparator(p[i])) {
     if (kit::IsLeadByte(p[i], charSet)) {
-      // A lead byte at the very end of the text does not take the terminator with it.
-      size_t take = p[i + 1] == 0 ? 1 : 2;
+      // A lead byte takes only a byte that can be its second: never the terminator nor a "/".
+      size_t take = kit::IsSecondByte(p[i + 1], charSet) ? 2 : 1;
       if (len + take > kMaxLength) return -1;
       for (size_t k = 0; k < take; ++k) {
         out->name[len++] = p[i];
@@ -397,8 +432,8 @@ void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string*
   size_t i = 0;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(path);
   while (p[i]) {
-    if (kit::IsLeadByte(p[i], charSet)) {
-      i += p[i + 1] ? 2 : 1;
+    if (kit::IsLeadByte(p[i], charSet) && kit::IsSecondByte(p[i + 1], charSet)) {
+      i += 2;
       continue;
     }
     if (IsSeparator(p[i]) || p[i] == ':') cut = i + 1;
@@ -409,6 +444,16 @@ void SplitDirAndName(const char* path, const ArchiveReader* reader, std::string*
 }
 
 namespace {
+
+// A folder's name and the separator after it in a walked path: "\\", but "/" after a name ending
+// in a lone lead byte, which would make a character of the two ("表" is 95 5C).
+std::string FolderPrefix(const std::string& name, int charSet) {
+  size_t last = 0;
+  for (size_t i = 0; i < name.size(); i += kit::CharacterSize(name, i, charSet)) last = i;
+  const bool lone = !name.empty() && last + 1 == name.size() &&
+                    kit::IsLeadByte(static_cast<uint8_t>(name[last]), charSet);
+  return name + (lone ? "/" : "\\");
+}
 
 struct TreeWalk {
   const ArchiveReader& reader;
@@ -452,7 +497,7 @@ struct TreeWalk {
       if (visit && !visit(path, e, why)) return false;
       if (!e.IsDirectory()) continue;
       const size_t length = path.size();
-      path += ArchiveEntryName(reader, e) + "\\";
+      path += FolderPrefix(ArchiveEntryName(reader, e), reader.charSet);
       if (!Folder(e.dataAddress, depth + 1)) return false;
       path.resize(length);
     }
@@ -728,7 +773,7 @@ int MatchWildcard(const char* name, const char* pattern, const ArchiveReader* re
   const uint8_t* n = reinterpret_cast<const uint8_t*>(name);
   const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
   while (*p) {
-    if (kit::IsLeadByte(*p, charSet) && p[1] != 0) {
+    if (kit::IsLeadByte(*p, charSet) && kit::IsSecondByte(p[1], charSet)) {
       if (n[0] != p[0] || n[1] != p[1]) return -1;
       n += 2;
       p += 2;

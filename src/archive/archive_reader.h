@@ -135,13 +135,14 @@ std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry
 
 // Walks the whole folder tree from the root, depth first in table order, and calls `visit` (when
 // set) for every entry with the path of the folder that holds it ("" the root, else "GRA\LOGO\",
-// as written); `visit` stops the walk by returning false with its reason. Every folder is walked
-// once: a folder reached a second time (a loop back up the tree, or two entries sharing one
-// folder, which the packer never writes) is damage, as are a first record that is not the root's
-// (one naming a parent: a header whose directory table offset is off reads
-// the root's record from the wrong bytes), a record or entry outside the table, folders deeper
-// than 64 and folders listing more entries than the file table holds, so the walk takes time and
-// memory in proportion to the table. False with the reason when it stops early.
+// as written; "/" follows a folder name ending in a lone lead byte); `visit` stops the walk by
+// returning false with its reason. Every folder is walked once: a folder reached a second time (a
+// loop back up the tree, or two entries sharing one folder, which the packer never writes) is
+// damage, as are a first record that is not the root's (one naming a parent: a header whose
+// directory table offset is off reads the root's record from the wrong bytes), a record or entry
+// outside the table, folders deeper than 64 and folders listing more entries than the file table
+// holds, so the walk takes time and memory in proportion to the table. False with the reason when
+// it stops early.
 using ArchiveTreeVisitor =
     std::function<bool(const std::string& folder, const ArchiveFileEntry& entry, std::string* why)>;
 bool WalkArchiveTree(const ArchiveReader& reader, const ArchiveTreeVisitor& visit,

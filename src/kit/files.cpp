@@ -61,65 +61,64 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
 
 namespace {
 
-// The CP932 form of a UTF-8 name with characters past ASCII; false (cp932 untouched) for any
-// other name, which is CP932 already.
-bool ConvertedToCp932(std::string_view name, std::string& cp932) {
-  const bool wide =
-      std::any_of(name.begin(), name.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
-  return wide && IsValidUtf8(name) && Utf8ToCp932(name, cp932);
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
-bool IsSeparatorByte(char c) { return c == '/' || c == '\\'; }
+// Valid UTF-8 holding no C1 control (U+0080-U+009F, C2 80 to C2 9F).
+bool ReadsAsUtf8Name(std::string_view text) {
+  if (!IsValidUtf8(text)) return false;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (static_cast<uint8_t>(text[i]) == 0xC2 && static_cast<uint8_t>(text[i + 1]) < 0xA0)
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-std::string NameInCp932(std::string_view name) {
-  std::string cp932;
-  return ConvertedToCp932(name, cp932) ? cp932 : std::string(name);
+NameEncoding EncodingOfName(std::string_view name) {
+  return ReadsAsUtf8Name(name) ? NameEncoding::kUtf8 : NameEncoding::kCp932;
 }
 
-namespace {
-
-// Calls found(start, end) for each separator of a game name, in order: the bytes [start, end) of
-// `name` (two for a UTF-8 "¥").
-template <typename Found>
-void ForEachNameSeparator(std::string_view name, Found found) {
-  std::string cp932;
-  if (!ConvertedToCp932(name, cp932)) {
-    for (size_t at = FindNameSeparator(name, 0, SystemCharSet()); at != std::string_view::npos;
-         at = FindNameSeparator(name, at + 1, SystemCharSet()))
-      found(at, at + 1);
-    return;
-  }
-  // The UTF-8 name and its CP932 form hold the same characters one for one: step through both,
-  // taking the separators the CP932 form has ("¥", two bytes of UTF-8, is 0x5C there).
-  for (size_t u = 0, c = 0; u < name.size() && c < cp932.size();) {
-    const size_t start = u;
-    DecodeUtf8(name, u);
-    const bool pair =
-        IsLeadByte(static_cast<uint8_t>(cp932[c]), SystemCharSet()) && c + 1 < cp932.size();
-    if (!pair && IsSeparatorByte(cp932[c])) found(start, u);
-    c += pair ? 2 : 1;
-  }
+std::vector<size_t> NameSeparators(std::string_view name) {
+  return NameSeparators(name, EncodingOfName(name));
 }
 
-}  // namespace
+std::vector<size_t> NameSeparators(std::string_view name, NameEncoding encoding) {
+  std::vector<size_t> at;
+  if (encoding == NameEncoding::kUtf8) {
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == '/' || name[i] == '\\') at.push_back(i);
+    }
+    return at;
+  }
+  for (size_t i = FindNameSeparator(name, 0, kCharSetShiftJis); i != std::string_view::npos;
+       i = FindNameSeparator(name, i + 1, kCharSetShiftJis))
+    at.push_back(i);
+  return at;
+}
+
+bool NamePartInCp932(std::string_view part, NameEncoding encoding, std::string& out) {
+  if (encoding == NameEncoding::kCp932 || IsAscii(part)) {
+    out.assign(part);
+    return true;
+  }
+  std::string cp932, back;
+  if (!Utf8ToCp932(part, cp932) || !Cp932ToUtf8(cp932, back) || back != part) return false;
+  out = std::move(cp932);
+  return true;
+}
 
 size_t FileNameOffset(std::string_view name) {
-  size_t offset = 0;
-  ForEachNameSeparator(name, [&offset](size_t, size_t end) { offset = end; });
-  return offset;
+  const std::vector<size_t> at = NameSeparators(name);
+  return at.empty() ? 0 : at.back() + 1;
 }
 
 std::string WithSlashSeparators(std::string_view name) {
-  std::string out;
-  size_t from = 0;
-  ForEachNameSeparator(name, [&](size_t start, size_t end) {
-    out.append(name.substr(from, start - from));
-    out += '/';
-    from = end;
-  });
-  out.append(name.substr(from));
+  std::string out(name);
+  for (size_t at : NameSeparators(name)) out[at] = '/';
   return out;
 }
 
@@ -127,12 +126,36 @@ std::string FileNameOfPath(std::string_view path) {
   return std::string(path.substr(FileNameOffset(path)));
 }
 
+std::string FolderOfPath(std::string_view path) {
+  return std::string(path.substr(0, FileNameOffset(path)));
+}
+
+std::string JoinGameNames(std::string_view folder, std::string_view name) {
+  std::string out;
+  if (IsAscii(folder) || IsAscii(name) || EncodingOfName(folder) == EncodingOfName(name)) {
+    out.assign(folder);
+  } else if (EncodingOfName(folder) == NameEncoding::kCp932) {
+    // A CP932 folder and a UTF-8 file name.
+    std::string cp932;
+    if (Cp932ToUtf8(folder, out)) return out.append(name);
+    if (NamePartInCp932(name, NameEncoding::kUtf8, cp932)) return std::string(folder) + cp932;
+    out.assign(folder);
+  } else {
+    // A UTF-8 folder and a CP932 file name.
+    std::string utf8;
+    if (Cp932ToUtf8(name, utf8)) return std::string(folder) + utf8;
+    if (NamePartInCp932(folder, NameEncoding::kUtf8, out)) return out.append(name);
+    out.assign(folder);
+  }
+  return out.append(name);
+}
+
 std::string FileNameKey(std::string_view name) {
-  const bool utf8 = IsValidUtf8(name);
+  const bool utf8 = EncodingOfName(name) == NameEncoding::kUtf8;
   std::string key(name);
   for (size_t i = 0; i < key.size(); ++i) {
     const auto c = static_cast<uint8_t>(key[i]);
-    if (!utf8 && IsCp932LeadByte(c)) {
+    if (!utf8 && CharacterSize(key, i, kCharSetShiftJis) == 2) {
       ++i;  // its second byte may be a letter's code, and is part of another character
     } else if (c >= 'a' && c <= 'z') {
       key[i] = static_cast<char>(c - 'a' + 'A');

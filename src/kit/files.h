@@ -16,24 +16,50 @@ namespace kit {
 // Reads a whole file by the game's name for it ("RES\gra\x.png"); false when it cannot be read.
 bool LoadFileBytes(const char* path, std::vector<uint8_t>& out);
 
-// A game name for a file in CP932, as the file layers read it: a UTF-8 name holding characters
-// past ASCII, all of which CP932 can hold, is converted; any other name is taken as CP932.
-std::string NameInCp932(std::string_view name);
+// How a game name for a file is read, decided once for the whole name and alike in every layer
+// (the kit, the plain and the archive file layers, the mesh loaders, the packer's listing). A name
+// is UTF-8 when it is valid UTF-8 holding no C1 control (U+0080-U+009F, which no name holds but
+// CP932 text can read as: "ﾂ表" is C2 95 5C); every other name is CP932. ASCII reads alike both
+// ways. A name valid both ways without a C1 control ("縺表" in CP932 is E3 81 95 5C, "さ\" in
+// UTF-8) is UTF-8.
+enum class NameEncoding { kUtf8, kCp932 };
+NameEncoding EncodingOfName(std::string_view name);
 
-// Where a game name (CP932, or UTF-8 as the layers accept it) splits into folders: at "/" and "\",
-// but never at the second byte of a double-byte character ("表" is 95 5C, "ソ" 83 5C). A UTF-8
-// name splits where its CP932 form does ("¥" is 0x5C there), so the kit cuts a name exactly where
-// the archive layer does. The offset in `name` of what follows its last separator; 0 when it has
-// none.
+// Where a game name splits into folders, by its encoding's rules: the offsets of its separators,
+// in order. In UTF-8 every "/" and "\" byte (UTF-8 holds neither inside a character, and "¥" is a
+// character of its own); in CP932 every "/" and "\" but the second byte of a double-byte
+// character ("表" is 95 5C, "ソ" 83 5C; a lead byte pairs only with a byte that can be a second
+// one, so "/" never is).
+std::vector<size_t> NameSeparators(std::string_view name);
+// The same of a name read in a given encoding (an archive member's name is CP932).
+std::vector<size_t> NameSeparators(std::string_view name, NameEncoding encoding);
+
+// The CP932 form of one part of a game name (a folder or file name, no separator in it), in which
+// the archive stores and looks up its members: a CP932 name's part as it is; a UTF-8 part
+// converted when its CP932 form reads back as the same text ("表" is 95 5C). False when it has
+// none (Hangul, "é"; "¥", which CP932 would write as its backslash 0x5C): no member has that name.
+bool NamePartInCp932(std::string_view part, NameEncoding encoding, std::string& out);
+
+// The offset in `name` of what follows its last separator (NameSeparators); 0 when it has none.
 size_t FileNameOffset(std::string_view name);
 
-// The game name with each of its separators (as FileNameOffset finds them) written "/", which
-// every layer reads as "\": no 0x5C is left but the second bytes of double-byte characters.
+// The game name with each of its separators written "/", which every layer reads as "\": a UTF-8
+// name keeps no 0x5C, a CP932 name none but the second bytes of double-byte characters.
 std::string WithSlashSeparators(std::string_view name);
 
 // What follows the last separator of a game name ("TD\\porigon\\a.png": "a.png"; "TD\\表.bmp":
 // "表.bmp"; "能\\a.bmp": "a.bmp").
 std::string FileNameOfPath(std::string_view path);
+
+// The folder of a game name, its last separator included ("RES\\TD\\ソード.x": "RES\\TD\\"; "a.x":
+// "").
+std::string FolderOfPath(std::string_view path);
+
+// A file name appended to a folder (FolderOfPath's, ending in a separator, or ""), as one game
+// name: where one is UTF-8 and the other CP932 holding characters past ASCII, the CP932 one is
+// written in UTF-8 (or, where it cannot be, the UTF-8 one in CP932), so that the whole reads as
+// both parts did. Two names neither converts are appended as they are.
+std::string JoinGameNames(std::string_view folder, std::string_view name);
 
 // The form in which the file layers compare names letter-blind: ASCII letters upper-cased, never
 // the second byte of a double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). It

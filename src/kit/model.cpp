@@ -387,7 +387,7 @@ bool BuildModel(const aiScene* scene, const std::string& folder, Model& model) {
       // Each texture file once, shared by every material that names it however it spells it
       // (a name that opens no file has none).
       const std::string base = FileNameOfPath(path.C_Str());
-      const std::string file = folder + base;
+      const std::string file = JoinGameNames(folder, base);
       const std::string key = base.empty() ? std::string() : FileIdentity(file.c_str());
       auto known = loaded.find(key);
       if (known == loaded.end()) {
@@ -781,7 +781,7 @@ int LoadModel(const char* path) {
   if (!OpenLayer()) return -1;
   auto model = std::make_unique<Model>();
   // The model's own folder, where its textures are looked for ("RES\\TD\\ソード.x": "RES\\TD\\").
-  const std::string folder(path, FileNameOffset(path));
+  const std::string folder = FolderOfPath(path);
   if (scene == nullptr || scene->mRootNode == nullptr || !BuildModel(scene, folder, *model)) {
     DeleteTextures(*model);
     if (!hadModels) CloseLayer();

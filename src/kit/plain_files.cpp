@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kit/cp932.h"
+#include "kit/files.h"
 #include "kit/handles.h"
 #include "kit/stream_services.h"
 
@@ -61,32 +62,41 @@ void FillDate(FileDate& date, int64_t seconds) {
 
 }  // namespace
 
-std::string ToDiskName(std::string_view name) {
+namespace {
+
+// The name with the parts between the separators at `cuts` joined by "/", each written by `part`.
+template <typename Part>
+std::string JoinedOnDisk(std::string_view name, const std::vector<size_t>& cuts, Part part) {
   std::string out;
-  if (IsValidUtf8(name)) {
-    out.assign(name);
-  } else if (!Cp932ToUtf8(name, out)) {
-    // Neither encoding reads it whole (an unassigned pair, a lone lead byte): each part as the
-    // archive layer takes it, cut where it cuts the name (never at a double-byte character's
-    // second byte) and read as CP932 where it can be, its bytes as they are where not.
-    for (size_t from = 0;;) {
-      const size_t at = FindNameSeparator(name, from, SystemCharSet());
-      const std::string_view part =
-          name.substr(from, at == std::string_view::npos ? at : at - from);
-      std::string converted;
-      if (Cp932ToUtf8(part, converted)) {
-        out += converted;
-      } else {
-        out += part;
-      }
-      if (at == std::string_view::npos) return out;
-      out += '/';
-      from = at + 1;
-    }
+  size_t from = 0;
+  for (size_t at : cuts) {
+    part(out, name.substr(from, at - from));
+    out += '/';
+    from = at + 1;
   }
-  // UTF-8 holds 0x5C only as "\" itself.
-  std::replace(out.begin(), out.end(), '\\', '/');
+  part(out, name.substr(from));
   return out;
+}
+
+void Cp932PartOnDisk(std::string& out, std::string_view part) {
+  std::string converted;
+  if (Cp932ToUtf8(part, converted)) {
+    out += converted;
+  } else {
+    out += part;
+  }
+}
+
+}  // namespace
+
+std::string ToDiskName(std::string_view name) {
+  if (EncodingOfName(name) == NameEncoding::kCp932) return Cp932NameOnDisk(name);
+  return JoinedOnDisk(name, NameSeparators(name),
+                      [](std::string& out, std::string_view part) { out += part; });
+}
+
+std::string Cp932NameOnDisk(std::string_view cp932) {
+  return JoinedOnDisk(cp932, NameSeparators(cp932, NameEncoding::kCp932), Cp932PartOnDisk);
 }
 
 std::string ResolveDiskPath(const std::string& name) {

@@ -12,11 +12,16 @@
 
 namespace kit {
 
-// The game's name for a file as a UTF-8 name: UTF-8 text is kept, other text is read as CP932;
-// "\" becomes "/" (after conversion, so a CP932 trail byte 0x5C stays part of its character). A
-// name neither encoding reads whole is cut as the archive layer cuts it (kit/stream_services.h),
-// each part read as CP932 where it can be and kept as it is where not.
+// The game's name for a file as a UTF-8 name. It is read in its encoding (kit/files.h,
+// EncodingOfName) and cut at its separators by that encoding's rules (NameSeparators), which
+// become "/": a UTF-8 name's parts are kept as they are ("¥" stays a character), a CP932 name's
+// parts are read as CP932 where they can be and kept as they are where not (an unassigned pair, a
+// lone lead byte), so a second byte 0x5C stays part of its character.
 std::string ToDiskName(std::string_view name);
+
+// A name known to be CP932 (an archive member's, "gra\\表.bmp") written as ToDiskName writes a
+// CP932 game name: the name on disk it is extracted to and shown as.
+std::string Cp932NameOnDisk(std::string_view cp932);
 
 // The path on disk a (UTF-8, "/"-separated) name refers to: the name itself when it exists,
 // otherwise each missing component is matched case-insensitively against its folder. A name

@@ -24,11 +24,26 @@ bool IsLeadByte(uint8_t b, int charSet) {
   }
 }
 
+bool IsSecondByte(uint8_t b, int charSet) {
+  switch (charSet) {
+    case kCharSetKorean:
+    case kCharSetBig5:
+    case kCharSetGb2312: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    default: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+  }
+}
+
+size_t CharacterSize(std::string_view text, size_t at, int charSet) {
+  return IsLeadByte(static_cast<uint8_t>(text[at]), charSet) && at + 1 < text.size() &&
+                 IsSecondByte(static_cast<uint8_t>(text[at + 1]), charSet)
+             ? 2
+             : 1;
+}
+
 size_t FindNameSeparator(std::string_view name, size_t from, int charSet) {
-  for (size_t i = from; i < name.size();) {
+  for (size_t i = from; i < name.size(); i += CharacterSize(name, i, charSet)) {
     const auto c = static_cast<uint8_t>(name[i]);
     if (c == '/' || c == '\\') return i;
-    i += IsLeadByte(c, charSet) && i + 1 < name.size() ? 2 : 1;
   }
   return std::string_view::npos;
 }

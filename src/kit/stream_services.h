@@ -24,13 +24,23 @@ enum CharSetCode {
 // default set) 0x81-0x9F and 0xE0-0xFC; Korean, Big5 and GB2312 every byte from 0x80.
 bool IsLeadByte(uint8_t b, int charSet);
 
+// True when b can follow a lead byte as the second byte of a double-byte character: Shift-JIS
+// (and the default set) 0x40-0x7E and 0x80-0xFC; Korean, Big5 and GB2312 0x40-0x7E and
+// 0x80-0xFE. Never "/" (0x2F) nor NUL: a lead byte before either stands alone. "\" (0x5C) is one.
+bool IsSecondByte(uint8_t b, int charSet);
+
+// The bytes of the character at text[at] (at < text.size()): 2 for a lead byte followed by a byte
+// that can be its second, else 1.
+size_t CharacterSize(std::string_view text, size_t at, int charSet);
+
 // The character set of the system: the game's names are Shift-JIS.
 inline int SystemCharSet() { return kCharSetShiftJis; }
 
 // The first "/" or "\" at or after `from` that separates folders in a name held in a double-byte
 // character set: never the second byte of a double-byte character, though 52 Shift-JIS
 // characters end in 0x5C, the byte of "\" ("表" 95 5C, "ソ" 83 5C). `from` starts a character; a
-// lead byte at the very end stands alone. npos when there is none.
+// lead byte pairs only with a byte that can be its second (CharacterSize), so one at the very end
+// or before a "/" stands alone. npos when there is none.
 size_t FindNameSeparator(std::string_view name, size_t from, int charSet);
 
 // Appends one text to the kit log (also written to stderr unless silenced).

@@ -132,7 +132,7 @@ TEST_F(ArchiveFiles, ResourcesComeFromTheArchiveNamedAfterTheirFolder) {
   int slot = -1;
   ASSERT_EQ(game::ResolveArchivePath("RES\\gra\\logo\\TITLE.bmp", &slot, &archivePath, &inArchive),
             0);
-  EXPECT_EQ(inArchive, "gra\\logo\\TITLE.bmp");
+  EXPECT_EQ(inArchive, "gra/logo/TITLE.bmp");
   EXPECT_EQ(archivePath, Upper(Cwd()) + "/RES.tvl");
   game::LowerArchiveReference(slot);
 }
@@ -169,12 +169,13 @@ TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
     int file;  // names of one file share a number; -1 opens none
   };
   const Case cases[] = {
-      // The archive compares CP932 bytes with ASCII letters upper-cased (UTF-8 is converted).
+      // The archive compares CP932 bytes with ASCII letters upper-cased (UTF-8 is converted),
+      // then, missing, characters: the NEC and IBM spellings of "￢" find the member too.
       {"RES\\TD\\\x81\xCAt.bmp", 0},
       {"res/td/\x81\xCAT.BMP", 0},
       {"RES/TD/\xEF\xBF\xA2t.bmp", 0},
-      {"RES\\TD\\\xEE\xF9t.bmp", -1},
-      {"RES\\TD\\\xFA\x54t.bmp", -1},
+      {"RES\\TD\\\xEE\xF9t.bmp", 0},
+      {"RES\\TD\\\xFA\x54T.BMP", 0},
       {"RES\\TD\\\x83\x61.bmp", 1},
       {"RES/TD/ヂ.BMP", 1},
       {"RES\\TD\\\x83\x41.bmp", 2},

@@ -141,50 +141,28 @@ TEST(FileNameKey, SpellingsOfOneFileShareAKeyAndOthersDoNot) {
   EXPECT_NE(kit::FileNameKey("\x83\x61.png"), kit::FileNameKey("\x83\x41.png"));
 }
 
-// A game name is cut into folders where the archive layer cuts it: at "/" and "\\", never at the
-// second byte 0x5C of a CP932 character ("表" 95 5C, "ソ" 83 5C, "能" 94 5C), and a UTF-8 name
-// where its CP932 form is cut.
-TEST(GameNames, AFileNameIsWhatFollowsTheLastSeparatorTheArchiveLayerSees) {
-  struct Case {
-    std::string path;
-    std::string name;
+// A model's folder and a texture's file name, one UTF-8 and one CP932, join into one name that
+// reads as each did: the CP932 part is written in UTF-8 where it can be, else the UTF-8 part in
+// CP932. Cut again, the name gives back the folder and the file name.
+TEST(GameNames, AFolderAndAFileNameInTwoEncodingsJoinIntoOneName) {
+  const struct {
+    std::string folder, name, joined, file;
   } cases[] = {
-      {"\x95\x5C.bmp", "\x95\x5C.bmp"},    // 表.bmp
-      {"\x83\x5CX.bmp", "\x83\x5CX.bmp"},  // ソX.bmp
-      {"TD\\\x95\x5C.bmp", "\x95\x5C.bmp"},
-      {"\x94\x5C\\a.bmp", "a.bmp"},  // 能\a.bmp: the last 0x5C separates
-      {"RES\\TD\\\x83\x5C\x81\x5B\x83\x68.x", "\x83\x5C\x81\x5B\x83\x68.x"},  // ソード.x
-      {"\x8C\x8C.bmp", "\x8C\x8C.bmp"},  // 血.bmp, no 0x5C at all
-      {"TD\\\x95\x5C\\\x83\x5C", "\x83\x5C"},
-      {"TD\\b\x81", "b\x81"},            // a lone lead byte at the end stands alone
-      {"\x85\x5C.bmp", "\x85\x5C.bmp"},  // an unassigned pair is still a pair
-      // UTF-8, cut where its CP932 form is: "¥" is 0x5C in CP932.
-      {"TD/表.bmp", "表.bmp"},
-      {"能\\a.bmp", "a.bmp"},
-      {"RES\\TD\\ソード.x", "ソード.x"},
-      {"a¥b.bmp", "b.bmp"},
-      // ASCII.
-      {"TD\\porigon\\a.png", "a.png"},
-      {"TD/porigon/a.png", "a.png"},
-      {"a.png", "a.png"},
-      {"", ""},
+      {"RES\\TD\\", "A.BMP", "RES\\TD\\A.BMP", "A.BMP"},
+      {"RES\\TD\\", "\x95\x5C.BMP", "RES\\TD\\\x95\x5C.BMP", "\x95\x5C.BMP"},
+      {"", "表.BMP", "表.BMP", "表.BMP"},
+      {"\x95\x5C\\", "\x83\x5C.BMP", "\x95\x5C\\\x83\x5C.BMP", "\x83\x5C.BMP"},
+      {"RES\\\x95\x5C\\", "금속.BMP", "RES\\表\\금속.BMP", "금속.BMP"},
+      {"josé/セーブ/", "\x95\x5C.BMP", "josé/セーブ/表.BMP", "表.BMP"},
+      {"RES\\\x85\x5C\\", "表.BMP", "RES\\\x85\x5C\\\x95\x5C.BMP", "\x95\x5C.BMP"},
+      {"表/", "\x85\x5C.BMP", "\x95\x5C/\x85\x5C.BMP", "\x85\x5C.BMP"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(kit::FileNameOfPath(c.path), c.name);
-    if (c.path.empty()) continue;
-    // The archive layer's own cut: the last component of its normalised upper-case path.
-    char upper[256];
-    ASSERT_EQ(game::MakeFullUpperPath(upper, ("\\" + c.path).c_str()), 0);
-    const std::string full = upper;
-    EXPECT_EQ(full.substr(full.rfind('/') + 1), kit::FileNameKey(kit::NameInCp932(c.name)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder + c.name);
+    const std::string joined = kit::JoinGameNames(c.folder, c.name);
+    EXPECT_EQ(joined, c.joined);
+    EXPECT_EQ(kit::FileNameOfPath(joined), c.file);
   }
-  // Where the name starts, which is also where its folder ends.
-  EXPECT_EQ(kit::FileNameOffset("\x95\x5C"), 0u);
-  EXPECT_EQ(kit::FileNameOffset("\x95\x5C\\"), 3u);
-  EXPECT_EQ(kit::FileNameOffset("TD\\"), 3u);
-  EXPECT_EQ(kit::FileNameOffset("表\\"), 4u);
-  EXPECT_EQ(kit::FileNameOffset("a¥"), 3u);
 }
 
 }  // namespace

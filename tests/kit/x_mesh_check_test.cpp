@@ -362,6 +362,7 @@ struct SkinnedTriangle {
   uint32_t materialIndex = 0;
   uint32_t weightIndex = 1;
   uint32_t keys = 2;
+  std::string texture = "skin.png";
 
   XDoc Doc() const {
     XDoc d;
@@ -380,7 +381,7 @@ struct SkinnedTriangle {
     d.Open("VertexDuplicationIndices").Ints({3, 3, 0, 1, 2}).Close();
     d.Open("MeshMaterialList").Ints({materials, 1, materialIndex});
     d.Open("Material", "Skin").Floats({1, 0.5, 0.25, 1, 5, 0, 0, 0, 0.125, 0, 0});
-    d.Open("TextureFilename").String("skin.png").Close().Close().Close();
+    d.Open("TextureFilename").String(texture).Close().Close().Close();
     d.Open("XSkinMeshHeader").Ints({2, 2, 2}).Close();
     d.Open("SkinWeights").String("Root").Ints({2, 0, weightIndex}).Floats({1, 0.5});
     d.Floats(kIdentity).Close();
@@ -522,20 +523,40 @@ bool UnnamedMaterial(const std::string& name) {
   return std::regex_match(name, std::regex("material[0-9]+"));
 }
 
-// A texture file name property's text, its separators written "/" and runs of them as one: the
-// canonical file writes a file name's separators "/" (the library would join a "\" to the second
-// byte 0x5C of a double-byte character before it), and the library itself reads a doubled "\"
-// in the original as one. Two names that agree so name one file.
-std::string FileNameAsPath(const aiMaterialProperty* p) {
+// A texture file name property's text.
+std::string FileName(const aiMaterialProperty* p) {
   if (p->mType != aiPTI_String || p->mDataLength < 4) return {};
   uint32_t length = 0;
   std::memcpy(&length, p->mData, 4);
-  const std::string path = kit::WithSlashSeparators(
-      std::string_view(p->mData + 4, std::min<size_t>(length, p->mDataLength - 4)));
+  return std::string(p->mData + 4, std::min<size_t>(length, p->mDataLength - 4));
+}
+
+// A name with each run of `separators` written as one "/".
+std::string RunsAsOneSlash(const std::string& name, const std::string& separators) {
   std::string once;
-  for (char c : path)
-    if (c != '/' || once.empty() || once.back() != '/') once += c;
+  for (char c : name) {
+    const bool separator = separators.find(c) != std::string::npos;
+    if (!separator) {
+      once += c;
+    } else if (once.empty() || once.back() != '/') {
+      once += '/';
+    }
+  }
   return once;
+}
+
+// Whether the canonical import's texture file name is the original import's, its separators
+// written "/": the canonical file writes a file name's separators "/" (the library would join a
+// "\" to the second byte 0x5C of a double-byte character before it), and the library itself reads
+// a doubled "\" in the original as one. The files compared here name their textures in ASCII,
+// whose every "\" is a separator; names past ASCII have their cuts written out by hand in
+// ATextureFileNameReachesTheLibraryWithItsSeparatorsWrittenSlash.
+bool SameFileName(const aiMaterialProperty* original, const aiMaterialProperty* canonical) {
+  const std::string name = FileName(original);
+  EXPECT_TRUE(std::all_of(name.begin(), name.end(),
+                          [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+      << name;
+  return RunsAsOneSlash(name, "/\\") == RunsAsOneSlash(FileName(canonical), "/");
 }
 
 std::string MaterialDiff(const aiMaterial* a, const aiMaterial* b, unsigned index) {
@@ -555,7 +576,7 @@ std::string MaterialDiff(const aiMaterial* a, const aiMaterial* b, unsigned inde
       if (UnnamedMaterial(Name(p)) && UnnamedMaterial(Name(q))) continue;
     }
     if (Name(x->mKey) == "$tex.file") {
-      if (FileNameAsPath(x) != FileNameAsPath(y)) return at + ": " + Name(x->mKey);
+      if (!SameFileName(x, y)) return at + ": " + Name(x->mKey);
       continue;
     }
     if (x->mDataLength != y->mDataLength || std::memcmp(x->mData, y->mData, x->mDataLength) != 0)
@@ -634,6 +655,43 @@ TEST(XMeshCanonical, EveryFormOfOneSkinnedMeshGivesTheSameCanonicalFile) {
   ASSERT_NE(bone, nullptr);
   EXPECT_EQ(bone->mTransformation.a4, 0.5f);
   EXPECT_EQ(bone->mTransformation.b4, 0.25f);
+}
+
+// A texture file name reaches the library from the canonical file with "/" for each separator its
+// own encoding has (CP932 or UTF-8, as every file layer reads it), and no other byte changed.
+TEST(XMeshCanonical, ATextureFileNameReachesTheLibraryWithItsSeparatorsWrittenSlash) {
+  const struct {
+    std::string name, read;
+  } cases[] = {
+      {"\x94\x5C\\a.bmp", "\x94\x5C/a.bmp"},  // 能\a.bmp in CP932
+      {"TD\\\x95\x5C.bmp", "TD/\x95\x5C.bmp"},
+      {"\x95\x5C.bmp", "\x95\x5C.bmp"},
+      {"RES\x95/a.bmp", "RES\x95/a.bmp"},          // a lone lead byte before "/"
+      {"\xC2\x95\x5C.bmp", "\xC2\x95\x5C.bmp"},  // ﾂ表.bmp: CP932, not UTF-8 with U+0095
+      {"\xE3\x81\x95\x5C.bmp", "\xE3\x81\x95/.bmp"},  // valid UTF-8: "さ\.bmp"
+      {"能\\a.bmp", "能/a.bmp"},
+      {"텍스처\\금속.bmp", "텍스처/금속.bmp"},
+      {"価格¥100.bmp", "価格¥100.bmp"},
+      {"\U000E0001ab\\c.bmp", "\U000E0001ab/c.bmp"},
+      {"TD\\sub\\a.bmp", "TD/sub/a.bmp"},
+  };
+  for (const auto& c : cases) {
+    for (Form form : {Form::Text, Form::Binary}) {
+      SCOPED_TRACE(c.name + " " + FormName(form));
+      SkinnedTriangle triangle;
+      triangle.texture = c.name;
+      std::string why;
+      const std::string canonical = Canonical(triangle.Doc().File(form), &why);
+      ASSERT_EQ(why, "");
+      Assimp::Importer importer;
+      const aiScene* scene = Import(importer, canonical);
+      ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+      ASSERT_EQ(scene->mNumMaterials, 1u);
+      aiString texture;
+      ASSERT_EQ(scene->mMaterials[0]->GetTexture(aiTextureType_DIFFUSE, 0, &texture), AI_SUCCESS);
+      EXPECT_EQ(std::string(texture.C_Str()), c.read);
+    }
+  }
 }
 
 TEST(XMeshCanonical, IndicesPastTheirArraysAreRefusedInEveryForm) {

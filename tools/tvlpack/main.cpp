@@ -19,6 +19,7 @@
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 #include "kit/cp932.h"
+#include "kit/files.h"
 #include "kit/plain_files.h"
 #include "kit/stream_services.h"
 
@@ -41,29 +42,22 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* out) {
   return !in.bad();
 }
 
-// A name on disk (UTF-8) as stored in the archive (CP932).
-bool StoredName(const std::string& utf8, std::string* out) { return kit::Utf8ToCp932(utf8, *out); }
+// A name on disk (UTF-8, one part of a path) as stored in the archive (CP932): false when it has
+// no CP932 form that reads back as itself (Hangul; "¥", which CP932 writes as its backslash).
+bool StoredName(const std::string& utf8, std::string* out) {
+  return kit::EncodingOfName(utf8) == kit::NameEncoding::kUtf8 &&
+         kit::NamePartInCp932(utf8, kit::NameEncoding::kUtf8, *out);
+}
 
 std::string ShownName(const std::string& cp932) {
   std::string out;
   return kit::Cp932ToUtf8(cp932, out) ? out : cp932;
 }
 
-// A member's path ("gra\\logo\\TITLE.bmp") as listed, in UTF-8 with "/" between folders. A path
-// that is no CP932 keeps its bytes, and only its real separators change: a double-byte
-// character's second byte 0x5C stays.
-std::string ShownPath(const std::string& cp932, int charSet) {
-  std::string out;
-  if (kit::Cp932ToUtf8(cp932, out)) {
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-  }
-  out = cp932;
-  for (size_t at = kit::FindNameSeparator(out, 0, charSet); at != std::string::npos;
-       at = kit::FindNameSeparator(out, at + 1, charSet))
-    out[at] = '/';
-  return out;
-}
+// A member's path ("gra\\logo\\TITLE.bmp") as listed, and as extracted to disk: the name on disk
+// the game opens for it as a loose file (kit::Cp932NameOnDisk), "/" between folders, each part in
+// UTF-8 where it is CP932 and as its bytes where not (a second byte 0x5C stays with them).
+std::string ShownPath(const std::string& cp932) { return kit::Cp932NameOnDisk(cp932); }
 
 int Pack(const char* dir, const char* outPath) {
   std::error_code ec;
@@ -168,7 +162,7 @@ int List(const char* archivePath) {
       [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
         const std::string name = game::ArchiveEntryName(reader, entry);
         if (entry.IsDirectory() || name.empty()) return true;
-        const std::string shown = ShownPath(folder + name, reader.charSet);
+        const std::string shown = ShownPath(folder + name);
         std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
         return true;
       },
@@ -178,12 +172,31 @@ int List(const char* archivePath) {
   return ok ? 0 : 1;
 }
 
+// The stored path of the member a name given to extract names: the member listed by that name
+// (the first, should two spellings of one name be listed alike), else the name read as the game
+// reads it, in CP932 (a UTF-8 name converted where its CP932 form reads back as itself).
+std::string StoredPath(const game::ArchiveReader& reader, const std::string& member) {
+  std::string listed;
+  std::string why;
+  game::WalkArchiveTree(
+      reader,
+      [&](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
+        const std::string name = game::ArchiveEntryName(reader, entry);
+        if (listed.empty() && !entry.IsDirectory() && !name.empty() &&
+            ShownPath(folder + name) == member)
+          listed = folder + name;
+        return true;
+      },
+      &why);
+  if (!listed.empty()) return listed;
+  std::string stored;
+  return kit::NamePartInCp932(member, kit::EncodingOfName(member), stored) ? stored : member;
+}
+
 int Extract(const char* archivePath, const char* member, const char* outPath) {
   game::ArchiveReader reader;
   if (!OpenReader(archivePath, &reader)) return 1;
-  std::string name = member;
-  std::string stored;
-  if (kit::IsValidUtf8(name) && kit::Utf8ToCp932(name, stored)) name = stored;
+  const std::string name = StoredPath(reader, member);
   game::ArchiveFileEntry entry;
   if (!game::FindArchiveFileEntry(name.c_str(), &reader, &entry)) {
     std::fprintf(stderr, "tvlpack: %s has no member %s\n", archivePath, member);
