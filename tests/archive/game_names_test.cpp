@@ -276,6 +276,8 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
   archive_test::UseTheGamesArchiveSettings();
   game::InitArchiveLayer();
   kit::SetStreamTable(game::ArchiveStreamTable());
+  // As RegisterArchiveLayerWithKit hands it to the kit.
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
   kit::SetKitLogEcho(false);
   for (const auto& [row, path] : stored) {
     SCOPED_TRACE(row->why);
@@ -285,8 +287,11 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
     EXPECT_EQ(read, Bytes(bytes));
     // The NEC spelling is listed by its characters, as the IBM one is.
     auto line = listed.find(row->disk);
-    ASSERT_NE(line, listed.end()) << row->disk << " is listed";
-    EXPECT_EQ(line->second, std::to_string(bytes.size()));
+    if (line == listed.end()) {
+      ADD_FAILURE() << row->disk << " is not listed";
+    } else {
+      EXPECT_EQ(line->second, std::to_string(bytes.size()));
+    }
     const std::string out = dir / "out.bin";
     std::filesystem::remove(out);
     EXPECT_EQ(RunTvlpack("extract " + Quote(archive) + " " + Quote(row->disk) + " " + Quote(out)),
