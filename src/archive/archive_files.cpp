@@ -129,10 +129,10 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
     if (!p.inCp932) p.name = part;
     if (encoding == kit::NameEncoding::kUtf8 || !kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
     p.upper = p.name;
-    // Letters are upper-cased, never the second byte of a CP932 character.
-    const bool cp932 = encoding == kit::NameEncoding::kCp932 || p.inCp932;
+    // Letters are upper-cased, never the second byte of a CP932 character (`name` is CP932
+    // unless the part has no CP932 form).
     for (size_t k = 0; k < p.upper.size(); ++k) {
-      if (cp932 && kit::CharacterSize(p.upper, k, kit::kCharSetShiftJis) == 2) {
+      if (p.inCp932 && kit::CharacterSize(p.upper, k, kit::kCharSetShiftJis) == 2) {
         ++k;
       } else {
         p.upper[k] = AsciiUpper(p.upper[k]);

@@ -131,10 +131,11 @@ std::string FolderOfPath(std::string_view path) {
 }
 
 std::string JoinGameNames(std::string_view folder, std::string_view name) {
+  const NameEncoding folderEncoding = EncodingOfName(folder);
   std::string out;
-  if (IsAscii(folder) || IsAscii(name) || EncodingOfName(folder) == EncodingOfName(name)) {
+  if (IsAscii(folder) || IsAscii(name) || folderEncoding == EncodingOfName(name)) {
     out.assign(folder);
-  } else if (EncodingOfName(folder) == NameEncoding::kCp932) {
+  } else if (folderEncoding == NameEncoding::kCp932) {
     // A CP932 folder and a UTF-8 file name.
     std::string cp932;
     if (Cp932ToUtf8(folder, out)) return out.append(name);

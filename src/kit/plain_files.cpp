@@ -62,41 +62,25 @@ void FillDate(FileDate& date, int64_t seconds) {
 
 }  // namespace
 
-namespace {
-
-// The name with the parts between the separators at `cuts` joined by "/", each written by `part`.
-template <typename Part>
-std::string JoinedOnDisk(std::string_view name, const std::vector<size_t>& cuts, Part part) {
-  std::string out;
-  size_t from = 0;
-  for (size_t at : cuts) {
-    part(out, name.substr(from, at - from));
-    out += '/';
-    from = at + 1;
-  }
-  part(out, name.substr(from));
-  return out;
-}
-
-void Cp932PartOnDisk(std::string& out, std::string_view part) {
-  std::string converted;
-  if (Cp932ToUtf8(part, converted)) {
-    out += converted;
-  } else {
-    out += part;
-  }
-}
-
-}  // namespace
-
 std::string ToDiskName(std::string_view name) {
-  if (EncodingOfName(name) == NameEncoding::kCp932) return Cp932NameOnDisk(name);
-  return JoinedOnDisk(name, NameSeparators(name),
-                      [](std::string& out, std::string_view part) { out += part; });
+  // A UTF-8 name is a name on disk already, but for its separators.
+  if (EncodingOfName(name) == NameEncoding::kUtf8) return WithSlashSeparators(name);
+  return Cp932NameOnDisk(name);
 }
 
 std::string Cp932NameOnDisk(std::string_view cp932) {
-  return JoinedOnDisk(cp932, NameSeparators(cp932, NameEncoding::kCp932), Cp932PartOnDisk);
+  std::vector<size_t> cuts = NameSeparators(cp932, NameEncoding::kCp932);
+  cuts.push_back(cp932.size());
+  std::string out;
+  size_t from = 0;
+  for (size_t at : cuts) {
+    const std::string_view part = cp932.substr(from, at - from);
+    std::string converted;
+    out += Cp932ToUtf8(part, converted) ? std::string_view(converted) : part;
+    if (at < cp932.size()) out += '/';
+    from = at + 1;
+  }
+  return out;
 }
 
 std::string ResolveDiskPath(const std::string& name) {

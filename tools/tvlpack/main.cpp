@@ -54,11 +54,6 @@ std::string ShownName(const std::string& cp932) {
   return kit::Cp932ToUtf8(cp932, out) ? out : cp932;
 }
 
-// A member's path ("gra\\logo\\TITLE.bmp") as listed, and as extracted to disk: the name on disk
-// the game opens for it as a loose file (kit::Cp932NameOnDisk), "/" between folders, each part in
-// UTF-8 where it is CP932 and as its bytes where not (a second byte 0x5C stays with them).
-std::string ShownPath(const std::string& cp932) { return kit::Cp932NameOnDisk(cp932); }
-
 int Pack(const char* dir, const char* outPath) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
@@ -162,7 +157,8 @@ int List(const char* archivePath) {
       [&reader](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
         const std::string name = game::ArchiveEntryName(reader, entry);
         if (entry.IsDirectory() || name.empty()) return true;
-        const std::string shown = ShownPath(folder + name);
+        // As extracted to disk, and as the game opens it as a loose file.
+        const std::string shown = kit::Cp932NameOnDisk(folder + name);
         std::printf("%s %u\n", shown.c_str(), static_cast<unsigned>(entry.size));
         return true;
       },
@@ -183,7 +179,7 @@ std::string StoredPath(const game::ArchiveReader& reader, const std::string& mem
       [&](const std::string& folder, const game::ArchiveFileEntry& entry, std::string*) {
         const std::string name = game::ArchiveEntryName(reader, entry);
         if (listed.empty() && !entry.IsDirectory() && !name.empty() &&
-            ShownPath(folder + name) == member)
+            kit::Cp932NameOnDisk(folder + name) == member)
           listed = folder + name;
         return true;
       },
