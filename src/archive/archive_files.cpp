@@ -84,17 +84,16 @@ std::set<std::string> refusedArchives;  // damaged archives already logged
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Normalises a path into its components from the root: relative paths start at the working
 // folder; "." is dropped and ".." removes the last component (never the root). The game's part is
-// read in its encoding and cut by that encoding's rules (kit::NameSeparators), so a second byte
-// 0x5C ("ソ", "表") is no separator in a CP932 name, and "¥" none in a UTF-8 one.
+// read in its encoding (kit::ArchiveEncodingOfName) and cut by that encoding's rules
+// (kit::NameSeparators), so a second byte 0x5C ("ソ", "表") is no separator in a CP932 name, and
+// "¥" none in a UTF-8 one.
 bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* upperPath) {
   parts->clear();
   if (path == nullptr) return false;
   const std::string_view text(path);
-  const kit::NameEncoding encoding = kit::EncodingOfName(text);
+  const kit::NameEncoding encoding = kit::ArchiveEncodingOfName(text);
   std::vector<size_t> cuts = kit::NameSeparators(text, encoding);
   size_t from = 0;
   if (!cuts.empty() && cuts.front() == 0) {
@@ -109,9 +108,8 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
       std::string_view part = rest.substr(0, slash);
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
       if (part.empty() || part == ".") continue;
-      PathPart p{std::string(part), std::string(part), std::string(part)};
-      for (char& c : p.upper) c = AsciiUpper(c);
-      parts->push_back(std::move(p));
+      parts->push_back(PathPart{std::string(part), std::string(part),
+                                kit::UpperAsciiLetters(part, kit::kCharSetNone)});
     }
   }
   cuts.push_back(text.size());
@@ -128,16 +126,9 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
     p.inCp932 = kit::NamePartInCp932(part, encoding, p.name);
     if (!p.inCp932) p.name = part;
     if (encoding == kit::NameEncoding::kUtf8 || !kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
-    p.upper = p.name;
     // Letters are upper-cased, never the second byte of a CP932 character (`name` is CP932
-    // unless the part has no CP932 form).
-    for (size_t k = 0; k < p.upper.size(); ++k) {
-      if (p.inCp932 && kit::CharacterSize(p.upper, k, kit::kCharSetShiftJis) == 2) {
-        ++k;
-      } else {
-        p.upper[k] = AsciiUpper(p.upper[k]);
-      }
-    }
+    // unless the part has no CP932 form, when it is UTF-8).
+    p.upper = kit::UpperAsciiLetters(p.name, p.inCp932 ? kit::kCharSetShiftJis : kit::kCharSetNone);
     parts->push_back(std::move(p));
   }
   std::string upper;

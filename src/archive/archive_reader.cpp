@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -29,10 +30,6 @@ uint64_t LoadU64(const uint8_t* p) {
 
 bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
 
-uint8_t Upper(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
 // True when the table block holds size bytes at offset.
 bool InTable(const ArchiveReader& r, uint64_t offset, uint64_t size) {
   return r.table != nullptr && offset <= r.tableSize && size <= r.tableSize - offset;
@@ -47,19 +44,6 @@ uint64_t ArchiveSize(const ArchiveReader& r) { return r.imageMode ? r.imageSize 
 // Does the path hold a separator? A trail byte 0x5C ("ソ", "表") is part of its character, not one.
 bool HasSeparator(const char* path, int charSet) {
   return kit::FindNameSeparator(path, 0, charSet) != std::string_view::npos;
-}
-
-// Upper-cases single-byte letters, leaving double-byte characters as they are.
-std::string UpperText(const std::string& text, int charSet) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (kit::CharacterSize(out, i, charSet) == 2) {
-      ++i;
-    } else {
-      out[i] = static_cast<char>(Upper(static_cast<uint8_t>(out[i])));
-    }
-  }
-  return out;
 }
 
 void WaitImageLoad(ArchiveReader* r) {
@@ -108,58 +92,81 @@ bool NameMatches(const ArchiveReader& r, const ArchiveFileEntry& e,
   return std::memcmp(n + 4, packed.name, static_cast<size_t>(words) * 4) == 0;
 }
 
-// The characters of a packed CP932 name (its bytes up to the zero fill) in UTF-8; "" when it is
-// no CP932.
-std::string PackedCharacters(const uint8_t* name, size_t size) {
-  std::string utf8;
-  if (!kit::Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(name),
-                                         strnlen(reinterpret_cast<const char*>(name), size)),
-                        utf8))
-    return {};
-  return utf8;
+uint64_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+// The character key of an entry's packed name (kit::Cp932CharacterKey); false when it has none.
+bool EntryCharacterKey(const ArchiveReader& r, const ArchiveFileEntry& e, std::string* key) {
+  const std::optional<std::string_view> name = ArchivePackedName(r, e);
+  return name && kit::Cp932CharacterKey(*name, *key);
 }
 
-// Compares an entry's name with a packed name character for character: CP932 spells some 400
-// characters twice (the NEC-selected rows ED-EE and the IBM rows FA-FC: "偆" is ED 5C and FA 78),
-// and packers differ on which they write.
-bool NameMatchesByCharacters(const ArchiveReader& r, const ArchiveFileEntry& e,
-                             const std::string& packedCharacters) {
-  if (!InTable(r, e.nameOffset, 4)) return false;
-  const uint8_t* n = r.table + e.nameOffset;
-  const uint64_t size = static_cast<uint64_t>(LoadU16(n)) * 4;
-  if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, size)) return false;
-  return PackedCharacters(n + 4, static_cast<size_t>(size)) == packedCharacters;
+// A folder's names by characters, made on first need: every entry's packed name read (up to the
+// bound) and keyed once, an entry sharing another's name taking its key.
+const std::vector<ArchiveNameByCharacters>& NamesByCharacters(const ArchiveReader& r, uint32_t dir,
+                                                              const ArchiveDirectoryRecord& rec) {
+  auto made = r.namesByCharacters.find(dir);
+  if (made != r.namesByCharacters.end()) return made->second;
+  std::vector<ArchiveNameByCharacters> names;
+  std::unordered_map<uint32_t, std::optional<uint64_t>> byNameOffset;
+  const uint64_t entrySize = EntrySize(r);
+  std::string key;
+  for (uint64_t i = 0; i < rec.count; ++i) {
+    ArchiveFileEntry e;
+    if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) break;
+    auto [known, added] = byNameOffset.try_emplace(e.nameOffset);
+    if (added && EntryCharacterKey(r, e, &key)) known->second = HashOf(key);
+    if (known->second) names.push_back({*known->second, static_cast<uint32_t>(i)});
+  }
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.place < b.place;
+  });
+  return r.namesByCharacters.emplace(dir, std::move(names)).first->second;
+}
+
+// The first entry of a folder, in table order, whose packed name is the same characters as a
+// packed CP932 name that holds characters past ASCII.
+bool FindByCharacters(const ArchiveReader& r, uint32_t dir, const ArchiveDirectoryRecord& rec,
+                      const PackedArchiveName& packed, bool wantDirectory, ArchiveFileEntry* out) {
+  const auto* name = reinterpret_cast<const char*>(packed.name);
+  const std::string_view text(name, strnlen(name, static_cast<size_t>(packed.words) * 4));
+  std::string key, other;
+  if (kit::IsAsciiText(text) || !kit::Cp932CharacterKey(text, key)) return false;
+  const ArchiveNameByCharacters wanted{HashOf(key), 0};
+  const std::vector<ArchiveNameByCharacters>& names = NamesByCharacters(r, dir, rec);
+  const uint64_t entrySize = EntrySize(r);
+  for (auto it = std::lower_bound(names.begin(), names.end(), wanted,
+                                  [](const auto& a, const auto& b) { return a.hash < b.hash; });
+       it != names.end() && it->hash == wanted.hash; ++it) {
+    ArchiveFileEntry e;
+    if (!ReadArchiveFileEntry(r, rec.firstEntry + it->place * entrySize, &e)) return false;
+    if (e.IsDirectory() == wantDirectory && EntryCharacterKey(r, e, &other) && other == key) {
+      *out = e;
+      return true;
+    }
+  }
+  return false;
 }
 
 // Looks a packed name up among the directories or among the files of a directory, in table order:
-// by its bytes, then (names in CP932 holding characters past ASCII) by its characters.
+// by its bytes, then (in a CP932 archive, names holding characters past ASCII) by its characters:
+// CP932 spells some 400 characters twice ("偆" is ED 5C and FA 78), and packers differ on which
+// they write.
 bool FindInDirectory(const ArchiveReader& r, uint32_t dir, const PackedArchiveName& packed,
                      bool wantDirectory, ArchiveFileEntry* out) {
   if (packed.words == 0) return false;
   ArchiveDirectoryRecord rec;
   if (!ReadArchiveDirectoryRecord(r, dir, &rec)) return false;
   uint64_t entrySize = EntrySize(r);
-  for (int pass = 0; pass < 2; ++pass) {
-    std::string characters;
-    if (pass == 1) {
-      const size_t size = static_cast<size_t>(packed.words) * 4;
-      const bool wide =
-          std::any_of(packed.name, packed.name + size, [](uint8_t c) { return c >= 0x80; });
-      if (r.charSet > kit::kCharSetShiftJis || !wide) return false;
-      characters = PackedCharacters(packed.name, size);
-      if (characters.empty()) return false;
-    }
-    for (uint64_t i = 0; i < rec.count; ++i) {
-      ArchiveFileEntry e;
-      if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) return false;
-      if (e.IsDirectory() != wantDirectory) continue;
-      if (pass == 0 ? NameMatches(r, e, packed) : NameMatchesByCharacters(r, e, characters)) {
-        *out = e;
-        return true;
-      }
+  for (uint64_t i = 0; i < rec.count; ++i) {
+    ArchiveFileEntry e;
+    if (!ReadArchiveFileEntry(r, rec.firstEntry + i * entrySize, &e)) return false;
+    if (e.IsDirectory() == wantDirectory && NameMatches(r, e, packed)) {
+      *out = e;
+      return true;
     }
   }
-  return false;
+  return r.charSet <= kit::kCharSetShiftJis &&
+         FindByCharacters(r, dir, rec, packed, wantDirectory, out);
 }
 
 // Walks a path from the current directory. 0 when every component was entered; otherwise -1 with
@@ -333,7 +340,7 @@ int PackArchiveNameInCharSet(PackedArchiveName* out, int charSet, const char* co
       }
     } else {
       if (len + 1 > kMaxLength) return -1;
-      uint8_t c = Upper(p[i++]);
+      const auto c = static_cast<uint8_t>(kit::AsciiUpper(static_cast<char>(p[i++])));
       out->name[len++] = c;
       sum += c;
     }
@@ -388,6 +395,16 @@ std::string ArchiveEntryName(const ArchiveReader& r, const ArchiveFileEntry& e) 
   const char* text = reinterpret_cast<const char*>(r.table + start);
   return std::string(text,
                      strnlen(text, std::min<uint64_t>(r.tableSize - start, kArchivePackedNameMax)));
+}
+
+std::optional<std::string_view> ArchivePackedName(const ArchiveReader& r,
+                                                  const ArchiveFileEntry& e) {
+  if (!InTable(r, e.nameOffset, 4)) return std::nullopt;
+  const uint64_t start = static_cast<uint64_t>(e.nameOffset) + 4;
+  const uint64_t declared = static_cast<uint64_t>(LoadU16(r.table + e.nameOffset)) * 4;
+  if (!InTable(r, start, declared)) return std::nullopt;
+  const auto* name = reinterpret_cast<const char*>(r.table + start);
+  return std::string_view(name, strnlen(name, std::min<uint64_t>(declared, kArchivePackedNameMax)));
 }
 
 int EnterArchiveSubdirectory(ArchiveReader* reader, const PackedArchiveName& name) {
@@ -802,8 +819,8 @@ std::unique_ptr<ArchiveFindState> FirstArchiveDirEntry(ArchiveReader* reader, co
   auto state = std::make_unique<ArchiveFindState>();
   std::string name, dir;
   SplitDirAndName(pattern, reader, &name, &dir);
-  name = UpperText(name, reader->charSet);
-  dir = UpperText(dir, reader->charSet);
+  name = kit::UpperAsciiLetters(name, reader->charSet);
+  dir = kit::UpperAsciiLetters(dir, reader->charSet);
   uint32_t saved = reader->currentDir;
   reader->currentDir = 0;
   if (!dir.empty() && ChangeArchiveDirectory(reader, dir.c_str(), 1, nullptr) != 0) {
@@ -848,14 +865,9 @@ int NextArchiveDirEntry(ArchiveFindState* state, kit::FileFindData* out) {
     state->next = index + 1;
     ArchiveFileEntry e;
     if (!ReadArchiveFileEntry(r, rec.firstEntry + item * EntrySize(r), &e)) return -1;
-    if (!InTable(r, e.nameOffset, 4)) continue;
-    uint64_t words = LoadU16(r.table + e.nameOffset);
-    if (!InTable(r, static_cast<uint64_t>(e.nameOffset) + 4, words * 4)) continue;
-    // A packed name never runs past kArchivePackedNameMax bytes; a longer word count is not copied
-    // whole for every entry that points at it.
-    std::string packed(reinterpret_cast<const char*>(r.table + e.nameOffset + 4),
-                       static_cast<size_t>(std::min<uint64_t>(words * 4, kArchivePackedNameMax)));
-    packed.resize(strnlen(packed.c_str(), packed.size()));
+    const std::optional<std::string_view> name = ArchivePackedName(r, e);
+    if (!name) continue;
+    const std::string packed(*name);
     if (MatchWildcard(packed.c_str(), pattern, &r) != 0) continue;
     FillFindData(out, ArchiveEntryName(r, e), e.IsDirectory(), static_cast<int32_t>(e.size),
                  e.creationTime, e.writeTime);

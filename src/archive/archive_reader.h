@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/archive_format.h"
@@ -46,6 +49,13 @@ struct ArchiveDirectoryRecord {
   uint32_t firstEntry = 0;
 };
 
+// One name of a folder's index by characters: the hash of its character key
+// (kit::Cp932CharacterKey) and the entry's place in the folder.
+struct ArchiveNameByCharacters {
+  uint64_t hash = 0;
+  uint32_t place = 0;
+};
+
 struct ArchiveReader {
   bool inUse = false;
   // The header.
@@ -75,6 +85,11 @@ struct ArchiveReader {
   uint32_t currentDir = 0;  // offset of the current directory record; the root is 0
   std::string path;
   ArchiveKey key;
+  // Each folder's names by characters, sorted by hash then place: made for a folder on the first
+  // lookup there that misses by bytes and needs it, and kept until the archive is closed, so no
+  // later lookup reads or converts the folder's names again. (Lookups change it: a reader is used
+  // by one thread at a time, as its current folder already asks.)
+  mutable std::unordered_map<uint32_t, std::vector<ArchiveNameByCharacters>> namesByCharacters;
 };
 
 struct ArchiveStream {
@@ -132,6 +147,11 @@ bool ReadArchiveDirectoryRecord(const ArchiveReader& reader, uint64_t dirTableOf
                                 ArchiveDirectoryRecord* out);
 // The name of an entry as written (with its case), or "" when it cannot be read.
 std::string ArchiveEntryName(const ArchiveReader& reader, const ArchiveFileEntry& entry);
+// The packed (upper-case) name of an entry: its bytes up to the zero fill, never more than
+// kArchivePackedNameMax of them (no name the packer writes is longer), however many words its
+// count declares; none when the count or the words it declares lie outside the table.
+std::optional<std::string_view> ArchivePackedName(const ArchiveReader& reader,
+                                                  const ArchiveFileEntry& entry);
 
 // Walks the whole folder tree from the root, depth first in table order, and calls `visit` (when
 // set) for every entry with the path of the folder that holds it ("" the root, else "GRA\LOGO\",

@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#include <array>
+#include <memory>
+#include <unordered_map>
+
 namespace kit {
 
 namespace {
@@ -9,13 +13,27 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-iconv_t toCp932 = kNoConverter;
-iconv_t fromCp932 = kNoConverter;
+// Each thread's converters, opened on first use and kept (iconv's are not to be shared between
+// threads): to CP932 from UTF-8, and back.
+struct Converters {
+  iconv_t toCp932 = kNoConverter;
+  iconv_t fromCp932 = kNoConverter;
+  ~Converters() { Close(); }
+  void Close() {
+    if (toCp932 != kNoConverter) iconv_close(toCp932);
+    if (fromCp932 != kNoConverter) iconv_close(fromCp932);
+    toCp932 = kNoConverter;
+    fromCp932 = kNoConverter;
+  }
+};
+thread_local Converters converters;
 
 iconv_t Converter(iconv_t& slot, const char* to, const char* from) {
   if (slot == kNoConverter) slot = iconv_open(to, from);
   return slot;
 }
+iconv_t ToCp932() { return Converter(converters.toCp932, "CP932", "UTF-8"); }
+iconv_t FromCp932() { return Converter(converters.fromCp932, "UTF-8", "CP932"); }
 
 // Converts one unit (one character's bytes) with cd into out (room for outSize bytes). Returns
 // the number of bytes written, or 0 when the unit cannot be converted.
@@ -67,7 +85,7 @@ size_t EncodeCp932(char32_t cp, char* out) {
   char utf8[4];
   size_t utf8Size = EncodeUtf8(cp, utf8);
   char buf[8];
-  size_t n = ConvertUnit(Converter(toCp932, "CP932", "UTF-8"), utf8, utf8Size, buf, sizeof buf);
+  size_t n = ConvertUnit(ToCp932(), utf8, utf8Size, buf, sizeof buf);
   if (n == 0 || n > 2) return 0;
   out[0] = buf[0];
   if (n == 2) out[1] = buf[1];
@@ -148,7 +166,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
 std::string Cp932ToUtf8(std::string_view cp932) {
   std::string out;
   out.reserve(cp932.size() * 3 / 2 + 1);
-  iconv_t cd = Converter(fromCp932, "UTF-8", "CP932");
+  iconv_t cd = FromCp932();
   size_t pos = 0;
   while (pos < cp932.size()) {
     const auto b = static_cast<uint8_t>(cp932[pos]);
@@ -196,19 +214,14 @@ std::string_view CutAtCp932Bytes(std::string_view utf8, size_t maxBytes) {
   return utf8.substr(0, pos);
 }
 
-void CloseCp932Converters() {
-  if (toCp932 != kNoConverter) iconv_close(toCp932);
-  if (fromCp932 != kNoConverter) iconv_close(fromCp932);
-  toCp932 = kNoConverter;
-  fromCp932 = kNoConverter;
-}
+void CloseCp932Converters() { converters.Close(); }
 
 namespace {
 
-// One iconv conversion; true when the whole input converted.
-bool Convert(const char* from, const char* to, std::string_view in, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+// One whole conversion with one of the thread's converters; true when the whole input converted.
+bool Convert(iconv_t cd, std::string_view in, std::string& out) {
+  if (cd == kNoConverter) return false;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string result;
   result.resize(in.size() * 4 + 8);
   char* src = const_cast<char*>(in.data());
@@ -218,11 +231,43 @@ bool Convert(const char* from, const char* to, std::string_view in, std::string&
   size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
   bool ok = rc != static_cast<size_t>(-1) && srcLeft == 0;
   if (ok) ok = iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
   if (!ok) return false;
   result.resize(result.size() - dstLeft);
   out = std::move(result);
   return true;
+}
+
+// Every CP932 unit (a single byte, or a lead byte and the byte after it, as code lead << 8 |
+// second) written as the first unit in code order that reads as the same character, or
+// kUnassigned where the strict conversion reads no character.
+constexpr uint16_t kUnassigned = 0xFFFF;  // 0xFF is neither a character nor a lead byte
+using UnitTable = std::array<uint16_t, 0x10000>;
+
+const UnitTable& FirstSpellings() {
+  static const std::unique_ptr<UnitTable> table = [] {
+    auto units = std::make_unique<UnitTable>();
+    units->fill(kUnassigned);
+    std::unordered_map<std::string, uint16_t> first;  // a character in UTF-8 -> its first unit
+    const auto take = [&](uint16_t code, std::string_view unit) {
+      std::string utf8;
+      if (!Convert(FromCp932(), unit, utf8)) return;
+      (*units)[code] = first.emplace(std::move(utf8), code).first->second;
+    };
+    for (int b = 0; b < 0x100; ++b) {
+      if (IsCp932LeadByte(static_cast<uint8_t>(b))) continue;
+      const char unit = static_cast<char>(b);
+      take(static_cast<uint16_t>(b), std::string_view(&unit, 1));
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsCp932LeadByte(static_cast<uint8_t>(lead))) continue;
+      for (int second = 0; second < 0x100; ++second) {
+        const char unit[2] = {static_cast<char>(lead), static_cast<char>(second)};
+        take(static_cast<uint16_t>(lead << 8 | second), std::string_view(unit, 2));
+      }
+    }
+    return units;
+  }();
+  return *table;
 }
 
 }  // namespace
@@ -263,12 +308,29 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-bool Cp932ToUtf8(std::string_view in, std::string& out) {
-  return Convert("CP932", "UTF-8", in, out);
-}
+bool Cp932ToUtf8(std::string_view in, std::string& out) { return Convert(FromCp932(), in, out); }
 
-bool Utf8ToCp932(std::string_view in, std::string& out) {
-  return Convert("UTF-8", "CP932", in, out);
+bool Utf8ToCp932(std::string_view in, std::string& out) { return Convert(ToCp932(), in, out); }
+
+bool Cp932CharacterKey(std::string_view cp932, std::string& out) {
+  const UnitTable& units = FirstSpellings();
+  std::string key;
+  key.reserve(cp932.size());
+  for (size_t at = 0; at < cp932.size();) {
+    const auto b = static_cast<uint8_t>(cp932[at]);
+    uint16_t code = b;
+    if (IsCp932LeadByte(b)) {
+      if (at + 1 == cp932.size()) return false;  // a lone lead byte at the end
+      code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(cp932[at + 1]));
+    }
+    const uint16_t first = units[code];
+    if (first == kUnassigned) return false;
+    if (first > 0xFF) key.push_back(static_cast<char>(first >> 8));
+    key.push_back(static_cast<char>(first & 0xFF));
+    at += code > 0xFF ? 2 : 1;
+  }
+  out = std::move(key);
+  return true;
 }
 
 }  // namespace kit

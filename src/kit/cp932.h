@@ -46,7 +46,17 @@ bool Cp932ToUtf8(std::string_view in, std::string& out);
 bool Utf8ToCp932(std::string_view in, std::string& out);
 bool IsValidUtf8(std::string_view text);
 
-// Closes the converters (opened again on next use). Called when the kit shuts down.
+// The form in which CP932 texts compare by character: every character written in one of the
+// spellings CP932 has for it. CP932 spells some 400 characters twice or three times (NEC row 13,
+// the NEC-selected rows ED and EE, the IBM rows FA to FC: "偆" is ED 5C and FA 78, "∵" is 81 E6,
+// 87 9A and FA 5B), and packers differ on which they write. Two texts have equal keys exactly
+// when Cp932ToUtf8 above reads them as the same characters; false (out unchanged) where it
+// fails (an unassigned byte or pair, a lone lead byte). No conversion is made per call: the
+// spellings are read off the converter once, when first needed.
+bool Cp932CharacterKey(std::string_view cp932, std::string& out);
+
+// Closes the calling thread's converters (opened again on next use; each thread has its own, and
+// a thread's are closed when it ends). Called when the kit shuts down.
 void CloseCp932Converters();
 
 }  // namespace kit

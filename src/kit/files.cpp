@@ -61,11 +61,6 @@ bool LoadFileBytes(const char* path, std::vector<uint8_t>& out) {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-}
-
 // Valid UTF-8 holding no C1 control (U+0080-U+009F, C2 80 to C2 9F).
 bool ReadsAsUtf8Name(std::string_view text) {
   if (!IsValidUtf8(text)) return false;
@@ -101,14 +96,50 @@ std::vector<size_t> NameSeparators(std::string_view name, NameEncoding encoding)
 }
 
 bool NamePartInCp932(std::string_view part, NameEncoding encoding, std::string& out) {
-  if (encoding == NameEncoding::kCp932 || IsAscii(part)) {
+  if (encoding == NameEncoding::kCp932 || IsAsciiText(part)) {
     out.assign(part);
     return true;
   }
-  std::string cp932, back;
-  if (!Utf8ToCp932(part, cp932) || !Cp932ToUtf8(cp932, back) || back != part) return false;
+  std::string cp932, unit;
+  for (size_t at = 0; at < part.size();) {
+    const size_t start = at;
+    DecodeUtf8(part, at);
+    const std::string_view character = part.substr(start, at - start);
+    if (character.size() == 1) {
+      if (static_cast<uint8_t>(character[0]) >= 0x80) return false;  // not UTF-8
+      cp932 += character;
+      continue;
+    }
+    // One CP932 character past ASCII: a single byte from 0xA1, or a lead byte and its second.
+    if (!Utf8ToCp932(character, unit) || unit.empty() || static_cast<uint8_t>(unit[0]) < 0x80 ||
+        unit.size() != CharacterSize(unit, 0, kCharSetShiftJis))
+      return false;
+    cp932 += unit;
+  }
   out = std::move(cp932);
   return true;
+}
+
+bool NameInCp932(std::string_view name, NameEncoding encoding, std::string& out) {
+  std::string cp932, part;
+  size_t from = 0;
+  std::vector<size_t> cuts = NameSeparators(name, encoding);
+  cuts.push_back(name.size());
+  for (size_t cut : cuts) {
+    if (!NamePartInCp932(name.substr(from, cut - from), encoding, part)) return false;
+    cp932 += part;
+    if (cut < name.size()) cp932 += name[cut];
+    from = cut + 1;
+  }
+  out = std::move(cp932);
+  return true;
+}
+
+NameEncoding ArchiveEncodingOfName(std::string_view name) {
+  const NameEncoding encoding = EncodingOfName(name);
+  std::string scratch;
+  if (encoding == NameEncoding::kCp932 || NameInCp932(name, encoding, scratch)) return encoding;
+  return Cp932ToUtf8(name, scratch) ? NameEncoding::kCp932 : encoding;
 }
 
 size_t FileNameOffset(std::string_view name) {
@@ -133,7 +164,7 @@ std::string FolderOfPath(std::string_view path) {
 std::string JoinGameNames(std::string_view folder, std::string_view name) {
   const NameEncoding folderEncoding = EncodingOfName(folder);
   std::string out;
-  if (IsAscii(folder) || IsAscii(name) || folderEncoding == EncodingOfName(name)) {
+  if (IsAsciiText(folder) || IsAsciiText(name) || folderEncoding == EncodingOfName(name)) {
     out.assign(folder);
   } else if (folderEncoding == NameEncoding::kCp932) {
     // A CP932 folder and a UTF-8 file name.
@@ -145,24 +176,15 @@ std::string JoinGameNames(std::string_view folder, std::string_view name) {
     // A UTF-8 folder and a CP932 file name.
     std::string utf8;
     if (Cp932ToUtf8(name, utf8)) return std::string(folder) + utf8;
-    if (NamePartInCp932(folder, NameEncoding::kUtf8, out)) return out.append(name);
+    if (NameInCp932(folder, NameEncoding::kUtf8, out)) return out.append(name);
     out.assign(folder);
   }
   return out.append(name);
 }
 
 std::string FileNameKey(std::string_view name) {
-  const bool utf8 = EncodingOfName(name) == NameEncoding::kUtf8;
-  std::string key(name);
-  for (size_t i = 0; i < key.size(); ++i) {
-    const auto c = static_cast<uint8_t>(key[i]);
-    if (!utf8 && CharacterSize(key, i, kCharSetShiftJis) == 2) {
-      ++i;  // its second byte may be a letter's code, and is part of another character
-    } else if (c >= 'a' && c <= 'z') {
-      key[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return key;
+  return UpperAsciiLetters(
+      name, EncodingOfName(name) == NameEncoding::kUtf8 ? kCharSetNone : kCharSetShiftJis);
 }
 
 std::string FileIdentity(const char* path) {

@@ -36,9 +36,23 @@ std::vector<size_t> NameSeparators(std::string_view name, NameEncoding encoding)
 
 // The CP932 form of one part of a game name (a folder or file name, no separator in it), in which
 // the archive stores and looks up its members: a CP932 name's part as it is; a UTF-8 part
-// converted when its CP932 form reads back as the same text ("表" is 95 5C). False when it has
-// none (Hangul, "é"; "¥", which CP932 would write as its backslash 0x5C): no member has that name.
+// converted character by character ("表" is 95 5C). A character CP932 holds under another code
+// point converts to it as every converter does ("〜" U+301C and "～" U+FF5E are both 81 60, "—"
+// and "―" 81 5C, "−" 81 7C, "‖" 81 61, "¢" 81 91, "£" 81 92, "¬" 81 CA). False when a character
+// has no CP932 form (Hangul, "é"), when the converter drops it (tag characters), or when it would
+// be written as an ASCII byte that is another character ("¥" as the backslash 0x5C, "‾" as "~"):
+// no member has that name.
 bool NamePartInCp932(std::string_view part, NameEncoding encoding, std::string& out);
+
+// A whole game name in CP932: each part (cut by the encoding's rule) by NamePartInCp932, the
+// separators kept as written. False when a part has no CP932 form.
+bool NameInCp932(std::string_view name, NameEncoding encoding, std::string& out);
+
+// How the archive layer reads a game name: as EncodingOfName does, but a name read as UTF-8 with
+// a part that has no CP932 form (so names no member) is read as the CP932 it also is, and cut by
+// CP932's rule, where it is valid CP932 ("荳０.bmp" is E4 B8 82 4F 2E 62 6D 70, which UTF-8 reads
+// as "丂O.bmp", and "丂" has no CP932 form). Loose files keep EncodingOfName's reading.
+NameEncoding ArchiveEncodingOfName(std::string_view name);
 
 // The offset in `name` of what follows its last separator (NameSeparators); 0 when it has none.
 size_t FileNameOffset(std::string_view name);
@@ -62,7 +76,8 @@ std::string FolderOfPath(std::string_view path);
 std::string JoinGameNames(std::string_view folder, std::string_view name);
 
 // The form in which the file layers compare names letter-blind: ASCII letters upper-cased, never
-// the second byte of a double-byte CP932 character ("tex.png" and "TEX.PNG" give one key). It
+// the second byte of a double-byte character of a CP932 name ("tex.png" and "TEX.PNG" give one
+// key; kit::UpperAsciiLetters by the name's encoding). It
 // says nothing of which file a name opens (a folder may hold both "a.png" and "A.png"; the
 // layers convert CP932 first): loaders that load a file once share it by FileIdentity.
 std::string FileNameKey(std::string_view name);

@@ -1,5 +1,6 @@
 #include "kit/stream_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -17,6 +18,7 @@ constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ULL;
 
 bool IsLeadByte(uint8_t b, int charSet) {
   switch (charSet) {
+    case kCharSetNone: return false;
     case kCharSetKorean:
     case kCharSetBig5:
     case kCharSetGb2312: return b >= 0x80;
@@ -46,6 +48,17 @@ size_t FindNameSeparator(std::string_view name, size_t from, int charSet) {
     if (c == '/' || c == '\\') return i;
   }
   return std::string_view::npos;
+}
+
+std::string UpperAsciiLetters(std::string_view text, int charSet) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); i += CharacterSize(out, i, charSet)) out[i] = AsciiUpper(out[i]);
+  return out;
+}
+
+bool IsAsciiText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 void WriteKitLog(std::string_view text) {

@@ -11,8 +11,10 @@
 
 namespace kit {
 
-// Character-set codes: 0 default, 1 Shift-JIS, 2 Korean, 3 Big5, 4 GB2312.
+// Character-set codes: 0 default, 1 Shift-JIS, 2 Korean, 3 Big5, 4 GB2312; and, for the helpers
+// below, text with no double-byte characters (UTF-8 holds no ASCII byte inside a character).
 enum CharSetCode {
+  kCharSetNone = -1,
   kCharSetDefault = 0,
   kCharSetShiftJis = 1,
   kCharSetKorean = 2,
@@ -21,7 +23,8 @@ enum CharSetCode {
 };
 
 // True when b opens a double-byte character in the given character set: Shift-JIS (and the
-// default set) 0x81-0x9F and 0xE0-0xFC; Korean, Big5 and GB2312 every byte from 0x80.
+// default set) 0x81-0x9F and 0xE0-0xFC; Korean, Big5 and GB2312 every byte from 0x80; none in
+// kCharSetNone.
 bool IsLeadByte(uint8_t b, int charSet);
 
 // True when b can follow a lead byte as the second byte of a double-byte character: Shift-JIS
@@ -42,6 +45,19 @@ inline int SystemCharSet() { return kCharSetShiftJis; }
 // lead byte pairs only with a byte that can be its second (CharacterSize), so one at the very end
 // or before a "/" stands alone. npos when there is none.
 size_t FindNameSeparator(std::string_view name, size_t from, int charSet);
+
+// An ASCII letter upper-cased; any other byte as it is.
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A text with its ASCII letters upper-cased, never a byte of a double-byte character of the
+// character set: a second byte may be a letter's code ("ヂ" is 83 61). The form in which the file
+// layers compare names letter-blind.
+std::string UpperAsciiLetters(std::string_view text, int charSet);
+
+// True when every byte of the text is ASCII (below 0x80).
+bool IsAsciiText(std::string_view text);
 
 // Appends one text to the kit log (also written to stderr unless silenced).
 void WriteKitLog(std::string_view text);

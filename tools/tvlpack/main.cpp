@@ -43,7 +43,7 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>* out) {
 }
 
 // A name on disk (UTF-8, one part of a path) as stored in the archive (CP932): false when it has
-// no CP932 form that reads back as itself (Hangul; "¥", which CP932 writes as its backslash).
+// no CP932 form (Hangul; "¥", which CP932 would write as its backslash).
 bool StoredName(const std::string& utf8, std::string* out) {
   return kit::EncodingOfName(utf8) == kit::NameEncoding::kUtf8 &&
          kit::NamePartInCp932(utf8, kit::NameEncoding::kUtf8, *out);
@@ -169,8 +169,8 @@ int List(const char* archivePath) {
 }
 
 // The stored path of the member a name given to extract names: the member listed by that name
-// (the first, should two spellings of one name be listed alike), else the name read as the game
-// reads it, in CP932 (a UTF-8 name converted where its CP932 form reads back as itself).
+// (the first, should two spellings of one name be listed alike), else the name read as the game's
+// archive layer reads it, in CP932 (each part of a UTF-8 name converted, where it can be).
 std::string StoredPath(const game::ArchiveReader& reader, const std::string& member) {
   std::string listed;
   std::string why;
@@ -186,7 +186,7 @@ std::string StoredPath(const game::ArchiveReader& reader, const std::string& mem
       &why);
   if (!listed.empty()) return listed;
   std::string stored;
-  return kit::NamePartInCp932(member, kit::EncodingOfName(member), stored) ? stored : member;
+  return kit::NameInCp932(member, kit::ArchiveEncodingOfName(member), stored) ? stored : member;
 }
 
 int Extract(const char* archivePath, const char* member, const char* outPath) {
