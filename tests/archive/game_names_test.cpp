@@ -34,6 +34,9 @@ struct NameRow {
   std::string disk;                // the name on disk the plain layer opens
   std::string archive;  // the archive layer's upper-case path from the root, "/" between parts
   bool member;          // whether an archive can hold a member by that name (all of it CP932)
+  // What tvlpack lists the member as, where not `disk`: the characters CP932 reads the stored
+  // name as ("〜" is stored as 81 60, which reads as "～").
+  std::string listed = {};
 };
 
 std::vector<uint8_t> ReadDisk(const std::string& path) {
@@ -184,6 +187,35 @@ std::vector<NameRow> Rows() {
        "\U000E0001AB/C.BMP",
        false},
       {"表\\ alone: a folder", "表\\", {"表", ""}, "表/", "\x95\x5C", false},
+      {"\"‾\" is a character, which CP932 would write as \"~\"",
+       "A‾B.BMP",
+       {"A‾B.BMP"},
+       "A‾B.BMP",
+       "A‾B.BMP",
+       false},
+      // Valid UTF-8 that names no member, but is valid CP932 too: the archive layer reads it as
+      // that CP932 (loose files, as UTF-8).
+      {"荳０.BMP (E4 B8 82 4F) is \"丂O.BMP\" in UTF-8, and CP932 lacks 丂",
+       "\xE4\xB8\x82\x4F.BMP",
+       {"\xE4\xB8\x82\x4F.BMP"},
+       "丂O.BMP",
+       "\xE4\xB8\x82\x4F.BMP",
+       true,
+       "荳０.BMP"},
+      {"荳Ｂ.BMP (E4 B8 82 61) is \"丂a.BMP\": the archive layer keeps its second byte 61",
+       "\xE4\xB8\x82\x61.BMP",
+       {"\xE4\xB8\x82\x61.BMP"},
+       "丂a.BMP",
+       "\xE4\xB8\x82\x61.BMP",
+       true,
+       "荳Ｂ.BMP"},
+      {"荳十A.BMP (E4 B8 8F 5C 41) is \"丏\\A.BMP\": the archive layer cuts it as CP932, nowhere",
+       "\xE4\xB8\x8F\x5C" "A.BMP",
+       {"\xE4\xB8\x8F", "A.BMP"},
+       "\xE4\xB8\x8F/A.BMP",
+       "\xE4\xB8\x8F\x5C" "A.BMP",
+       true,
+       "荳十A.BMP"},
       // ASCII.
       {"TD\\PORIGON\\A.PNG",
        "TD\\PORIGON\\A.PNG",
@@ -201,6 +233,28 @@ std::vector<NameRow> Rows() {
       {"TD\\ alone: a folder", "TD\\", {"TD", ""}, "TD/", "TD", false},
       {"no name", "", {""}, "", "", false},
   };
+  // Characters CP932 holds under another code point: a UTF-8 name may spell them either way, and
+  // both spellings name the member stored in CP932. The stored name reads back as the second.
+  const struct {
+    const char* character;
+    const char* twin;
+    std::string cp932;
+  } twins[] = {
+      {"〜", "～", "\x81\x60"}, {"—", "―", "\x81\x5C"}, {"−", "－", "\x81\x7C"},
+      {"‖", "∥", "\x81\x61"}, {"¢", "￠", "\x81\x91"}, {"£", "￡", "\x81\x92"},
+      {"¬", "￢", "\x81\xCA"},
+  };
+  for (const auto& t : twins) {
+    for (const std::string c : {t.character, t.twin}) {
+      rows.push_back({"a character CP932 holds under another code point, as a folder and a file",
+                      c + "\\" + c + ".BMP",
+                      {c, c + ".BMP"},
+                      c + "/" + c + ".BMP",
+                      t.cp932 + "/" + t.cp932 + ".BMP",
+                      true,
+                      std::string(t.twin) + "/" + t.twin + ".BMP"});
+    }
+  }
   // Every CP932 character whose second byte is 0x5C (there are 52), as a folder and in a file
   // name.
   const size_t before = rows.size();
@@ -257,6 +311,17 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
     members.emplace(path, "member " + std::to_string(members.size()));
     stored.emplace_back(&row, path);
   }
+  // Beside them, the member each name with no CP932 form would name were its characters written
+  // as the converter writes them ("A¥B.BMP" as "A\\B.BMP", a tag character dropped): that name
+  // must not open it.
+  std::vector<std::pair<const NameRow*, std::string>> decoys;
+  for (const NameRow& row : rows) {
+    std::string written;
+    if (row.member || row.parts.back().empty() || !kit::Utf8ToCp932(row.name, written)) continue;
+    members.emplace(written, "decoy " + std::to_string(members.size()));
+    decoys.emplace_back(&row, written);
+  }
+  EXPECT_EQ(decoys.size(), 4u) << "¥ twice, ‾ and the tag character";
   std::vector<game::ArchiveInputFile> files;
   for (const auto& [path, bytes] : members) files.push_back(Member(path, Bytes(bytes)));
   const std::string archive = dir / "RES.tvl";
@@ -286,25 +351,36 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
     EXPECT_TRUE(kit::LoadFileBytes(("RES\\" + row->name).c_str(), read));
     EXPECT_EQ(read, Bytes(bytes));
     // The NEC spelling is listed by its characters, as the IBM one is.
-    auto line = listed.find(row->disk);
+    const std::string& shown = row->listed.empty() ? row->disk : row->listed;
+    auto line = listed.find(shown);
     if (line == listed.end()) {
-      ADD_FAILURE() << row->disk << " is not listed";
+      ADD_FAILURE() << shown << " is not listed";
     } else {
       EXPECT_EQ(line->second, std::to_string(bytes.size()));
     }
-    const std::string out = dir / "out.bin";
-    std::filesystem::remove(out);
-    EXPECT_EQ(RunTvlpack("extract " + Quote(archive) + " " + Quote(row->disk) + " " + Quote(out)),
-              0);
-    EXPECT_EQ(ReadDisk(out), Bytes(bytes));
+    // Extracted by the listed name, and by the row's own.
+    for (const std::string& name : {shown, row->name}) {
+      const std::string out = dir / "out.bin";
+      std::filesystem::remove(out);
+      EXPECT_EQ(RunTvlpack("extract " + Quote(archive) + " " + Quote(name) + " " + Quote(out)), 0)
+          << name;
+      EXPECT_EQ(ReadDisk(out), Bytes(bytes)) << name;
+    }
   }
-  // Names the archive can hold no member by open nothing in it.
+  // Names the archive can hold no member by open nothing in it, nor the decoys.
   for (const NameRow& row : rows) {
     if (row.member || row.parts.back().empty()) continue;
     SCOPED_TRACE(row.why);
     std::vector<uint8_t> read;
     EXPECT_FALSE(kit::LoadFileBytes(("RES\\" + row.name).c_str(), read));
     EXPECT_EQ(kit::FileIdentity(("RES\\" + row.name).c_str()), "");
+  }
+  for (const auto& [row, written] : decoys) {
+    SCOPED_TRACE(row->why);
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(kit::LoadFileBytes(("RES\\" + written).c_str(), read)) << "the decoy is there";
+    const std::string out = dir / "out.bin";
+    EXPECT_NE(RunTvlpack("extract " + Quote(archive) + " " + Quote(row->name) + " " + Quote(out)), 0);
   }
   kit::TakeKitLog();
   kit::SetKitLogEcho(true);
