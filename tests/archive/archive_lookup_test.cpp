@@ -215,14 +215,16 @@ TEST_F(ArchiveLookup, TheIndexIsMadeAgainForEachArchiveAReaderOpens) {
                                         game::kGameArchiveKeyString),
             0);
   game::ArchiveFileEntry e;
-  ASSERT_TRUE(game::FindArchiveFileEntry("\xFA\x78.bmp", &reader_, &e));
+  EXPECT_TRUE(game::FindArchiveFileEntry("\xFA\x78.bmp", &reader_, &e));
   EXPECT_EQ(e.size, 1u);
   game::CloseArchive(&reader_);
   ASSERT_EQ(game::OpenArchiveFromMemory(&reader_, second.data(), second.size(),
                                         game::kGameArchiveKeyString),
             0);
-  ASSERT_TRUE(game::FindArchiveFileEntry("\xFA\x78.bmp", &reader_, &e));
+  EXPECT_TRUE(game::FindArchiveFileEntry("\xFA\x78.bmp", &reader_, &e));
   EXPECT_EQ(game::ArchiveEntryName(reader_, e), "\xED\x5C.bmp");
+  // Closed while its image is still there: closing scrambles the image back.
+  game::CloseArchive(&reader_);
 }
 
 // A packed name is read up to its zero fill and never past 1,024 bytes, whatever its word count
