@@ -95,6 +95,52 @@ TEST(Tvlpack, PacksListsAndExtractsThroughTheGamesReader) {
   game::ReleaseUnusedArchives();
 }
 
+// Names as modders write them: characters CP932 holds under another code point ("〜" and "～"
+// are both 81 60) pack, list as CP932 reads them back, and open by either spelling. Characters
+// with no CP932 form, or one that is an ASCII byte of another character ("¥" would be the
+// backslash, "‾" the tilde), are refused with the file's name.
+TEST(Tvlpack, PacksTheCharactersCp932HoldsUnderAnotherCodePoint) {
+  archive_test::TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      // on disk, as listed
+      {"se/a〜b.wav", "se/a～b.wav"}, {"se/—.wav", "se/―.wav"},
+      {"−/‖.txt", "－/∥.txt"},        {"¢£¬.txt", "￠￡￢.txt"},
+  };
+  for (const auto& [name, listed] : files) archive_test::WriteText(dir / ("RES/" + name), name);
+  const std::string archive = dir / "RES.tvl";
+  ASSERT_EQ(RunTvlpack("pack " + Quote(dir / "RES") + " " + Quote(archive)), 0);
+  std::vector<std::string> expected;
+  for (const auto& [name, listed] : files)
+    expected.push_back(listed + " " + std::to_string(name.size()));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortedListing(archive), expected);
+
+  archive_test::WorkingFolder here(dir.path());
+  std::filesystem::remove_all(dir.path() / "RES");
+  kit::SetStreamTable(game::ArchiveStreamTable());
+  game::SetArchiveExtension("tvl");
+  game::SetArchiveKeyString(game::kGameArchiveKeyString);
+  for (const auto& [name, listed] : files) {
+    for (const std::string& spelling : {name, listed}) {
+      std::vector<uint8_t> bytes;
+      EXPECT_TRUE(kit::LoadFileBytes(("RES/" + spelling).c_str(), bytes)) << spelling;
+      EXPECT_EQ(bytes, Bytes(name)) << spelling;
+    }
+  }
+  kit::SetStreamTable(kit::PlainStreamTable());
+  game::ReleaseUnusedArchives();
+
+  for (const std::string name : {"se/a¥b.wav", "‾.txt"}) {
+    archive_test::TempDir refused;
+    archive_test::WriteText(refused / ("RES/" + name), "x");
+    std::string errors;
+    EXPECT_EQ(RunTvlpackForErrors("pack " + Quote(refused / "RES") + " " + Quote(refused / "o.tvl"),
+                                  &errors),
+              1);
+    EXPECT_EQ(errors, "tvlpack: " + (refused / ("RES/" + name)) + ": the name has no Shift-JIS form\n");
+  }
+}
+
 // A listing shows folders with "/" where the names have a separator, and nowhere else: a name
 // that is no CP932 (an unassigned pair 85 5C) is shown as its bytes, its second byte 0x5C kept.
 TEST(Tvlpack, AListingChangesOnlyTheSeparatorsOfANameThatIsNoCp932) {

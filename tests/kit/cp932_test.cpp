@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kit/cp932.h"
 
@@ -92,6 +94,69 @@ TEST(Cp932, LeadBytesAreTheDoubleByteRanges) {
   EXPECT_TRUE(kit::IsCp932LeadByte(static_cast<uint8_t>(cp[2])));
   EXPECT_FALSE(kit::IsCp932LeadByte(static_cast<uint8_t>(cp[4])));
   EXPECT_TRUE(kit::IsCp932LeadByte(static_cast<uint8_t>(cp[5])));
+}
+
+// Every CP932 unit (each single byte, each lead byte with each byte after it): a key is made
+// exactly where the strict conversion reads a character, units reading as one character share one
+// key and units reading as different characters have different ones, and a text's key is its
+// units' keys in a row.
+TEST(Cp932, CharacterKeysAreEqualExactlyWhereTheCharactersAre) {
+  std::map<std::string, std::string> keyOf;       // characters -> the key of the first unit
+  std::map<std::string, std::string> charactersOf;  // key -> the characters of the first unit
+  std::string text, textKey;
+  size_t spelledAgain = 0;
+  const auto check = [&](const std::string& unit) {
+    std::string utf8, key;
+    const bool read = kit::Cp932ToUtf8(unit, utf8);
+    ASSERT_EQ(kit::Cp932CharacterKey(unit, key), read) << testing::PrintToString(unit);
+    if (!read) return;
+    const auto [byCharacters, newCharacters] = keyOf.emplace(utf8, key);
+    const auto [byKey, newKey] = charactersOf.emplace(key, utf8);
+    EXPECT_EQ(byCharacters->second, key) << utf8;
+    EXPECT_EQ(byKey->second, utf8) << utf8;
+    if (!newCharacters) ++spelledAgain;
+    if (unit != "\0" && text.size() < 3000) {
+      text += unit;
+      textKey += key;
+    }
+  };
+  for (int b = 0; b < 0x100; ++b) {
+    if (!kit::IsCp932LeadByte(static_cast<uint8_t>(b))) check(std::string(1, static_cast<char>(b)));
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!kit::IsCp932LeadByte(static_cast<uint8_t>(lead))) continue;
+    for (int second = 0; second < 0x100; ++second)
+      check({static_cast<char>(lead), static_cast<char>(second)});
+  }
+  EXPECT_GT(spelledAgain, 350u) << "CP932 spells some 400 characters more than once";
+  std::string key;
+  ASSERT_TRUE(kit::Cp932CharacterKey(text, key));
+  EXPECT_EQ(key, textKey);
+
+  // The spellings packers differ on.
+  const std::vector<std::vector<std::string>> same = {
+      {"\xED\x5C", "\xFA\x78"},              // 偆: NEC-selected, IBM
+      {"\x81\xE6", "\x87\x9A", "\xFA\x5B"},  // ∵: JIS, NEC row 13, IBM
+      {"\x81\xCA", "\xEE\xF9", "\xFA\x54"},  // ￢
+      {"\x87\x54", "\xFA\x4A"},              // Ⅰ
+  };
+  for (const auto& spellings : same) {
+    std::string first, other;
+    ASSERT_TRUE(kit::Cp932CharacterKey("A" + spellings[0] + "\x95\x5C", first));
+    for (const std::string& s : spellings) {
+      ASSERT_TRUE(kit::Cp932CharacterKey("A" + s + "\x95\x5C", other));
+      EXPECT_EQ(other, first) << testing::PrintToString(s);
+    }
+  }
+  std::string so, hyo;
+  ASSERT_TRUE(kit::Cp932CharacterKey("\x83\x5C", so));
+  ASSERT_TRUE(kit::Cp932CharacterKey("\x95\x5C", hyo));
+  EXPECT_NE(so, hyo);
+  for (const std::string bad : {"\x83", "A\x95", "\x85\x5C", "\x81\x20", "\x80", "\xFF"}) {
+    std::string out = "kept";
+    EXPECT_FALSE(kit::Cp932CharacterKey(bad, out)) << testing::PrintToString(bad);
+    EXPECT_EQ(out, "kept");
+  }
 }
 
 TEST(Cp932Robust, DamagedUtf8BecomesQuestionMarksAndCountsAgree) {
