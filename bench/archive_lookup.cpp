@@ -90,7 +90,8 @@ std::vector<uint8_t> CraftedArchive() {
   return file;
 }
 
-// The root folder of BIG.tvl: kFolderMembers one-byte members named "面00000.bmp" on, in CP932, and "偆.bmp".
+// The root folder of BIG.tvl: kFolderMembers one-byte members named "面00000.bmp" on, in CP932, and
+// "偆.bmp".
 std::vector<uint8_t> FolderArchive() {
   std::vector<game::ArchiveInputFile> files(kFolderMembers + 1);
   files[kFolderMembers].path = "\xED\x5C.bmp";  // "偆", NEC spelling
@@ -160,11 +161,11 @@ void BM_CraftedMiss_Cp932(benchmark::State& state) {
 }
 void BM_FolderMiss_Ascii(benchmark::State& state) { MissThroughTheLayer(state, "BIG\\none.bmp"); }
 void BM_FolderMiss_Cp932(benchmark::State& state) {
-  MissThroughTheLayer(state, "BIG\\\x96\xCA" "99999.bmp");  // "面99999.bmp"
+  MissThroughTheLayer(state,
+                      "BIG\\\x96\xCA"
+                      "99999.bmp");  // "面99999.bmp"
 }
-void BM_FolderMiss_Utf8(benchmark::State& state) {
-  MissThroughTheLayer(state, "BIG\\面99999.bmp");
-}
+void BM_FolderMiss_Utf8(benchmark::State& state) { MissThroughTheLayer(state, "BIG\\面99999.bmp"); }
 
 // A member found by its characters: "偆" is stored in its NEC spelling (ED 5C) and looked up by
 // its IBM one (FA 78), so the lookup misses by bytes first.
@@ -205,7 +206,9 @@ void BM_FolderOpen_AsciiMiss(benchmark::State& state) {
   OpenCheckAndMiss(state, "BIG.tvl", "none.bmp");
 }
 void BM_FolderOpen_Cp932Miss(benchmark::State& state) {
-  OpenCheckAndMiss(state, "BIG.tvl", "\x96\xCA" "99999.bmp");
+  OpenCheckAndMiss(state, "BIG.tvl",
+                   "\x96\xCA"
+                   "99999.bmp");
 }
 
 }  // namespace

@@ -75,11 +75,11 @@ std::string FolderOfPath(std::string_view path);
 // both parts did. Two names neither converts are appended as they are.
 std::string JoinGameNames(std::string_view folder, std::string_view name);
 
-// The form in which the file layers compare names letter-blind: ASCII letters upper-cased, never
-// the second byte of a double-byte character of a CP932 name ("tex.png" and "TEX.PNG" give one
-// key; kit::UpperAsciiLetters by the name's encoding). It
-// says nothing of which file a name opens (a folder may hold both "a.png" and "A.png"; the
-// layers convert CP932 first): loaders that load a file once share it by FileIdentity.
+// The form in which the file layers compare names letter-blind (kit::UpperAsciiLetters by the
+// name's encoding): ASCII letters upper-cased, never the second byte of a double-byte CP932
+// character ("tex.png" and "TEX.PNG" give one key). It says nothing of which file a name opens
+// (a folder may hold both "a.png" and "A.png"; the layers convert CP932 first): loaders that load
+// a file once share it by FileIdentity.
 std::string FileNameKey(std::string_view name);
 
 // Which file the installed stream set opens for a name, in a form equal for two names exactly

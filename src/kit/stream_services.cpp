@@ -52,7 +52,8 @@ size_t FindNameSeparator(std::string_view name, size_t from, int charSet) {
 
 std::string UpperAsciiLetters(std::string_view text, int charSet) {
   std::string out(text);
-  for (size_t i = 0; i < out.size(); i += CharacterSize(out, i, charSet)) out[i] = AsciiUpper(out[i]);
+  for (size_t i = 0; i < out.size(); i += CharacterSize(out, i, charSet))
+    out[i] = AsciiUpper(out[i]);
   return out;
 }
 

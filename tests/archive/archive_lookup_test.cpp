@@ -68,9 +68,9 @@ std::vector<uint8_t> RawArchive(const std::vector<std::vector<RawEntry>>& folder
         names.insert(names.end(), e.wordBytes.begin(), e.wordBytes.end());
       } else {
         game::PackedArchiveName packed;
-        EXPECT_EQ(game::PackArchiveNameInCharSet(&packed, kit::kCharSetShiftJis, e.name.c_str(),
-                                                 nullptr),
-                  0);
+        EXPECT_EQ(
+            game::PackArchiveNameInCharSet(&packed, kit::kCharSetShiftJis, e.name.c_str(), nullptr),
+            0);
         Put16(names, packed.words);
         Put16(names, packed.check);
         names.insert(names.end(), packed.name, packed.name + packed.words * 4u);
@@ -80,8 +80,8 @@ std::vector<uint8_t> RawArchive(const std::vector<std::vector<RawEntry>>& folder
       while (names.size() % 4 != 0) names.push_back(0);
       Put32(entries, e.folder >= 0 ? game::kArchiveDirectoryBit : game::kArchiveFileAttribute);
       for (int t = 0; t < 6; ++t) Put32(entries, 0);  // times
-      Put32(entries, e.folder >= 0 ? static_cast<uint32_t>(e.folder) * game::kArchiveDirRecordSize
-                                   : 0);
+      Put32(entries,
+            e.folder >= 0 ? static_cast<uint32_t>(e.folder) * game::kArchiveDirRecordSize : 0);
       Put32(entries, 0);  // size
       Put32(entries, game::kArchiveNotCompressed);
       first += game::kArchiveFileEntrySize;
@@ -160,9 +160,8 @@ TEST_F(ArchiveLookup, AMissByBytesFindsTheFirstMemberOfTheSameCharactersInTableO
   // its NEC one (87 9A); "偆" is a folder in its NEC spelling (ED 5C) and a file in its IBM one
   // (FA 78); names by the hundred fill the index.
   std::vector<RawEntry> root = {
-      {"\xFA\x5B.BMP"},         {"\x87\x9A.BMP"},      {"\xED\x5C", 2},
-      {"\xFA\x78.BMP"},         {"\x95\x5C.BMP"},      {"A.BMP"},
-      {"\x87\x54\x81\x60.BMP"},  // "Ⅰ～"
+      {"\xFA\x5B.BMP"}, {"\x87\x9A.BMP"}, {"\xED\x5C", 2},          {"\xFA\x78.BMP"},
+      {"\x95\x5C.BMP"}, {"A.BMP"},        {"\x87\x54\x81\x60.BMP"},  // "Ⅰ～"
   };
   for (int i = 0; i < 300; ++i) root.push_back({"\x96\xCA" + std::to_string(i) + ".BMP"});
   Open(RawArchive({root, {}, {{"X"}}}));
@@ -173,14 +172,19 @@ TEST_F(ArchiveLookup, AMissByBytesFindsTheFirstMemberOfTheSameCharactersInTableO
       {"\x81\xE6.BMP", "\xFA\x5B.BMP"},  // "∵" in JIS row 2: the first of its two spellings
       {"\x87\x9A.BMP", "\x87\x9A.BMP"},  // found by its bytes first
       {"\xED\x5C.BMP", "\xFA\x78.BMP"},  // "偆.BMP", stored in the other spelling
-      {"\xED\x5C\\X", "X"},               // the folder, through its own spelling
-      {"\xFA\x78\\X", "X"},               // and through the other
-      {"\xED\x5C", ""},                   // a folder is no member
-      {"\xFA\x54\x81\x60.BMP", ""},       // "￢～": no such characters
+      {"\xED\x5C\\X", "X"},              // the folder, through its own spelling
+      {"\xFA\x78\\X", "X"},              // and through the other
+      {"\xED\x5C", ""},                  // a folder is no member
+      {"\xFA\x54\x81\x60.BMP", ""},      // "￢～": no such characters
       {"\xFA\x4A\x81\x60.bmp", "\x87\x54\x81\x60.BMP"},  // "Ⅰ～" (IBM), letters in any case
-      {"\x85\x5C.BMP", ""},               // an unassigned pair reads as no character
-      {"\x96\xCA" "299.BMP", "\x96\xCA" "299.BMP"},
-      {"\x96\xCA" "300.BMP", ""},
+      {"\x85\x5C.BMP", ""},                              // an unassigned pair reads as no character
+      {"\x96\xCA"
+       "299.BMP",
+       "\x96\xCA"
+       "299.BMP"},
+      {"\x96\xCA"
+       "300.BMP",
+       ""},
       {"\x95\x5C.BMP", "\x95\x5C.BMP"},
       {"a.bmp", "A.BMP"},
   };
@@ -208,8 +212,9 @@ TEST_F(ArchiveLookup, TheIndexIsMadeAgainForEachArchiveAReaderOpens) {
 
   // The same in memory.
   std::vector<uint8_t> first = archive_test::Pack({Member("\xED\x5C.bmp", Bytes("1"))});
-  std::vector<uint8_t> second = archive_test::Pack(
-      {Member("A.bmp", Bytes("2")), Member("B.bmp", Bytes("3")), Member("\xED\x5C.bmp", Bytes("4"))});
+  std::vector<uint8_t> second =
+      archive_test::Pack({Member("A.bmp", Bytes("2")), Member("B.bmp", Bytes("3")),
+                          Member("\xED\x5C.bmp", Bytes("4"))});
   game::CloseArchive(&reader_);
   ASSERT_EQ(game::OpenArchiveFromMemory(&reader_, first.data(), first.size(),
                                         game::kGameArchiveKeyString),
@@ -247,7 +252,11 @@ TEST_F(ArchiveLookup, APackedNameIsNeverReadPastTheBoundOfAPackedName) {
       {"300 words, a zero at 1,000", 300, eights.substr(0, 1000) + std::string(200, '\0'), 1000},
       {"256 words, the longest name", 256, eights.substr(0, 1022) + "A" + std::string(1, '\0'),
        1023},
-      {"2 words", 2, std::string("\x82\x57" "AB\0\0\0\0", 8), 4},
+      {"2 words", 2,
+       std::string("\x82\x57"
+                   "AB\0\0\0\0",
+                   8),
+       4},
   };
   std::vector<RawEntry> root;
   for (const auto& c : cases) root.push_back({"", -1, c.words, c.bytes});

@@ -380,7 +380,8 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
     std::vector<uint8_t> read;
     EXPECT_TRUE(kit::LoadFileBytes(("RES\\" + written).c_str(), read)) << "the decoy is there";
     const std::string out = dir / "out.bin";
-    EXPECT_NE(RunTvlpack("extract " + Quote(archive) + " " + Quote(row->name) + " " + Quote(out)), 0);
+    EXPECT_NE(RunTvlpack("extract " + Quote(archive) + " " + Quote(row->name) + " " + Quote(out)),
+              0);
   }
   kit::TakeKitLog();
   kit::SetKitLogEcho(true);

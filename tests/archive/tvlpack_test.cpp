@@ -137,7 +137,8 @@ TEST(Tvlpack, PacksTheCharactersCp932HoldsUnderAnotherCodePoint) {
     EXPECT_EQ(RunTvlpackForErrors("pack " + Quote(refused / "RES") + " " + Quote(refused / "o.tvl"),
                                   &errors),
               1);
-    EXPECT_EQ(errors, "tvlpack: " + (refused / ("RES/" + name)) + ": the name has no Shift-JIS form\n");
+    EXPECT_EQ(errors,
+              "tvlpack: " + (refused / ("RES/" + name)) + ": the name has no Shift-JIS form\n");
   }
 }
 

@@ -101,7 +101,7 @@ TEST(Cp932, LeadBytesAreTheDoubleByteRanges) {
 // key and units reading as different characters have different ones, and a text's key is its
 // units' keys in a row.
 TEST(Cp932, CharacterKeysAreEqualExactlyWhereTheCharactersAre) {
-  std::map<std::string, std::string> keyOf;       // characters -> the key of the first unit
+  std::map<std::string, std::string> keyOf;         // characters -> the key of the first unit
   std::map<std::string, std::string> charactersOf;  // key -> the characters of the first unit
   std::string text, textKey;
   size_t spelledAgain = 0;
