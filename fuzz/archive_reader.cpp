@@ -59,6 +59,12 @@ bool Exercise(game::ArchiveReader* reader) {
   int budget = 200;
   ReadAll(reader, "", 0, &budget);
   game::FindArchiveFileEntry("A\\B\\C", reader, nullptr);
+  // Names past ASCII that miss by bytes are looked for by characters, through each folder's index
+  // of its names (made by the first lookup there, used by the second).
+  for (int i = 0; i < 2; ++i) {
+    game::FindArchiveFileEntry("\xFA\x78\\\x81\xE6.BMP", reader, nullptr);
+    game::FindArchiveFileEntry("\x82\x60", reader, nullptr);
+  }
   game::ChangeArchiveDirectory(reader, "..", 1, nullptr);
   game::CloseArchive(reader);
   return whole;
