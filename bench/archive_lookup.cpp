@@ -20,10 +20,10 @@
 
 #include "archive/archive_files.h"
 #include "archive/archive_format.h"
-#include "archive/archive_key.h"
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
 #include "kit/stream_services.h"
+#include "support/raw_archive.h"
 
 namespace {
 
@@ -32,62 +32,20 @@ namespace fs = std::filesystem;
 constexpr uint32_t kCraftedEntries = 4000;
 constexpr uint32_t kFolderMembers = 60000;
 
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }
 
-void Scramble(std::vector<uint8_t>& bytes) {
-  game::ArchiveKey key;
-  game::MakeArchiveKey(game::kGameArchiveKeyString, &key);
-  game::ScrambleArchiveBytes(bytes.size(), bytes.data(), 0, key);
-}
-
 // The crafted archive: one name of 65,535 words and no NUL, and kCraftedEntries empty members
 // in the root that all point at it.
 std::vector<uint8_t> CraftedArchive() {
-  std::vector<uint8_t> table;
-  Put16(table, 0xFFFF);
-  Put16(table, 0);
-  for (uint32_t i = 0; i < 0xFFFFu * 2; ++i) {
-    table.push_back(0x82);  // "８"
-    table.push_back(0x57);
-  }
-  const auto fileTable = static_cast<uint32_t>(table.size());
-  for (uint32_t i = 0; i < kCraftedEntries; ++i) {
-    Put32(table, 0);  // the name
-    Put32(table, game::kArchiveFileAttribute);
-    for (int t = 0; t < 6; ++t) Put32(table, 0);  // times
-    Put32(table, 0);                              // data address
-    Put32(table, 0);                              // size
-    Put32(table, game::kArchiveNotCompressed);
-  }
-  const auto dirTable = static_cast<uint32_t>(table.size());
-  Put32(table, game::kArchiveNoParent);
-  Put32(table, game::kArchiveNoParent);
-  Put32(table, kCraftedEntries);
-  Put32(table, 0);
-  std::vector<uint8_t> file;
-  Put16(file, game::kArchiveMagic);
-  Put16(file, 4);
-  Put32(file, static_cast<uint32_t>(table.size()));
-  Put32(file, game::kArchiveHeaderSizeV4);  // no data
-  Put32(file, game::kArchiveHeaderSizeV4);  // the table block
-  Put32(file, fileTable);
-  Put32(file, dirTable);
-  Put32(file, 932);
-  file.insert(file.end(), table.begin(), table.end());
-  Scramble(file);
-  return file;
+  std::string eights;
+  for (uint32_t i = 0; i < 0xFFFFu * 2; ++i) eights += "\x82\x57";  // "８"
+  std::vector<testutil::RawEntry> root = {{"", -1, 0xFFFF, eights}};
+  root.resize(kCraftedEntries, {"", -1, std::nullopt, {}, 0});
+  return testutil::RawArchive({root});
 }
 
 // The root folder of BIG.tvl: kFolderMembers one-byte members named "面00000.bmp" on, in CP932, and
