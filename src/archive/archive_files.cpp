@@ -56,12 +56,15 @@ struct PathCache {
 
 // One component of a normalised path: as the archive names it (CP932), as named on disk (UTF-8)
 // and upper-cased for comparisons. A UTF-8 component with no CP932 form (Hangul, "¥") keeps its
-// own bytes in `name`, and names no member of any archive.
+// own bytes in `name`, and names no member of any archive as it is read (MemberPath may read the
+// name it came from again). `from` is where it starts in the name given; the working folder's
+// components have none.
 struct PathPart {
   std::string name;
   std::string disk;
   std::string upper;
   bool inCp932 = true;
+  size_t from = std::string_view::npos;
 };
 
 const kit::StreamFunctionTable& Plain() { return kit::PlainStreamTable(); }
@@ -84,16 +87,29 @@ std::set<std::string> refusedArchives;  // damaged archives already logged
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
 
+// A component read in `encoding`, named `disk` on disk.
+PathPart ReadPart(std::string_view part, kit::NameEncoding encoding, std::string disk) {
+  PathPart p;
+  p.inCp932 = kit::NamePartInCp932(part, encoding, p.name);
+  if (!p.inCp932) p.name = part;
+  p.disk = std::move(disk);
+  // Letters are upper-cased, never the second byte of a CP932 character (`name` is CP932 unless
+  // the part has no CP932 form, when it is UTF-8).
+  p.upper = kit::UpperAsciiLetters(p.name, p.inCp932 ? kit::kCharSetShiftJis : kit::kCharSetNone);
+  return p;
+}
+
 // Normalises a path into its components from the root: relative paths start at the working
-// folder; "." is dropped and ".." removes the last component (never the root). The game's part is
-// read in its encoding (kit::ArchiveEncodingOfName) and cut by that encoding's rules
-// (kit::NameSeparators), so a second byte 0x5C ("ソ", "表") is no separator in a CP932 name, and
-// "¥" none in a UTF-8 one.
+// folder; "." is dropped and ".." removes the last component (never the root). The name given is
+// read in its encoding (kit::EncodingOfName), as the folders on disk it runs through are named,
+// and cut by that encoding's rules (kit::NameSeparators), so a second byte 0x5C ("ソ", "表") is
+// no separator in a CP932 name, and "¥" none in a UTF-8 one. Which of its components name a
+// member, and how, is for MemberPath, once the archive is found.
 bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* upperPath) {
   parts->clear();
   if (path == nullptr) return false;
   const std::string_view text(path);
-  const kit::NameEncoding encoding = kit::ArchiveEncodingOfName(text);
+  const kit::NameEncoding encoding = kit::EncodingOfName(text);
   std::vector<size_t> cuts = kit::NameSeparators(text, encoding);
   size_t from = 0;
   if (!cuts.empty() && cuts.front() == 0) {
@@ -101,15 +117,16 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   } else {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (cwd == nullptr) return false;
-    // The working folder is a name on disk (UTF-8): split only at "/".
+    // The working folder is names on disk: split only at "/", each kept as it is for the disk and
+    // read as a name given in its encoding would be, so that a relative name and the absolute one
+    // of a file compare alike ("RES\\x.bmp" in "/home/ゲーム" and "/home/ゲーム/RES/x.bmp").
     std::string_view rest(cwd.get());
     while (!rest.empty()) {
       size_t slash = rest.find('/');
       std::string_view part = rest.substr(0, slash);
       rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
       if (part.empty() || part == ".") continue;
-      parts->push_back(PathPart{std::string(part), std::string(part),
-                                kit::UpperAsciiLetters(part, kit::kCharSetNone)});
+      parts->push_back(ReadPart(part, kit::EncodingOfName(part), std::string(part)));
     }
   }
   cuts.push_back(text.size());
@@ -122,14 +139,10 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
       if (!parts->empty()) parts->pop_back();
       continue;
     }
-    PathPart p;
-    p.inCp932 = kit::NamePartInCp932(part, encoding, p.name);
-    if (!p.inCp932) p.name = part;
-    if (encoding == kit::NameEncoding::kUtf8 || !kit::Cp932ToUtf8(part, p.disk)) p.disk = part;
-    // Letters are upper-cased, never the second byte of a CP932 character (`name` is CP932
-    // unless the part has no CP932 form, when it is UTF-8).
-    p.upper = kit::UpperAsciiLetters(p.name, p.inCp932 ? kit::kCharSetShiftJis : kit::kCharSetNone);
-    parts->push_back(std::move(p));
+    std::string disk;
+    if (encoding == kit::NameEncoding::kUtf8 || !kit::Cp932ToUtf8(part, disk)) disk = part;
+    parts->push_back(ReadPart(part, encoding, std::move(disk)));
+    parts->back().from = static_cast<size_t>(part.data() - text.data());
   }
   std::string upper;
   for (const PathPart& p : *parts) upper += "/" + p.upper;
@@ -148,15 +161,57 @@ std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to
   return out;
 }
 
-// The path inside an archive of the components from `from` on ("gra/logo/TITLE.bmp"); "" when one
-// of them has no CP932 form, so names no member. They are joined by "/", which no lead byte takes
-// as its second: a component ending in a lone lead byte ("RES" 95 before a "/") keeps it, where a
-// "\\" would make a character of the two ("表" is 95 5C).
-std::string MemberPath(const std::vector<PathPart>& parts, size_t from) {
-  for (size_t k = from; k < parts.size(); ++k) {
-    if (!parts[k].inCp932) return {};
+// A member's path read as CP932 (cut by CP932's rule, "." dropped, ".." taking back the part
+// before it), its parts joined by "/"; "" when it reads as no path inside the archive (nothing
+// left, or a ".." above its first part).
+std::string Cp932MemberPath(std::string_view path) {
+  std::vector<std::string_view> kept;
+  std::vector<size_t> cuts = kit::NameSeparators(path, kit::NameEncoding::kCp932);
+  cuts.push_back(path.size());
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    const std::string_view part = path.substr(from, cut - from);
+    from = cut + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (kept.empty()) return {};
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
   }
-  return JoinParts(parts, from, parts.size(), &PathPart::name, "/", false);
+  std::string out;
+  for (size_t k = 0; k < kept.size(); ++k) (out += k > 0 ? "/" : "") += kept[k];
+  return out;
+}
+
+// The path inside an archive of the components from `from` on ("gra/logo/TITLE.bmp"), of the
+// normalised `parts` of the name `text`; "" when it names no member. They are joined by "/",
+// which no lead byte takes as its second: a component ending in a lone lead byte ("RES" 95 before
+// a "/") keeps it, where a "\\" would make a character of the two ("表" is 95 5C).
+// Where a component has no CP932 form as the name is read, the member's path alone, as it stands
+// in `text`, is read again as kit::MemberPathEncoding reads it: "荳十A.bmp" (E4 B8 8F 5C 41 ...)
+// under RES is the member "荳十A.bmp", though UTF-8 reads it as "丏\\A.bmp". The folders above
+// the archive are never read so: "/home/josé/RES/x.bmp" is the member "x.bmp" of
+// "/home/josé/RES.tvl".
+std::string MemberPath(std::string_view text, const std::vector<PathPart>& parts, size_t from) {
+  size_t fromText = parts.size();  // the first component from the name given
+  bool named = true;
+  for (size_t k = from; k < parts.size(); ++k) {
+    if (fromText == parts.size() && parts[k].from != std::string_view::npos) fromText = k;
+    // The working folder's components are names on disk: no other reading applies to them.
+    if (!parts[k].inCp932 && fromText == parts.size()) return {};
+    named = named && parts[k].inCp932;
+  }
+  if (named) return JoinParts(parts, from, parts.size(), &PathPart::name, "/", false);
+  // The components from `fromText` on are what follows it in the name given: what came before it
+  // there was either above it or taken back by a "..".
+  const std::string_view rest = text.substr(parts[fromText].from);
+  if (kit::MemberPathEncoding(rest) != kit::NameEncoding::kCp932) return {};
+  const std::string inCp932 = Cp932MemberPath(rest);
+  if (inCp932.empty()) return {};
+  const std::string above = JoinParts(parts, from, fromText, &PathPart::name, "/", false);
+  return above.empty() ? inCp932 : above + "/" + inCp932;
 }
 
 const std::string& Extension() {
@@ -349,7 +404,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     if (slot < 0) return -1;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = cache.archivePath;
-    *inArchivePath = MemberPath(parts, cache.parts);
+    *inArchivePath = MemberPath(path, parts, cache.parts);
     return 0;
   }
   // From the first real folder down; the last component is a file name, never an archive.
@@ -367,7 +422,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     cache.parts = n;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = archivePath;
-    *inArchivePath = MemberPath(parts, n);
+    *inArchivePath = MemberPath(path, parts, n);
     return 0;
   }
   return -1;

@@ -135,11 +135,12 @@ bool NameInCp932(std::string_view name, NameEncoding encoding, std::string& out)
   return true;
 }
 
-NameEncoding ArchiveEncodingOfName(std::string_view name) {
-  const NameEncoding encoding = EncodingOfName(name);
+NameEncoding MemberPathEncoding(std::string_view memberPath) {
+  const NameEncoding encoding = EncodingOfName(memberPath);
   std::string scratch;
-  if (encoding == NameEncoding::kCp932 || NameInCp932(name, encoding, scratch)) return encoding;
-  return Cp932ToUtf8(name, scratch) ? NameEncoding::kCp932 : encoding;
+  if (encoding == NameEncoding::kCp932 || NameInCp932(memberPath, encoding, scratch))
+    return encoding;
+  return Cp932ToUtf8(memberPath, scratch) ? NameEncoding::kCp932 : encoding;
 }
 
 size_t FileNameOffset(std::string_view name) {

@@ -48,11 +48,15 @@ bool NamePartInCp932(std::string_view part, NameEncoding encoding, std::string& 
 // separators kept as written. False when a part has no CP932 form.
 bool NameInCp932(std::string_view name, NameEncoding encoding, std::string& out);
 
-// How the archive layer reads a game name: as EncodingOfName does, but a name read as UTF-8 with
-// a part that has no CP932 form (so names no member) is read as the CP932 it also is, and cut by
-// CP932's rule, where it is valid CP932 ("荳０.bmp" is E4 B8 82 4F 2E 62 6D 70, which UTF-8 reads
-// as "丂O.bmp", and "丂" has no CP932 form). Loose files keep EncodingOfName's reading.
-NameEncoding ArchiveEncodingOfName(std::string_view name);
+// How the archive layer reads a member's path (the part of a game name that follows the folder
+// an archive serves: "gra\\x.bmp" of "RES\\gra\\x.bmp"; tvlpack's extract takes one whole): as
+// EncodingOfName does, but a path read as UTF-8 with a part that has no CP932 form (so naming no
+// member) is read as the CP932 it also is, and cut by CP932's rule, where it is valid CP932
+// ("荳０.bmp" is E4 B8 82 4F 2E 62 6D 70, which UTF-8 reads as "丂O.bmp", and "丂" has no CP932
+// form). Never give it the folders that lead to the archive: they are names on disk, read as
+// EncodingOfName reads the whole name ("é" in "/home/josé" has no CP932 form, and its bytes
+// C3 A9 are CP932's "ﾃｩ"). Loose files keep EncodingOfName's reading.
+NameEncoding MemberPathEncoding(std::string_view memberPath);
 
 // The offset in `name` of what follows its last separator (NameSeparators); 0 when it has none.
 size_t FileNameOffset(std::string_view name);

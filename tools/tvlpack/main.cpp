@@ -186,7 +186,7 @@ std::string StoredPath(const game::ArchiveReader& reader, const std::string& mem
       &why);
   if (!listed.empty()) return listed;
   std::string stored;
-  return kit::NameInCp932(member, kit::ArchiveEncodingOfName(member), stored) ? stored : member;
+  return kit::NameInCp932(member, kit::MemberPathEncoding(member), stored) ? stored : member;
 }
 
 int Extract(const char* archivePath, const char* member, const char* outPath) {
