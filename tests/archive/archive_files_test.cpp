@@ -151,6 +151,100 @@ TEST_F(ArchiveFiles, AGameFolderDeepInTheFileSystemStillFindsItsArchive) {
   EXPECT_EQ(game::CheckFolderArchive("RES"), "");
 }
 
+// The folders a path runs through to the game are names on disk, read as the name given is. "é"
+// (C3 A9), "ü" (C3 BC) and "ñ" (C3 B1) have no CP932 form and their bytes are CP932 too (two
+// half-width katakana each), yet a path through them reaches the archive and its members; only a
+// member's own path is read as the CP932 it also is, where as UTF-8 it names no member
+// ("荳０.BMP", "荳十A.BMP").
+TEST_F(ArchiveFiles, APathThroughAFolderAboveTheGameReachesTheArchiveAndItsMembers) {
+  const std::string kanji0 = "\xE4\xB8\x82\x4F.BMP";         // "荳０.BMP"; UTF-8 reads "丂O.BMP"
+  const std::string kanji10 = "\xE4\xB8\x8F\x5C" "A.BMP";  // "荳十A.BMP"; UTF-8 reads "丏\A.BMP"
+  const std::vector<game::ArchiveInputFile> members = {
+      Member("se\\a.wav", Bytes("wave")), Member(kanji0, Bytes("kanji 0")),
+      Member(kanji10, Bytes("kanji 10 A"))};
+  const std::vector<std::string> folders = {"josé", "jürgen", "niño", "jose"};
+  for (const std::string& folder : folders)
+    archive_test::WriteFile(dir_ / (folder + "/game/RES.tvl"), archive_test::Pack(members));
+  std::filesystem::create_directories(dir_.path() / "beside");
+  // A path's parts joined by one separator.
+  auto spelled = [](const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : separator) + part;
+    return out;
+  };
+  std::vector<std::string> root;  // the temporary folder's own parts, from the root
+  for (const auto& part : dir_.path().relative_path()) root.push_back(part.string());
+  struct Case {
+    std::string workingFolder;  // under the temporary folder
+    std::string path;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const std::string& folder : folders) {
+    for (const auto& [member, bytes] : {std::pair<std::vector<std::string>, std::string>{
+                                            {"se", "a.wav"}, "wave"},
+                                        {{kanji0}, "kanji 0"},
+                                        {{kanji10}, "kanji 10 A"}}) {
+      std::vector<std::string> game = {folder, "game", "RES"};
+      game.insert(game.end(), member.begin(), member.end());
+      std::vector<std::string> absolute = root;
+      absolute.insert(absolute.end(), game.begin(), game.end());
+      cases.push_back({"beside", "/" + spelled(absolute, "/"), bytes});
+      cases.push_back({"beside", "\\" + spelled(absolute, "\\"), bytes});
+      cases.push_back({"beside", "../" + spelled(game, "/"), bytes});
+      cases.push_back({"beside", "..\\" + spelled(game, "\\"), bytes});
+    }
+  }
+  // The control: the member's own path read as CP932, by a relative path from the game's folder.
+  cases.push_back({"josé/game", "RES\\" + kanji0, "kanji 0"});
+  cases.push_back({"josé/game", "RES/荳０.BMP", "kanji 0"});
+  cases.push_back({"josé/game", "RES\\" + kanji10, "kanji 10 A"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workingFolder + ": " + c.path);
+    // Each is opened first in a freshly started layer, with no cached path to reach it by.
+    game::TerminateArchiveLayer();
+    archive_test::UseTheGamesArchiveSettings();
+    game::InitArchiveLayer();
+    game::InstallStreamTable(nullptr);
+    archive_test::WorkingFolder here(dir_.path() / c.workingFolder);
+    const int probes = game::GetArchiveLayerCounts().probes;
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(kit::LoadFileBytes(c.path.c_str(), read));
+    EXPECT_EQ(read, Bytes(c.bytes));
+    EXPECT_GT(game::GetArchiveLayerCounts().probes, probes) << "found through no cached path";
+  }
+  EXPECT_EQ(kit::TakeKitLog(), "");
+}
+
+// A name relative to the working folder is read as its absolute name is: the working folder's
+// parts are converted for the archive as a name's parts are, so both names of a member share one
+// archive and one identity, and a working folder inside an archive's folder names its members.
+TEST_F(ArchiveFiles, ARelativeNameIsReadAsItsAbsoluteNameIs) {
+  archive_test::WriteFile(dir_ / "ゲーム/RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("wave")),
+                                              Member("\x83\x5A\x81\x5B\x83\x75\\s.bmp",  // セーブ
+                                                     Bytes("save"))}));
+  std::filesystem::create_directories(dir_.path() / "ゲーム/RES/セーブ");
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const std::string game = dir_ / "ゲーム";
+  std::string relative, absolute;
+  {
+    archive_test::WorkingFolder here(game);
+    relative = kit::FileIdentity("RES\\se\\a.wav");
+  }
+  absolute = kit::FileIdentity((game + "/RES/se/a.wav").c_str());
+  EXPECT_NE(relative, "");
+  EXPECT_EQ(relative, absolute);
+  EXPECT_EQ(kit::FileIdentity(("\\" + std::string(dir_.path().relative_path()) +
+                               "\\\x83\x51\x81\x5B\x83\x80\\RES\\se\\a.wav")  // ゲーム in CP932
+                                  .c_str()),
+            absolute);
+  archive_test::WorkingFolder inside(game + "/RES/セーブ");
+  EXPECT_EQ(Load("s.bmp"), Bytes("save"));
+  EXPECT_EQ(Load("../se/a.wav"), Bytes("wave"));
+  EXPECT_EQ(kit::FileIdentity("../se/a.wav"), absolute);
+}
+
 TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
   // Members in CP932 ("￢" is 0x81CA, "ヂ" 0x8361, "ア" 0x8341); loose files in UTF-8, with two
   // files whose names differ only in letter case.
@@ -202,10 +296,12 @@ TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
       std::vector<uint8_t> bytes;
       EXPECT_EQ(identity.empty(), file < 0) << c.name << ": " << identity;
       EXPECT_EQ(kit::LoadFileBytes(c.name.c_str(), bytes), file >= 0) << c.name;
-      for (const auto& [other, otherFile] : seen)
-        if (file >= 0 && otherFile >= 0)
+      for (const auto& [other, otherFile] : seen) {
+        if (file >= 0 && otherFile >= 0) {
           EXPECT_EQ(identity == other, file == otherFile)
               << c.name << " against file " << otherFile;
+        }
+      }
       seen.emplace_back(identity, file);
     }
     kit::TakeKitLog();

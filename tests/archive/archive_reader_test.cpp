@@ -305,6 +305,24 @@ TEST_F(ArchiveReaderTest, ListingsGiveNamesAsWrittenSizesAndDates) {
   EXPECT_EQ(reader_.currentDir, 0u);
 }
 
+// A pattern's letters are upper-cased as the packed names are, never a double-byte character's
+// second byte: "テ" (83 65) is not "ウ" (83 45).
+TEST_F(ArchiveReaderTest, APatternKeepsTheSecondByteOfItsCharacters) {
+  std::string path = Write(archive_test::Pack(
+      {Member("\x83\x65.bmp", Bytes("te")), Member("\x83\x45.bmp", Bytes("u"))}));
+  ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0);
+  for (const auto& [pattern, listed] :
+       {std::pair<std::string, std::string>{"\x83\x65*", "\x83\x65.bmp"},
+        {"\x83\x45*", "\x83\x45.bmp"}}) {
+    SCOPED_TRACE(pattern);
+    kit::FileFindData item;
+    auto state = game::FirstArchiveDirEntry(&reader_, pattern.c_str(), &item);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(std::string(item.name), listed);
+    EXPECT_EQ(game::NextArchiveDirEntry(state.get(), &item), -1) << item.name;
+  }
+}
+
 TEST_F(ArchiveReaderTest, DirectoryChanges) {
   std::string path = Write(archive_test::Pack({Member("A\\B\\C.TXT", Bytes("c"))}));
   ASSERT_EQ(game::OpenArchiveOnDisk(&reader_, path.c_str(), game::kGameArchiveKeyString), 0);

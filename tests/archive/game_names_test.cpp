@@ -32,11 +32,15 @@ struct NameRow {
   std::string name;
   std::vector<std::string> parts;  // the name cut at its separators
   std::string disk;                // the name on disk the plain layer opens
-  std::string archive;  // the archive layer's upper-case path from the root, "/" between parts
-  bool member;          // whether an archive can hold a member by that name (all of it CP932)
+  // The archive layer's upper-case path of the name as a member's path, "/" between parts.
+  std::string archive;
+  bool member;  // whether an archive can hold a member by that name (all of it CP932)
   // What tvlpack lists the member as, where not `disk`: the characters CP932 reads the stored
   // name as ("〜" is stored as 81 60, which reads as "～").
   std::string listed = {};
+  // The archive layer's upper-case path of the name from the root, where not `archive`: a name
+  // read as CP932 only as a member's path is read as it is named on the way to an archive.
+  std::string fromRoot = {};
 };
 
 std::vector<uint8_t> ReadDisk(const std::string& path) {
@@ -208,14 +212,16 @@ std::vector<NameRow> Rows() {
        "丂a.BMP",
        "\xE4\xB8\x82\x61.BMP",
        true,
-       "荳Ｂ.BMP"},
+       "荳Ｂ.BMP",
+       "\xE4\xB8\x82\x41.BMP"},
       {"荳十A.BMP (E4 B8 8F 5C 41) is \"丏\\A.BMP\": the archive layer cuts it as CP932, nowhere",
        "\xE4\xB8\x8F\x5C" "A.BMP",
        {"\xE4\xB8\x8F", "A.BMP"},
        "\xE4\xB8\x8F/A.BMP",
        "\xE4\xB8\x8F\x5C" "A.BMP",
        true,
-       "荳十A.BMP"},
+       "荳十A.BMP",
+       "\xE4\xB8\x8F/A.BMP"},
       // ASCII.
       {"TD\\PORIGON\\A.PNG",
        "TD\\PORIGON\\A.PNG",
@@ -291,7 +297,7 @@ TEST(GameNameCuts, EveryCutterCutsEveryNameInTheSamePlaces) {
     // The archive layer's folder split, from the root.
     char upper[512];
     ASSERT_EQ(game::MakeFullUpperPath(upper, ("\\" + row.name).c_str()), 0);
-    EXPECT_EQ(std::string(upper), "/" + row.archive);
+    EXPECT_EQ(std::string(upper), "/" + (row.fromRoot.empty() ? row.archive : row.fromRoot));
   }
 }
 
@@ -350,6 +356,15 @@ TEST(GameNameCuts, TheArchiveOpensListsAndExtractsEveryMemberByTheSameCuts) {
     std::vector<uint8_t> read;
     EXPECT_TRUE(kit::LoadFileBytes(("RES\\" + row->name).c_str(), read));
     EXPECT_EQ(read, Bytes(bytes));
+    // The member's path, as the layer cuts the name under RES.
+    int slot = -1;
+    std::string inArchive;
+    if (game::ResolveArchivePath(("RES\\" + row->name).c_str(), &slot, nullptr, &inArchive) == 0) {
+      game::LowerArchiveReference(slot);
+      EXPECT_EQ(inArchive, row->archive);
+    } else {
+      ADD_FAILURE() << "RES.tvl is not found";
+    }
     // The NEC spelling is listed by its characters, as the IBM one is.
     const std::string& shown = row->listed.empty() ? row->disk : row->listed;
     auto line = listed.find(shown);
