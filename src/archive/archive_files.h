@@ -38,8 +38,10 @@ const kit::StreamFunctionTable& ArchiveStreamTable();
 // characters). -1 (out empty) when it would not stay below 256 characters.
 int MakeFullUpperPath(char* out, const char* path);
 // Finds the archive a path lies in: its slot (reference count raised), its path as the table
-// keeps it, and the member path inside it ("gra/logo/TITLE.bmp"; "" when a component of it has
-// no CP932 form, so names no member). -1 when no archive opens.
+// keeps it, and the member path inside it ("gra/logo/TITLE.bmp"; "" when it names no member: a
+// component has no CP932 form, and the member's path read as the CP932 it may also be, by
+// kit::MemberPathEncoding, names none either). The folders that lead to the archive are read as
+// the path is, never as a member's path. -1 when no archive opens.
 int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
                        std::string* inArchivePath);
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
