@@ -99,6 +99,20 @@ PathPart ReadPart(std::string_view part, kit::NameEncoding encoding, std::string
   return p;
 }
 
+// The parts of a path between its separators at `cuts`, in order, empty ones and "." left out
+// (".." is kept, for the caller to take back a part by).
+std::vector<std::string_view> PartsBetween(std::string_view path, std::vector<size_t> cuts) {
+  std::vector<std::string_view> parts;
+  cuts.push_back(path.size());
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    const std::string_view part = path.substr(from, cut - from);
+    from = cut + 1;
+    if (!part.empty() && part != ".") parts.push_back(part);
+  }
+  return parts;
+}
+
 // Normalises a path into its components from the root: relative paths start at the working
 // folder; "." is dropped and ".." removes the last component (never the root). The name given is
 // read in its encoding (kit::EncodingOfName), as the folders on disk it runs through are named,
@@ -110,31 +124,21 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   if (path == nullptr) return false;
   const std::string_view text(path);
   const kit::NameEncoding encoding = kit::EncodingOfName(text);
-  std::vector<size_t> cuts = kit::NameSeparators(text, encoding);
-  size_t from = 0;
-  if (!cuts.empty() && cuts.front() == 0) {
-    from = 1;
-  } else {
+  const std::vector<size_t> cuts = kit::NameSeparators(text, encoding);
+  if (cuts.empty() || cuts.front() != 0) {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (cwd == nullptr) return false;
     // The working folder is names on disk: split only at "/", each kept as it is for the disk and
     // read as a name given in its encoding would be, so that a relative name and the absolute one
     // of a file compare alike ("RES\\x.bmp" in "/home/ゲーム" and "/home/ゲーム/RES/x.bmp").
-    std::string_view rest(cwd.get());
-    while (!rest.empty()) {
-      size_t slash = rest.find('/');
-      std::string_view part = rest.substr(0, slash);
-      rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-      if (part.empty() || part == ".") continue;
+    const std::string_view folder(cwd.get());
+    std::vector<size_t> slashes;
+    for (size_t at = folder.find('/'); at != std::string_view::npos; at = folder.find('/', at + 1))
+      slashes.push_back(at);
+    for (std::string_view part : PartsBetween(folder, std::move(slashes)))
       parts->push_back(ReadPart(part, kit::EncodingOfName(part), std::string(part)));
-    }
   }
-  cuts.push_back(text.size());
-  for (size_t cut : cuts) {
-    if (cut < from) continue;
-    const std::string_view part = text.substr(from, cut - from);
-    from = cut + 1;
-    if (part.empty() || part == ".") continue;
+  for (std::string_view part : PartsBetween(text, cuts)) {
     if (part == "..") {
       if (!parts->empty()) parts->pop_back();
       continue;
@@ -166,19 +170,15 @@ std::string JoinParts(const std::vector<PathPart>& parts, size_t from, size_t to
 // left, or a ".." above its first part).
 std::string Cp932MemberPath(std::string_view path) {
   std::vector<std::string_view> kept;
-  std::vector<size_t> cuts = kit::NameSeparators(path, kit::NameEncoding::kCp932);
-  cuts.push_back(path.size());
-  size_t from = 0;
-  for (size_t cut : cuts) {
-    const std::string_view part = path.substr(from, cut - from);
-    from = cut + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (kept.empty()) return {};
+  for (std::string_view part :
+       PartsBetween(path, kit::NameSeparators(path, kit::NameEncoding::kCp932))) {
+    if (part != "..") {
+      kept.push_back(part);
+    } else if (kept.empty()) {
+      return {};
+    } else {
       kept.pop_back();
-      continue;
     }
-    kept.push_back(part);
   }
   std::string out;
   for (size_t k = 0; k < kept.size(); ++k) (out += k > 0 ? "/" : "") += kept[k];

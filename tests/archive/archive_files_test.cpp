@@ -27,11 +27,15 @@ const std::string kHyo = "\x95\x5C";  // "表"
 class ArchiveFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartTheLayer();
+    kit::SetKitLogEcho(false);
+    kit::TakeKitLog();
+  }
+  // The game's settings (which forget any cached path), the layer started, its set installed.
+  void StartTheLayer() {
     archive_test::UseTheGamesArchiveSettings();
     game::InitArchiveLayer();
     game::InstallStreamTable(nullptr);
-    kit::SetKitLogEcho(false);
-    kit::TakeKitLog();
   }
   void TearDown() override {
     game::TerminateArchiveLayer();
@@ -166,12 +170,6 @@ TEST_F(ArchiveFiles, APathThroughAFolderAboveTheGameReachesTheArchiveAndItsMembe
   for (const std::string& folder : folders)
     archive_test::WriteFile(dir_ / (folder + "/game/RES.tvl"), archive_test::Pack(members));
   std::filesystem::create_directories(dir_.path() / "beside");
-  // A path's parts joined by one separator.
-  auto spelled = [](const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (const std::string& part : parts) out += (out.empty() ? "" : separator) + part;
-    return out;
-  };
   std::vector<std::string> root;  // the temporary folder's own parts, from the root
   for (const auto& part : dir_.path().relative_path()) root.push_back(part.string());
   struct Case {
@@ -189,10 +187,10 @@ TEST_F(ArchiveFiles, APathThroughAFolderAboveTheGameReachesTheArchiveAndItsMembe
       game.insert(game.end(), member.begin(), member.end());
       std::vector<std::string> absolute = root;
       absolute.insert(absolute.end(), game.begin(), game.end());
-      cases.push_back({"beside", "/" + spelled(absolute, "/"), bytes});
-      cases.push_back({"beside", "\\" + spelled(absolute, "\\"), bytes});
-      cases.push_back({"beside", "../" + spelled(game, "/"), bytes});
-      cases.push_back({"beside", "..\\" + spelled(game, "\\"), bytes});
+      cases.push_back({"beside", "/" + archive_test::Joined(absolute, "/"), bytes});
+      cases.push_back({"beside", "\\" + archive_test::Joined(absolute, "\\"), bytes});
+      cases.push_back({"beside", "../" + archive_test::Joined(game, "/"), bytes});
+      cases.push_back({"beside", "..\\" + archive_test::Joined(game, "\\"), bytes});
     }
   }
   // The control: the member's own path read as CP932, by a relative path from the game's folder.
@@ -203,9 +201,7 @@ TEST_F(ArchiveFiles, APathThroughAFolderAboveTheGameReachesTheArchiveAndItsMembe
     SCOPED_TRACE(c.workingFolder + ": " + c.path);
     // Each is opened first in a freshly started layer, with no cached path to reach it by.
     game::TerminateArchiveLayer();
-    archive_test::UseTheGamesArchiveSettings();
-    game::InitArchiveLayer();
-    game::InstallStreamTable(nullptr);
+    StartTheLayer();
     archive_test::WorkingFolder here(dir_.path() / c.workingFolder);
     const int probes = game::GetArchiveLayerCounts().probes;
     std::vector<uint8_t> read;

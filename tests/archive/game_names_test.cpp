@@ -48,12 +48,6 @@ std::vector<uint8_t> ReadDisk(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Joined(const std::vector<std::string>& parts, const std::string& separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? separator : "") + parts[i];
-  return out;
-}
-
 // The table. Names are upper-case, so that the archive layer's upper-case path is the name's own
 // spelling (a second byte that is a letter's code, "ヂ" 83 61, must stay as it is).
 std::vector<NameRow> Rows() {
@@ -291,7 +285,7 @@ TEST(GameNameCuts, EveryCutterCutsEveryNameInTheSamePlaces) {
     EXPECT_EQ(kit::FileNameOfPath(row.name), last);
     EXPECT_EQ(kit::FileNameOffset(row.name), folder.size());
     EXPECT_EQ(kit::FolderOfPath(row.name), folder);
-    EXPECT_EQ(kit::WithSlashSeparators(row.name), Joined(row.parts, "/"));
+    EXPECT_EQ(kit::WithSlashSeparators(row.name), archive_test::Joined(row.parts, "/"));
     // The plain layer.
     EXPECT_EQ(kit::ToDiskName(row.name), row.disk);
     // The archive layer's folder split, from the root.
