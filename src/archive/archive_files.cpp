@@ -28,7 +28,12 @@ namespace {
 struct ArchiveSlot {
   int referenceCount = 0;
   ArchiveReader reader;
-  std::string path;      // upper-case, as compared
+  // The file on disk it reads (kit::PlainFileIdentity: device and inode), by which the table
+  // tells archives apart: two folders whose names upper-case alike ("Game" and "GAME", or "荳０"
+  // and a folder named by its CP932 bytes) hold two archives, and one archive reached by any
+  // name (relative or absolute, CP932 or UTF-8, in another letter case) is one.
+  std::string file;
+  std::string path;      // upper-case, as first named
   std::string diskPath;  // the real name it was opened by
 };
 
@@ -46,12 +51,13 @@ struct ArchiveFindHandle {
   int plainFind = -1;
 };
 
+// The archive the last resolution found: a name whose first `parts` components are named on disk
+// exactly as `diskPrefix` is, and whose archive there is still the file the slot reads, reuses it.
 struct PathCache {
   int slot = -1;
-  std::string archivePath;
+  std::string diskPrefix;
   std::string diskPath;
-  size_t prefixLength = 0;  // 0: nothing cached
-  size_t parts = 0;
+  size_t parts = 0;  // 0: nothing cached
 };
 
 // One component of a normalised path: as the archive names it (CP932), as named on disk (UTF-8)
@@ -82,7 +88,7 @@ int firstFreeFile = 0;  // no slot below this one is empty
 PathCache archivePathCache;
 kit::HandleTable<ArchiveFindHandle> findHandles;
 int probeCount = 0;
-std::set<std::string> refusedArchives;  // damaged archives already logged
+std::set<std::string> refusedArchives;  // damaged archive files already logged
 
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
@@ -189,29 +195,27 @@ std::string Cp932MemberPath(std::string_view path) {
 // normalised `parts` of the name `text`; "" when it names no member. They are joined by "/",
 // which no lead byte takes as its second: a component ending in a lone lead byte ("RES" 95 before
 // a "/") keeps it, where a "\\" would make a character of the two ("表" is 95 5C).
-// Where a component has no CP932 form as the name is read, the member's path alone, as it stands
-// in `text`, is read again as kit::MemberPathEncoding reads it: "荳十A.bmp" (E4 B8 8F 5C 41 ...)
-// under RES is the member "荳十A.bmp", though UTF-8 reads it as "丏\\A.bmp". The folders above
-// the archive are never read so: "/home/josé/RES/x.bmp" is the member "x.bmp" of
-// "/home/josé/RES.tvl".
+// Where a component has no CP932 form as it is read, the member's path as written is read again
+// as kit::MemberPathEncoding reads it: "荳十A.bmp" (E4 B8 8F 5C 41 ...) under RES is the member
+// "荳十A.bmp", though UTF-8 reads it as "丏\\A.bmp". As written is: the working folder's
+// components below the archive's folder as they are named on disk, then the name given from its
+// first component that stands (what came before it there was above it or taken back by a ".."),
+// so a relative name reads as its absolute name does. The folders above the archive are never
+// read so: "/home/josé/RES/x.bmp" is the member "x.bmp" of "/home/josé/RES.tvl".
 std::string MemberPath(std::string_view text, const std::vector<PathPart>& parts, size_t from) {
-  size_t fromText = parts.size();  // the first component from the name given
-  bool named = true;
-  for (size_t k = from; k < parts.size(); ++k) {
-    if (fromText == parts.size() && parts[k].from != std::string_view::npos) fromText = k;
-    // The working folder's components are names on disk: no other reading applies to them.
-    if (!parts[k].inCp932 && fromText == parts.size()) return {};
-    named = named && parts[k].inCp932;
+  if (std::all_of(parts.begin() + static_cast<std::ptrdiff_t>(from), parts.end(),
+                  [](const PathPart& p) { return p.inCp932; })) {
+    return JoinParts(parts, from, parts.size(), &PathPart::name, "/", false);
   }
-  if (named) return JoinParts(parts, from, parts.size(), &PathPart::name, "/", false);
-  // The components from `fromText` on are what follows it in the name given: what came before it
-  // there was either above it or taken back by a "..".
-  const std::string_view rest = text.substr(parts[fromText].from);
-  if (kit::MemberPathEncoding(rest) != kit::NameEncoding::kCp932) return {};
-  const std::string inCp932 = Cp932MemberPath(rest);
-  if (inCp932.empty()) return {};
-  const std::string above = JoinParts(parts, from, fromText, &PathPart::name, "/", false);
-  return above.empty() ? inCp932 : above + "/" + inCp932;
+  std::string written;
+  size_t k = from;
+  for (; k < parts.size() && parts[k].from == std::string_view::npos; ++k) {
+    if (k > from) written += "/";
+    written += parts[k].disk;
+  }
+  if (k < parts.size()) (written += k > from ? "/" : "") += text.substr(parts[k].from);
+  if (kit::MemberPathEncoding(written) != kit::NameEncoding::kCp932) return {};
+  return Cp932MemberPath(written);
 }
 
 const std::string& Extension() {
@@ -336,33 +340,34 @@ int MakeFullUpperPath(char* out, const char* path) {
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  // The file the name opens: a slot that reads it already serves it, whatever name it was first
+  // opened by.
+  std::string file = kit::PlainFileIdentity(diskPath);
+  if (file.empty()) return -1;
   if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives &&
       openArchives[static_cast<size_t>(cachedSlot)] &&
-      openArchives[static_cast<size_t>(cachedSlot)]->path == archivePath) {
+      openArchives[static_cast<size_t>(cachedSlot)]->file == file) {
     ++openArchives[static_cast<size_t>(cachedSlot)]->referenceCount;
     return cachedSlot;
   }
-  int empty = -1;
-  for (int i = 0; i < kMaxOpenArchives; ++i) {
-    auto& slot = openArchives[static_cast<size_t>(i)];
-    if (slot) {
-      if (slot->path == archivePath) {
-        ++slot->referenceCount;
-        return i;
-      }
-    } else if (empty < 0) {
-      empty = i;
+  auto slotOf = [](const std::string& f) {
+    for (int i = 0; i < kMaxOpenArchives; ++i) {
+      const auto& slot = openArchives[static_cast<size_t>(i)];
+      if (slot && slot->file == f) return i;
     }
+    return -1;
+  };
+  if (int open = slotOf(file); open >= 0) {
+    ++openArchives[static_cast<size_t>(open)]->referenceCount;
+    return open;
   }
   if (openArchiveCount >= kMaxOpenArchives) {
     ReleaseUnusedArchives();
     if (openArchiveCount >= kMaxOpenArchives) return -1;
-    empty = -1;
   }
-  if (empty < 0) {
-    for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
-      if (!openArchives[static_cast<size_t>(i)]) empty = i;
-    }
+  int empty = -1;
+  for (int i = 0; i < kMaxOpenArchives && empty < 0; ++i) {
+    if (!openArchives[static_cast<size_t>(i)]) empty = i;
   }
   auto slot = std::unique_ptr<ArchiveSlot>(new (std::nothrow) ArchiveSlot);
   if (!slot) return -1;
@@ -370,18 +375,32 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   int rc = mode == 1 ? LoadArchiveImage(&slot->reader, diskPath, key, async)
                      : OpenArchiveOnDisk(&slot->reader, diskPath, key);
   if (rc != 0) return -1;
+  // The file as opened: should the name have been given another file since it was looked at,
+  // the archive is known by the one it reads.
+  if (mode != 1) {
+    std::string opened = kit::PlainStreamIdentity(slot->reader.file);
+    if (!opened.empty() && opened != file) {
+      file = std::move(opened);
+      if (int open = slotOf(file); open >= 0) {
+        CloseArchive(&slot->reader);
+        ++openArchives[static_cast<size_t>(open)]->referenceCount;
+        return open;
+      }
+    }
+  }
   // Every archive gets the start check's whole-tree check before it serves a member: a damaged
   // one is not used, and is logged once.
   std::string why;
   if (!CheckArchiveMembers(&slot->reader, &why)) {
     CloseArchive(&slot->reader);
-    if (refusedArchives.insert(archivePath).second) {
+    if (refusedArchives.insert(file).second) {
       kit::WriteKitLog("アーカイブファイルが破損しています: " + std::string(diskPath) + ": " + why +
                        "\n");
     }
     return -1;
   }
   slot->referenceCount = 1;
+  slot->file = std::move(file);
   slot->path = archivePath;
   slot->diskPath = diskPath;
   openArchives[static_cast<size_t>(empty)] = std::move(slot);
@@ -393,32 +412,39 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
                        std::string* inArchivePath) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   std::vector<PathPart> parts;
-  std::string upper;
-  if (!NormalisePath(path, &parts, &upper)) return -1;
+  if (!NormalisePath(path, &parts, nullptr)) return -1;
   PathCache& cache = archivePathCache;
-  if (cache.prefixLength != 0 && upper.size() > cache.prefixLength &&
-      upper.compare(0, cache.prefixLength, cache.archivePath, 0, cache.prefixLength) == 0 &&
-      upper[cache.prefixLength] == '/') {
-    int slot =
-        OpenArchiveByPath(cache.slot, cache.archivePath.c_str(), cache.diskPath.c_str(), 0, 0);
-    if (slot < 0) return -1;
-    *slotOut = slot;
-    if (archivePathOut != nullptr) *archivePathOut = cache.archivePath;
-    *inArchivePath = MemberPath(path, parts, cache.parts);
-    return 0;
+  // The cached archive serves a name that runs through the very folders on disk it was found
+  // through (so a fresh resolution would try the same candidates before it), and only while its
+  // file there is still the one the slot reads: a stat, no more.
+  if (cache.parts != 0 && parts.size() > cache.parts &&
+      JoinParts(parts, 0, cache.parts, &PathPart::disk, "/", true) == cache.diskPrefix) {
+    const int slot = cache.slot;
+    if (openArchives[static_cast<size_t>(slot)] &&
+        openArchives[static_cast<size_t>(slot)]->file ==
+            kit::PlainFileIdentity(cache.diskPath.c_str())) {
+      ++openArchives[static_cast<size_t>(slot)]->referenceCount;
+      *slotOut = slot;
+      if (archivePathOut != nullptr)
+        *archivePathOut = JoinParts(parts, 0, cache.parts, &PathPart::upper, "/", true) + "." +
+                          Extension();
+      *inArchivePath = MemberPath(path, parts, cache.parts);
+      return 0;
+    }
+    cache = PathCache{};
   }
   // From the first real folder down; the last component is a file name, never an archive.
   for (size_t n = 1; n < parts.size(); ++n) {
-    std::string prefix = JoinParts(parts, 0, n, &PathPart::upper, "/", true);
-    std::string archivePath = prefix + "." + Extension();
-    std::string diskPath = JoinParts(parts, 0, n, &PathPart::disk, "/", true) + "." + Extension();
+    std::string archivePath =
+        JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + Extension();
+    std::string diskPrefix = JoinParts(parts, 0, n, &PathPart::disk, "/", true);
+    std::string diskPath = diskPrefix + "." + Extension();
     ++probeCount;
     int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
     if (slot < 0) continue;
     cache.slot = slot;
-    cache.archivePath = archivePath;
+    cache.diskPrefix = std::move(diskPrefix);
     cache.diskPath = diskPath;
-    cache.prefixLength = prefix.size();
     cache.parts = n;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = archivePath;
@@ -472,9 +498,9 @@ std::string ArchiveFileIdentity(const char* path) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   if (!archiveLayerReady) InitArchiveLayer();
   int slot = -1;
-  std::string archivePath, inArchive;
+  std::string inArchive;
   // As ArchiveFileOpen finds it: the archive on the path, else the loose file.
-  if (ResolveArchivePath(path, &slot, &archivePath, &inArchive) != 0)
+  if (ResolveArchivePath(path, &slot, nullptr, &inArchive) != 0)
     return kit::PlainFileIdentity(path);
   ArchiveFileEntry e;
   const bool found =
@@ -482,8 +508,10 @@ std::string ArchiveFileIdentity(const char* path) {
       FindArchiveFileEntry(inArchive.c_str(), &openArchives[static_cast<size_t>(slot)]->reader, &e);
   LowerReferenceUnlocked(slot);
   if (!found) return {};
-  // The archive as the layer tells archives apart, and the entry (its name and its bytes).
-  return "member " + archivePath + ":" + std::to_string(e.nameOffset) + ":" +
+  // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
+  // name and its bytes).
+  return "member of " + openArchives[static_cast<size_t>(slot)]->file + ": " +
+         std::to_string(e.nameOffset) + ":" +
          std::to_string(e.dataAddress) + ":" + std::to_string(e.size) + ":" +
          std::to_string(e.storedSize);
 }

@@ -37,19 +37,26 @@ const kit::StreamFunctionTable& ArchiveStreamTable();
 // The normalised absolute upper-case path ("/HOME/ME/GAME/RES/GRA/X.PNG") into out (256
 // characters). -1 (out empty) when it would not stay below 256 characters.
 int MakeFullUpperPath(char* out, const char* path);
-// Finds the archive a path lies in: its slot (reference count raised), its path as the table
-// keeps it, and the member path inside it ("gra/logo/TITLE.bmp"; "" when it names no member: a
-// component has no CP932 form, and the member's path read as the CP932 it may also be, by
-// kit::MemberPathEncoding, names none either). The folders that lead to the archive are read as
-// the path is, never as a member's path. -1 when no archive opens.
+// Finds the archive a path lies in: its slot (reference count raised), its path upper-cased as
+// this name spells it, and the member path inside it ("gra/logo/TITLE.bmp"; "" when it names no
+// member: a component has no CP932 form, and the member's path as written read as the CP932 it
+// may also be, by kit::MemberPathEncoding, names none either). The member's path as written is
+// the working folder's components below the archive's folder, as named on disk, then the name
+// from its first component that stands after "." and ".." are taken out by its own reading: a
+// relative name reads as its absolute name does. The folders that lead to the archive are read
+// as the path is, never as a member's path. The archive found last is cached: a name through the
+// same folders on disk reuses it while its file there is still the one the slot reads. -1 when
+// no archive opens.
 int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
                        std::string* inArchivePath);
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
 void LowerArchiveReference(int slot);
-// The slot of the archive with this path (its upper-case form, as compared) opened from diskPath;
-// mode 0 file, 1 image. -1 when it cannot be opened, fails the whole-archive check
-// (CheckArchiveMembers: such an archive is never used, and is logged once) or the table is full
-// of archives in use.
+// The slot of the archive that diskPath opens on disk (archivePath is its upper-case path, kept
+// for the record); mode 0 file, 1 image. Archives are told apart by the file they read, by its
+// device and inode (kit::PlainFileIdentity), never by a spelling of its name: a slot that reads
+// that file serves it, however it was named. -1 when it cannot be opened, fails the
+// whole-archive check (CheckArchiveMembers: such an archive is never used, and is logged once) or
+// the table is full of archives in use.
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async);
 

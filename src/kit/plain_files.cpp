@@ -54,6 +54,12 @@ std::mutex plainMutex;
 HandleTable<PlainFile> plainFiles;
 HandleTable<PlainFind> plainFinds;
 
+// A regular file's identity: its device and inode numbers.
+std::string FileOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
+  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
 void FillDate(FileDate& date, int64_t seconds) {
   date = FileTimeToLocalDate(UnixTimeToFileTime(seconds));
 }
@@ -118,10 +124,20 @@ std::string ResolveDiskPath(const std::string& name) {
 
 std::string PlainFileIdentity(const char* path) {
   if (path == nullptr || path[0] == '\0') return {};
+  const std::string disk = ToDiskName(path);
   struct stat st;
-  if (::stat(ResolveDiskPath(ToDiskName(path)).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return {};
-  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  // Resolved as PlainFileOpen resolves it: the name as spelled when it is there (one stat, as
+  // ResolveDiskPath would find it), else matched without case.
+  if (::stat(disk.c_str(), &st) != 0 && ::stat(ResolveDiskPath(disk).c_str(), &st) != 0) return {};
+  return FileOf(st);
+}
+
+std::string PlainStreamIdentity(int32_t handle) {
+  std::lock_guard<std::mutex> lock(plainMutex);
+  PlainFile* file = plainFiles.Get(handle);
+  struct stat st;
+  if (file == nullptr || ::fstat(file->fd, &st) != 0) return {};
+  return FileOf(st);
 }
 
 bool MatchFileWildcard(std::string_view name, std::string_view pattern) {

@@ -31,6 +31,8 @@ std::string ResolveDiskPath(const std::string& name);
 // The file the plain set opens for the game's name for it, as its device and inode numbers ("file
 // 2049:1234"): equal for two names exactly when they open one file. "" when the name opens none.
 std::string PlainFileIdentity(const char* path);
+// The same of a file the plain set has open: the file that handle reads. "" for no such handle.
+std::string PlainStreamIdentity(int32_t handle);
 
 // Windows-style wildcard match ("*" any run, "?" any one byte), ASCII case-insensitive.
 bool MatchFileWildcard(std::string_view name, std::string_view pattern);

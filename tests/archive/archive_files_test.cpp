@@ -241,6 +241,179 @@ TEST_F(ArchiveFiles, ARelativeNameIsReadAsItsAbsoluteNameIs) {
   EXPECT_EQ(kit::FileIdentity("../se/a.wav"), absolute);
 }
 
+// Two folders whose names upper-case alike are two folders on this disk: "Game" beside "GAME",
+// and "荳０" (UTF-8 E8 8D B3 EF BC 90, whose CP932 form is E4 B8 82 4F) beside a folder named by
+// those CP932 bytes (which UTF-8 reads as "丂O"). Each holds a game of its own, and neither is
+// ever served from the other's archive, whichever is opened first and however it is named.
+TEST_F(ArchiveFiles, TwoGameFoldersNeverServeEachOthersMembers) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"Game", "GAME"}, {"荳０", "\xE4\xB8\x82\x4F"}};
+  // Each game's archive holds its own wave, and a member the other lacks.
+  const auto label = [](const std::string& folder) {
+    return folder == "Game" || folder == "荳０" ? std::string("one") : std::string("other");
+  };
+  for (const auto& [one, other] : pairs) {
+    for (const std::string& folder : {one, other}) {
+      archive_test::WriteFile(
+          dir_ / (folder + "/RES.tvl"),
+          archive_test::Pack({Member("se\\a.wav", Bytes("wave of " + label(folder))),
+                              Member("only\\" + label(folder) + ".txt", Bytes("x"))}));
+    }
+  }
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  for (const auto& [one, other] : pairs) {
+    for (const auto& [first, second] : {std::pair{one, other}, std::pair{other, one}}) {
+      SCOPED_TRACE(first + " first, then " + second);
+      game::TerminateArchiveLayer();
+      StartTheLayer();
+      const std::string firstAbsolute = dir_ / (first + "/RES/se/a.wav");
+      const std::string secondAbsolute = dir_ / (second + "/RES/se/a.wav");
+      std::string firstIdentity, secondIdentity;
+      {
+        archive_test::WorkingFolder here(dir_.path() / first);
+        EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("wave of " + label(first))) << "relative";
+        firstIdentity = kit::FileIdentity("RES\\se\\a.wav");
+      }
+      EXPECT_EQ(Load(secondAbsolute), Bytes("wave of " + label(second)))
+          << "absolute, after the other";
+      secondIdentity = kit::FileIdentity(secondAbsolute.c_str());
+      EXPECT_EQ(Load(firstAbsolute), Bytes("wave of " + label(first))) << "absolute, back again";
+      EXPECT_EQ(kit::FileIdentity(firstAbsolute.c_str()), firstIdentity);
+      {
+        archive_test::WorkingFolder here(dir_.path() / second);
+        EXPECT_EQ(Load("RES/se/a.wav"), Bytes("wave of " + label(second)))
+            << "relative, in the other";
+        EXPECT_EQ(kit::FileIdentity("RES/se/a.wav"), secondIdentity);
+        std::vector<uint8_t> read;
+        EXPECT_FALSE(kit::LoadFileBytes(("RES\\only\\" + label(first) + ".txt").c_str(), read))
+            << "the other archive's own member";
+        EXPECT_TRUE(kit::LoadFileBytes(("RES\\only\\" + label(second) + ".txt").c_str(), read));
+      }
+      EXPECT_NE(firstIdentity, "");
+      EXPECT_NE(secondIdentity, "");
+      EXPECT_NE(firstIdentity, secondIdentity);
+      EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 2);
+    }
+  }
+  kit::TakeKitLog();
+}
+
+// One archive file is one archive, reached by any name that opens it: relative or absolute, its
+// folders in CP932 or UTF-8, in a letter case the disk does not hold, through "..".
+TEST_F(ArchiveFiles, OneArchiveKeepsOneSlotAndOneIdentityByEveryNameThatOpensIt) {
+  archive_test::WriteFile(dir_ / "ゲーム/Game/RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("wave"))}));
+  std::filesystem::create_directories(dir_.path() / "ゲーム/Game/tools");
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const std::string root = "\\" + archive_test::Joined(
+                                      [&] {
+                                        std::vector<std::string> parts;
+                                        for (const auto& p : dir_.path().relative_path())
+                                          parts.push_back(p.string());
+                                        return parts;
+                                      }(),
+                                      "\\");
+  const struct {
+    std::string workingFolder;  // under the temporary folder
+    std::string name;
+  } cases[] = {
+      {"ゲーム/Game", "RES\\se\\a.wav"},
+      {"ゲーム/Game", "res/SE/A.WAV"},
+      {"ゲーム/Game/tools", "..\\RES\\se\\a.wav"},
+      {"ゲーム", "Game/RES/se/a.wav"},
+      {"ゲーム", "GAME\\RES\\se\\a.wav"},
+      {".", dir_ / "ゲーム/Game/RES/se/a.wav"},
+      {".", dir_ / "ゲーム/game/tools/../Res/se/a.wav"},
+      {".", root + "\\\x83\x51\x81\x5B\x83\x80\\Game\\RES\\se\\a.wav"},  // ゲーム in CP932
+      {".", root + "\\\x83\x51\x81\x5B\x83\x80\\GAME\\RES\\SE\\A.WAV"},
+  };
+  std::string identity;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workingFolder + ": " + c.name);
+    archive_test::WorkingFolder here(dir_.path() / c.workingFolder);
+    EXPECT_EQ(Load(c.name), Bytes("wave"));
+    const std::string named = kit::FileIdentity(c.name.c_str());
+    EXPECT_NE(named, "");
+    if (identity.empty()) identity = named;
+    EXPECT_EQ(named, identity);
+    EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 1);
+  }
+}
+
+// The cached archive serves a name only while its file on disk is the one its slot reads: an
+// archive replaced by another file (as an update writes one and renames it into place) is opened
+// anew, as a fresh resolution of the name would open it.
+TEST_F(ArchiveFiles, ACachedArchiveServesOnlyTheFileTheNameOpensNow) {
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("first wave"))}));
+  archive_test::WorkingFolder here(dir_.path());
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const int32_t held = game::ArchiveFileOpen("RES\\se\\a.wav", 0, 0, 0);  // keeps its archive
+  ASSERT_NE(held, 0);
+  const std::string before = kit::FileIdentity("RES\\se\\a.wav");
+  int probes = game::GetArchiveLayerCounts().probes;
+  EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("first wave"));
+  EXPECT_EQ(game::GetArchiveLayerCounts().probes, probes) << "served through the cache";
+  archive_test::WriteFile(dir_ / "new.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("second wave"))}));
+  std::filesystem::rename(dir_ / "new.tvl", dir_ / "RES.tvl");
+  EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("second wave"));
+  EXPECT_GT(game::GetArchiveLayerCounts().probes, probes) << "resolved afresh";
+  EXPECT_NE(kit::FileIdentity("RES\\se\\a.wav"), before);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 2) << "the first still in use";
+  char buffer[16] = {};
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, sizeof buffer, held), 10);
+  EXPECT_STREQ(buffer, "first wave") << "an open member reads its own archive to the end";
+  EXPECT_EQ(game::ArchiveFileClose(held), 0);
+}
+
+// A working folder inside an archive's folder (a folder on disk beside the archive) names members
+// by its components below the archive's folder, as an absolute name through it does, and a
+// component there named by CP932 bytes is read as the CP932 it is. "荳０" is E4 B8 82 4F in CP932,
+// which UTF-8 reads as "丂O".
+TEST_F(ArchiveFiles, AWorkingFolderInsideAnArchivesFolderNamesItsMembers) {
+  const std::string kanji0 = "\xE4\xB8\x82\x4F";
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member(kanji0 + ".bmp", Bytes("root")),
+                                              Member("gra\\" + kanji0 + ".bmp", Bytes("in gra")),
+                                              Member(kanji0 + "\\x.bmp", Bytes("in kanji 0"))}));
+  std::filesystem::create_directories(dir_.path() / "RES" / kanji0);
+  std::filesystem::create_directories(dir_.path() / "RES/gra");
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const struct {
+    std::string workingFolder;  // under the temporary folder
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"RES/" + kanji0, "x.bmp", "in kanji 0"},
+      {"RES/" + kanji0, "./x.bmp", "in kanji 0"},
+      {"RES/" + kanji0, ".\\x.bmp", "in kanji 0"},
+      {"RES/" + kanji0, "../" + kanji0 + "/x.bmp", "in kanji 0"},
+      {"RES/" + kanji0, "../" + kanji0 + ".bmp", "root"},
+      {"RES/" + kanji0, dir_ / ("RES/" + kanji0 + "/x.bmp"), "in kanji 0"},
+      {"RES", kanji0 + "\\x.bmp", "in kanji 0"},
+      {"RES", "荳０/x.bmp", "in kanji 0"},
+      {"RES/gra", kanji0 + ".bmp", "in gra"},
+      {"RES/gra", "./" + kanji0 + ".bmp", "in gra"},
+      {"RES/gra", "..\\" + kanji0 + ".bmp", "root"},
+      {"RES/gra", dir_ / ("RES/gra/" + kanji0 + ".bmp"), "in gra"},
+      {"RES", kanji0 + ".bmp", "root"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workingFolder + ": " + c.name);
+    game::TerminateArchiveLayer();
+    StartTheLayer();
+    archive_test::WorkingFolder here(dir_.path() / c.workingFolder);
+    EXPECT_EQ(Load(c.name), Bytes(c.bytes));
+  }
+  // The relative and the absolute name of a member are one file.
+  archive_test::WorkingFolder here(dir_.path() / "RES" / kanji0);
+  EXPECT_EQ(kit::FileIdentity("x.bmp"),
+            kit::FileIdentity((dir_ / ("RES/" + kanji0 + "/x.bmp")).c_str()));
+  EXPECT_NE(kit::FileIdentity("x.bmp"), "");
+  EXPECT_EQ(kit::TakeKitLog(), "");
+}
+
 TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
   // Members in CP932 ("￢" is 0x81CA, "ヂ" 0x8361, "ア" 0x8341); loose files in UTF-8, with two
   // files whose names differ only in letter case.
