@@ -426,8 +426,8 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
       ++openArchives[static_cast<size_t>(slot)]->referenceCount;
       *slotOut = slot;
       if (archivePathOut != nullptr)
-        *archivePathOut = JoinParts(parts, 0, cache.parts, &PathPart::upper, "/", true) + "." +
-                          Extension();
+        *archivePathOut =
+            JoinParts(parts, 0, cache.parts, &PathPart::upper, "/", true) + "." + Extension();
       *inArchivePath = MemberPath(path, parts, cache.parts);
       return 0;
     }
@@ -511,9 +511,8 @@ std::string ArchiveFileIdentity(const char* path) {
   // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
   // name and its bytes).
   return "member of " + openArchives[static_cast<size_t>(slot)]->file + ": " +
-         std::to_string(e.nameOffset) + ":" +
-         std::to_string(e.dataAddress) + ":" + std::to_string(e.size) + ":" +
-         std::to_string(e.storedSize);
+         std::to_string(e.nameOffset) + ":" + std::to_string(e.dataAddress) + ":" +
+         std::to_string(e.size) + ":" + std::to_string(e.storedSize);
 }
 
 int ArchiveFileClose(int32_t handle) {

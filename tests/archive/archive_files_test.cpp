@@ -71,6 +71,12 @@ class ArchiveFiles : public ::testing::Test {
     game::LowerArchiveReference(slot);
     return slot;
   }
+  // The temporary folder's own parts, from the root.
+  std::vector<std::string> RootParts() const {
+    std::vector<std::string> parts;
+    for (const auto& part : dir_.path().relative_path()) parts.push_back(part.string());
+    return parts;
+  }
   std::string FullUpper(const std::string& path) {
     char out[256];
     if (game::MakeFullUpperPath(out, path.c_str()) != 0) return "(failed)";
@@ -170,8 +176,7 @@ TEST_F(ArchiveFiles, APathThroughAFolderAboveTheGameReachesTheArchiveAndItsMembe
   for (const std::string& folder : folders)
     archive_test::WriteFile(dir_ / (folder + "/game/RES.tvl"), archive_test::Pack(members));
   std::filesystem::create_directories(dir_.path() / "beside");
-  std::vector<std::string> root;  // the temporary folder's own parts, from the root
-  for (const auto& part : dir_.path().relative_path()) root.push_back(part.string());
+  const std::vector<std::string> root = RootParts();
   struct Case {
     std::string workingFolder;  // under the temporary folder
     std::string path;
@@ -246,8 +251,8 @@ TEST_F(ArchiveFiles, ARelativeNameIsReadAsItsAbsoluteNameIs) {
 // those CP932 bytes (which UTF-8 reads as "丂O"). Each holds a game of its own, and neither is
 // ever served from the other's archive, whichever is opened first and however it is named.
 TEST_F(ArchiveFiles, TwoGameFoldersNeverServeEachOthersMembers) {
-  const std::vector<std::pair<std::string, std::string>> pairs = {
-      {"Game", "GAME"}, {"荳０", "\xE4\xB8\x82\x4F"}};
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"Game", "GAME"},
+                                                                  {"荳０", "\xE4\xB8\x82\x4F"}};
   // Each game's archive holds its own wave, and a member the other lacks.
   const auto label = [](const std::string& folder) {
     return folder == "Game" || folder == "荳０" ? std::string("one") : std::string("other");
@@ -305,14 +310,7 @@ TEST_F(ArchiveFiles, OneArchiveKeepsOneSlotAndOneIdentityByEveryNameThatOpensIt)
                           archive_test::Pack({Member("se\\a.wav", Bytes("wave"))}));
   std::filesystem::create_directories(dir_.path() / "ゲーム/Game/tools");
   kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
-  const std::string root = "\\" + archive_test::Joined(
-                                      [&] {
-                                        std::vector<std::string> parts;
-                                        for (const auto& p : dir_.path().relative_path())
-                                          parts.push_back(p.string());
-                                        return parts;
-                                      }(),
-                                      "\\");
+  const std::string root = "\\" + archive_test::Joined(RootParts(), "\\");
   const struct {
     std::string workingFolder;  // under the temporary folder
     std::string name;
@@ -472,6 +470,13 @@ TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
         }
       }
       seen.emplace_back(identity, file);
+      // A loose file open in the plain set is the file its name identifies.
+      if (!archive && file >= 0) {
+        const int32_t handle = kit::PlainFileOpen(c.name.c_str(), 0, 0, 0);
+        EXPECT_EQ(kit::PlainStreamIdentity(handle), identity) << c.name;
+        kit::PlainFileClose(handle);
+        EXPECT_EQ(kit::PlainStreamIdentity(handle), "") << "closed";
+      }
     }
     kit::TakeKitLog();
   }
