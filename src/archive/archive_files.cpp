@@ -28,10 +28,11 @@ namespace {
 struct ArchiveSlot {
   int referenceCount = 0;
   ArchiveReader reader;
-  // The file on disk it reads (kit::PlainFileIdentity: device and inode), by which the table
-  // tells archives apart: two folders whose names upper-case alike ("Game" and "GAME", or "荳０"
-  // and a folder named by its CP932 bytes) hold two archives, and one archive reached by any
-  // name (relative or absolute, CP932 or UTF-8, in another letter case) is one.
+  // The file on disk it reads (kit::PlainFileVersion: device and inode, and the inode's change
+  // time and size), by which the table tells archives apart: two folders whose names upper-case
+  // alike ("Game" and "GAME", or "荳０" and a folder named by its CP932 bytes) hold two archives,
+  // one archive reached by any name (relative or absolute, CP932 or UTF-8, in another letter
+  // case) is one, and a file written over in place, or given the inode of one deleted, is another.
   std::string file;
   std::string path;      // upper-case, as first named
   std::string diskPath;  // the real name it was opened by
@@ -342,7 +343,7 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   // The file the name opens: a slot that reads it already serves it, whatever name it was first
   // opened by.
-  std::string file = kit::PlainFileIdentity(diskPath);
+  std::string file = kit::PlainFileVersion(diskPath);
   if (file.empty()) return -1;
   if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives &&
       openArchives[static_cast<size_t>(cachedSlot)] &&
@@ -378,7 +379,7 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   // The file as opened: should the name have been given another file since it was looked at,
   // the archive is known by the one it reads.
   if (mode != 1) {
-    std::string opened = kit::PlainStreamIdentity(slot->reader.file);
+    std::string opened = kit::PlainStreamVersion(slot->reader.file);
     if (!opened.empty() && opened != file) {
       file = std::move(opened);
       if (int open = slotOf(file); open >= 0) {
@@ -422,7 +423,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     const int slot = cache.slot;
     if (openArchives[static_cast<size_t>(slot)] &&
         openArchives[static_cast<size_t>(slot)]->file ==
-            kit::PlainFileIdentity(cache.diskPath.c_str())) {
+            kit::PlainFileVersion(cache.diskPath.c_str())) {
       ++openArchives[static_cast<size_t>(slot)]->referenceCount;
       *slotOut = slot;
       if (archivePathOut != nullptr)
@@ -510,7 +511,7 @@ std::string ArchiveFileIdentity(const char* path) {
   if (!found) return {};
   // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
   // name and its bytes).
-  return "member of " + openArchives[static_cast<size_t>(slot)]->file + ": " +
+  return "member of file " + openArchives[static_cast<size_t>(slot)]->file + ": " +
          std::to_string(e.nameOffset) + ":" + std::to_string(e.dataAddress) + ":" +
          std::to_string(e.size) + ":" + std::to_string(e.storedSize);
 }

@@ -53,10 +53,10 @@ int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
 void LowerArchiveReference(int slot);
 // The slot of the archive that diskPath opens on disk (archivePath is its upper-case path, kept
 // for the record); mode 0 file, 1 image. Archives are told apart by the file they read, by its
-// device and inode (kit::PlainFileIdentity), never by a spelling of its name: a slot that reads
-// that file serves it, however it was named. -1 when it cannot be opened, fails the
-// whole-archive check (CheckArchiveMembers: such an archive is never used, and is logged once) or
-// the table is full of archives in use.
+// device and inode (kit::PlainFileVersion, which a file written over in place changes too), never
+// by a spelling of its name: a slot that reads that file serves it, however it was named. -1 when
+// it cannot be opened, fails the whole-archive check (CheckArchiveMembers: such an archive is never
+// used, and is logged once) or the table is full of archives in use.
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async);
 

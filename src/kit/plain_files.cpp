@@ -54,12 +54,6 @@ std::mutex plainMutex;
 HandleTable<PlainFile> plainFiles;
 HandleTable<PlainFind> plainFinds;
 
-// A regular file's identity: its device and inode numbers.
-std::string FileOf(const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return {};
-  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
 void FillDate(FileDate& date, int64_t seconds) {
   date = FileTimeToLocalDate(UnixTimeToFileTime(seconds));
 }
@@ -122,22 +116,42 @@ std::string ResolveDiskPath(const std::string& name) {
   return current;
 }
 
-std::string PlainFileIdentity(const char* path) {
-  if (path == nullptr || path[0] == '\0') return {};
+namespace {
+
+// The file a name opens, resolved as PlainFileOpen resolves it: the name as spelled when it is
+// there (one stat, as ResolveDiskPath would find it), else matched without case.
+bool StatAsOpened(const char* path, struct stat* st) {
+  if (path == nullptr || path[0] == '\0') return false;
   const std::string disk = ToDiskName(path);
-  struct stat st;
-  // Resolved as PlainFileOpen resolves it: the name as spelled when it is there (one stat, as
-  // ResolveDiskPath would find it), else matched without case.
-  if (::stat(disk.c_str(), &st) != 0 && ::stat(ResolveDiskPath(disk).c_str(), &st) != 0) return {};
-  return FileOf(st);
+  return ::stat(disk.c_str(), st) == 0 || ::stat(ResolveDiskPath(disk).c_str(), st) == 0;
 }
 
-std::string PlainStreamIdentity(int32_t handle) {
+std::string VersionOf(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + ":" +
+         std::to_string(st.st_size);
+}
+
+}  // namespace
+
+std::string PlainFileIdentity(const char* path) {
+  struct stat st;
+  if (!StatAsOpened(path, &st) || !S_ISREG(st.st_mode)) return {};
+  return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+std::string PlainFileVersion(const char* path) {
+  struct stat st;
+  return StatAsOpened(path, &st) ? VersionOf(st) : std::string();
+}
+
+std::string PlainStreamVersion(int32_t handle) {
   std::lock_guard<std::mutex> lock(plainMutex);
   PlainFile* file = plainFiles.Get(handle);
   struct stat st;
   if (file == nullptr || ::fstat(file->fd, &st) != 0) return {};
-  return FileOf(st);
+  return VersionOf(st);
 }
 
 bool MatchFileWildcard(std::string_view name, std::string_view pattern) {

@@ -31,8 +31,13 @@ std::string ResolveDiskPath(const std::string& name);
 // The file the plain set opens for the game's name for it, as its device and inode numbers ("file
 // 2049:1234"): equal for two names exactly when they open one file. "" when the name opens none.
 std::string PlainFileIdentity(const char* path);
-// The same of a file the plain set has open: the file that handle reads. "" for no such handle.
-std::string PlainStreamIdentity(int32_t handle);
+// The file a name opens, and the file a handle of the plain set reads, as a key that changes
+// whenever what is read there may have: its device and inode, the time its inode last changed and
+// its size ("2049:1234:1765880000.123456789:4096"). A file written over in place, or a new file
+// given the inode of one deleted, has another. "" when the name opens no regular file, or for no
+// such handle.
+std::string PlainFileVersion(const char* path);
+std::string PlainStreamVersion(int32_t handle);
 
 // Windows-style wildcard match ("*" any run, "?" any one byte), ASCII case-insensitive.
 bool MatchFileWildcard(std::string_view name, std::string_view pattern);

@@ -363,6 +363,12 @@ TEST_F(ArchiveFiles, ACachedArchiveServesOnlyTheFileTheNameOpensNow) {
   EXPECT_EQ(game::ArchiveFileRead(buffer, 1, sizeof buffer, held), 10);
   EXPECT_STREQ(buffer, "first wave") << "an open member reads its own archive to the end";
   EXPECT_EQ(game::ArchiveFileClose(held), 0);
+  // Written over in place, the same inode holds another archive, its member elsewhere in it.
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("a.bin", archive_test::RandomBytes(999, 7)),
+                                              Member("se\\a.wav", Bytes("third wave"))}));
+  EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("third wave"));
+  EXPECT_EQ(Load("RES\\a.bin"), archive_test::RandomBytes(999, 7));
 }
 
 // A working folder inside an archive's folder (a folder on disk beside the archive) names members
@@ -470,12 +476,13 @@ TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {
         }
       }
       seen.emplace_back(identity, file);
-      // A loose file open in the plain set is the file its name identifies.
+      // A loose file open in the plain set is the file its name opens.
       if (!archive && file >= 0) {
         const int32_t handle = kit::PlainFileOpen(c.name.c_str(), 0, 0, 0);
-        EXPECT_EQ(kit::PlainStreamIdentity(handle), identity) << c.name;
+        EXPECT_NE(kit::PlainStreamVersion(handle), "") << c.name;
+        EXPECT_EQ(kit::PlainStreamVersion(handle), kit::PlainFileVersion(c.name.c_str())) << c.name;
         kit::PlainFileClose(handle);
-        EXPECT_EQ(kit::PlainStreamIdentity(handle), "") << "closed";
+        EXPECT_EQ(kit::PlainStreamVersion(handle), "") << "closed";
       }
     }
     kit::TakeKitLog();
