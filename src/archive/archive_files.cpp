@@ -34,7 +34,6 @@ struct ArchiveSlot {
   // one archive reached by any name (relative or absolute, CP932 or UTF-8, in another letter
   // case) is one, and a file written over in place, or given the inode of one deleted, is another.
   std::string file;
-  std::string path;      // upper-case, as first named
   std::string diskPath;  // the real name it was opened by
 };
 
@@ -56,9 +55,8 @@ struct ArchiveFindHandle {
 // exactly as `diskPrefix` is, and whose archive there is still the file the slot reads, reuses it.
 struct PathCache {
   int slot = -1;
-  std::string diskPrefix;
-  std::string diskPath;
-  size_t parts = 0;  // 0: nothing cached
+  std::string diskPrefix;  // its archive is this plus "." and the extension
+  size_t parts = 0;        // 0: nothing cached
 };
 
 // One component of a normalised path: as the archive names it (CP932), as named on disk (UTF-8)
@@ -233,6 +231,17 @@ OpenFileRecord* LookupFile(int32_t handle) {
   return openFiles[slot].get();
 }
 
+// Raises the reference count of `slot` when it holds the archive that reads `file`
+// (kit::PlainFileVersion).
+bool RaiseReferenceIfReading(int slot, const std::string& file) {
+  if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)] ||
+      openArchives[static_cast<size_t>(slot)]->file != file) {
+    return false;
+  }
+  ++openArchives[static_cast<size_t>(slot)]->referenceCount;
+  return true;
+}
+
 void LowerReferenceUnlocked(int slot) {
   if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return;
   ArchiveSlot& s = *openArchives[static_cast<size_t>(slot)];
@@ -338,30 +347,22 @@ int MakeFullUpperPath(char* out, const char* path) {
   return 0;
 }
 
-int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
+int OpenArchiveByPath(int cachedSlot, const char* /*archivePath*/, const char* diskPath, int mode,
                       int async) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
   // The file the name opens: a slot that reads it already serves it, whatever name it was first
   // opened by.
   std::string file = kit::PlainFileVersion(diskPath);
   if (file.empty()) return -1;
-  if (cachedSlot >= 0 && cachedSlot < kMaxOpenArchives &&
-      openArchives[static_cast<size_t>(cachedSlot)] &&
-      openArchives[static_cast<size_t>(cachedSlot)]->file == file) {
-    ++openArchives[static_cast<size_t>(cachedSlot)]->referenceCount;
-    return cachedSlot;
-  }
-  auto slotOf = [](const std::string& f) {
+  if (RaiseReferenceIfReading(cachedSlot, file)) return cachedSlot;
+  // The slot that reads `f`, its reference count raised; -1 when none does.
+  auto takeSlotReading = [](const std::string& f) {
     for (int i = 0; i < kMaxOpenArchives; ++i) {
-      const auto& slot = openArchives[static_cast<size_t>(i)];
-      if (slot && slot->file == f) return i;
+      if (RaiseReferenceIfReading(i, f)) return i;
     }
     return -1;
   };
-  if (int open = slotOf(file); open >= 0) {
-    ++openArchives[static_cast<size_t>(open)]->referenceCount;
-    return open;
-  }
+  if (int open = takeSlotReading(file); open >= 0) return open;
   if (openArchiveCount >= kMaxOpenArchives) {
     ReleaseUnusedArchives();
     if (openArchiveCount >= kMaxOpenArchives) return -1;
@@ -382,9 +383,8 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
     std::string opened = kit::PlainStreamVersion(slot->reader.file);
     if (!opened.empty() && opened != file) {
       file = std::move(opened);
-      if (int open = slotOf(file); open >= 0) {
+      if (int open = takeSlotReading(file); open >= 0) {
         CloseArchive(&slot->reader);
-        ++openArchives[static_cast<size_t>(open)]->referenceCount;
         return open;
       }
     }
@@ -402,7 +402,6 @@ int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskP
   }
   slot->referenceCount = 1;
   slot->file = std::move(file);
-  slot->path = archivePath;
   slot->diskPath = diskPath;
   openArchives[static_cast<size_t>(empty)] = std::move(slot);
   ++openArchiveCount;
@@ -421,10 +420,8 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
   if (cache.parts != 0 && parts.size() > cache.parts &&
       JoinParts(parts, 0, cache.parts, &PathPart::disk, "/", true) == cache.diskPrefix) {
     const int slot = cache.slot;
-    if (openArchives[static_cast<size_t>(slot)] &&
-        openArchives[static_cast<size_t>(slot)]->file ==
-            kit::PlainFileVersion(cache.diskPath.c_str())) {
-      ++openArchives[static_cast<size_t>(slot)]->referenceCount;
+    const std::string diskPath = cache.diskPrefix + "." + Extension();
+    if (RaiseReferenceIfReading(slot, kit::PlainFileVersion(diskPath.c_str()))) {
       *slotOut = slot;
       if (archivePathOut != nullptr)
         *archivePathOut =
@@ -445,7 +442,6 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     if (slot < 0) continue;
     cache.slot = slot;
     cache.diskPrefix = std::move(diskPrefix);
-    cache.diskPath = diskPath;
     cache.parts = n;
     *slotOut = slot;
     if (archivePathOut != nullptr) *archivePathOut = archivePath;

@@ -51,8 +51,8 @@ int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
                        std::string* inArchivePath);
 // Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
 void LowerArchiveReference(int slot);
-// The slot of the archive that diskPath opens on disk (archivePath is its upper-case path, kept
-// for the record); mode 0 file, 1 image. Archives are told apart by the file they read, by its
+// The slot of the archive that diskPath opens on disk (archivePath, its upper-case path, is not
+// what tells it apart); mode 0 file, 1 image. Archives are told apart by the file they read, by its
 // device and inode (kit::PlainFileVersion, which a file written over in place changes too), never
 // by a spelling of its name: a slot that reads that file serves it, however it was named. -1 when
 // it cannot be opened, fails the whole-archive check (CheckArchiveMembers: such an archive is never
