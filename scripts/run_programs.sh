@@ -12,11 +12,12 @@
 #   --dir D        the folder the programs run in (default: the current one)
 #   --timeout S    seconds one shard may take (default: 3600)
 # Every failing shard is named with its failures and the command that replays it; the exit status
-# is 0 only when every shard passed. The programs run with the suite's LeakSanitizer suppressions
-# (tests/lsan.supp), as scripts/test.sh sets them, unless the caller sets LSAN_OPTIONS itself.
+# is 0 only when every shard passed. The programs run with the suite's LeakSanitizer settings
+# (scripts/lsan_options.sh), as scripts/test.sh sets them, unless the caller sets LSAN_OPTIONS itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+source "$root/scripts/lsan_options.sh"
+export LSAN_OPTIONS=${LSAN_OPTIONS:-$lsan_options}
 
 seed=$(( $(date +%s) % 99999 + 1 ))
 jobs=$(nproc)

@@ -12,10 +12,10 @@
 #   -b BUILD the build folder whose bin/ holds the programs (default the repository's build)
 #
 # Each run leaves out the long whole-run determinism tests, as scripts/test.sh's shuffled runs do
-# (ctest runs those one by one), and runs with the suite's LeakSanitizer suppressions
-# (tests/lsan.supp: what OSMesa, fontconfig and assimp keep for good), as scripts/test.sh sets them,
-# so a sanitizer build's sweep (-b build-asan) fails only on leaks of our own; an LSAN_OPTIONS of
-# the caller's is used instead. Prints every failing program and seed with the tests that
+# (ctest runs those one by one), and runs with the suite's LeakSanitizer settings
+# (scripts/lsan_options.sh: the suppressions of what OSMesa, fontconfig and assimp keep for good),
+# as scripts/test.sh sets them, so a sanitizer build's sweep (-b build-asan) fails only on leaks of
+# our own; an LSAN_OPTIONS of the caller's is used instead. Prints every failing program and seed with the tests that
 # failed and the command that replays that order, then each program's seeds, failures and mean
 # time of a run; exits 1 when a run failed.
 #
@@ -25,7 +25,9 @@
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+root=$PWD
+source scripts/lsan_options.sh
+export LSAN_OPTIONS=${LSAN_OPTIONS:-$lsan_options}
 
 usage() {
   sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2

@@ -24,9 +24,14 @@ long_tests='ReplayRoundTrip.*:ReplayEvents.*:StoryRun.*:StageScriptRun.*'
 test_programs() { printf '%s\n' "$1"/bin/test_* | grep -v '/test_xvfb$'; }
 
 if [ "${ZUVO_SKIP_ASAN:-0}" != "1" ]; then
-  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  root=$PWD
+  source scripts/lsan_options.sh
+  export LSAN_OPTIONS=$lsan_options
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
+  # Every sanitizer program ends in LeakSanitizer's check: it must get through a thread whose
+  # dynamic TLS block starts 16 bytes past a page (scripts/lsan_options.sh says why it can fail).
+  build-asan/bin/lsan_tls_probe
   # Each test program runs whole under the sanitizers, in shards side by side, its tests shuffled:
   # a process per test would spend most of this step starting processes under the sanitizers.
   # (The optimised build's ctest below runs every test in a process of its own.) The long

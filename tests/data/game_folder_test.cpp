@@ -61,8 +61,9 @@ TEST(GameFolder, ACopyStartsAndWithoutRESTvlTheTitlePictureFails) {
 }
 
 // The build records the built-in demo with the replay tool; in a sanitizer build that run is under
-// LeakSanitizer, so it must get the project's leak suppressions as the tests do, or the build
-// fails on the 3D libraries' process-wide state.
+// LeakSanitizer, so it must get the project's leak settings as the tests do
+// (scripts/lsan_options.sh), or the build fails on the 3D libraries' process-wide state, or now
+// and then on a dynamic TLS block.
 TEST(GameFolder, TheBuildRunsTheReplayToolWithTheProjectsLeakSuppressions) {
   std::ifstream in(fs::path(ZUVO_BINARY_DIR) / "build.ninja");
   ASSERT_TRUE(in) << "a Ninja build";
@@ -73,6 +74,7 @@ TEST(GameFolder, TheBuildRunsTheReplayToolWithTheProjectsLeakSuppressions) {
     if (line.find("replaytool record") == std::string::npos) continue;
     ++runs;
     EXPECT_NE(line.find(suppressions), std::string::npos) << line;
+    EXPECT_NE(line.find(":intercept_tls_get_addr=0"), std::string::npos) << line;
   }
   EXPECT_EQ(runs, 1);
 }

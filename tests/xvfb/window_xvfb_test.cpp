@@ -86,7 +86,10 @@ class KitDemoUnderXvfb : public testing::Test {
     supp << "leak:libdbus-1.so\nleak:libubsan.so\n";
     supp << std::ifstream(std::string(ZUVO_SOURCE_DIR) + "/tests/lsan.supp").rdbuf();
     supp.close();
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir_ / "lsan.supp").string()).c_str(), 1);
+    // No watch on dynamic TLS blocks, as scripts/lsan_options.sh says.
+    ::setenv(
+        "LSAN_OPTIONS",
+        ("suppressions=" + (dir_ / "lsan.supp").string() + ":intercept_tls_get_addr=0").c_str(), 1);
   }
 
   void TearDown() override {
