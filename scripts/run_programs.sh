@@ -13,7 +13,8 @@
 #   --timeout S    seconds one shard may take (default: 3600)
 # Every failing shard is named with its failures and the command that replays it; the exit status
 # is 0 only when every shard passed. The programs run with the suite's LeakSanitizer settings
-# (scripts/lsan_options.sh), as scripts/test.sh sets them, unless the caller sets LSAN_OPTIONS itself.
+# (scripts/lsan_options.sh), as scripts/test.sh sets them, unless the caller sets LSAN_OPTIONS
+# itself.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lsan_options.sh"

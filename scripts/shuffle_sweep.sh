@@ -15,9 +15,9 @@
 # (ctest runs those one by one), and runs with the suite's LeakSanitizer settings
 # (scripts/lsan_options.sh: the suppressions of what OSMesa, fontconfig and assimp keep for good),
 # as scripts/test.sh sets them, so a sanitizer build's sweep (-b build-asan) fails only on leaks of
-# our own; an LSAN_OPTIONS of the caller's is used instead. Prints every failing program and seed with the tests that
-# failed and the command that replays that order, then each program's seeds, failures and mean
-# time of a run; exits 1 when a run failed.
+# our own; an LSAN_OPTIONS of the caller's is used instead. Prints every failing program and seed
+# with the tests that failed and the command that replays that order, then each program's seeds,
+# failures and mean time of a run; exits 1 when a run failed.
 #
 # Leave BUILD alone while a sweep runs: some tests run its tools (bin/replaytool) and read the
 # game folder it lays out (game/RES.tvl), found through the build folder's path compiled into

@@ -18,9 +18,9 @@ namespace {
 
 using BlockOf = void** (*)();
 
-// The allocator hands out chunks of one class in address order: keep taking 16-byte pieces until
-// the next chunk (32 bytes on: 16 of header, 16 of memory) starts on a page, so that the block's
-// memory (after its chunk's 16-byte header) is 16 bytes past one. Kept here, so none is a leak.
+// The allocator hands out chunks of one class in address order, each 16 bytes of header and 16 of
+// memory: keep taking 16-byte pieces until the next one's memory (32 bytes on) is 16 bytes past a
+// page, so that the block, the next piece of that class, lands there. Kept here, so none is a leak.
 std::array<void*, 4096> walked;
 
 std::atomic<int> placed{-1};
