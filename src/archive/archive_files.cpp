@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,9 @@ struct ArchiveSlot {
   // one archive reached by any name (relative or absolute, CP932 or UTF-8, in another letter
   // case) is one, and a file written over in place, or given the inode of one deleted, is another.
   std::string file;
-  std::string diskPath;  // the real name it was opened by
+  // The name on disk it was last reached by. Once that name opens another file or none, and no
+  // other name has reached it since, the archive is closed as soon as nothing holds it.
+  std::string diskPath;
 };
 
 struct OpenFileRecord {
@@ -51,25 +54,28 @@ struct ArchiveFindHandle {
   int plainFind = -1;
 };
 
-// The archive the last resolution found: a name whose first `parts` components are named on disk
-// exactly as `diskPrefix` is, and whose archive there is still the file the slot reads, reuses it.
+// The archive the last resolution found: a name whose first components are spelled as `spelled`
+// (each as it reads and as its bytes stand), and whose archive at `diskPath` is still the file
+// the slot reads, reuses it.
 struct PathCache {
   int slot = -1;
-  std::string diskPrefix;  // its archive is this plus "." and the extension
-  size_t parts = 0;        // 0: nothing cached
+  std::vector<std::pair<std::string, std::string>> spelled;  // empty: nothing cached
+  std::string diskPath;  // the archive's path on disk, as resolution found it
 };
 
-// One component of a normalised path: as the archive names it (CP932), as named on disk (UTF-8)
-// and upper-cased for comparisons. A UTF-8 component with no CP932 form (Hangul, "¥") keeps its
-// own bytes in `name`, and names no member of any archive as it is read (MemberPath may read the
-// name it came from again). `from` is where it starts in the name given; the working folder's
-// components have none.
+// One component of a normalised path: as the archive names it (CP932), as it reads on disk
+// (UTF-8), its bytes as they stand, and upper-cased for comparisons. A UTF-8 component with no
+// CP932 form (Hangul, "¥") keeps its own bytes in `name`, and names no member of any archive as it
+// is read (MemberPath may read the name it came from again). `from` is where it starts in the name
+// given; the working folder's components have none, and are named on disk as their bytes stand.
 struct PathPart {
   std::string name;
   std::string disk;
+  std::string bytes;
   std::string upper;
   bool inCp932 = true;
   size_t from = std::string_view::npos;
+  bool FromDisk() const { return from == std::string_view::npos; }
 };
 
 const kit::StreamFunctionTable& Plain() { return kit::PlainStreamTable(); }
@@ -92,12 +98,13 @@ std::set<std::string> refusedArchives;  // damaged archive files already logged
 std::recursive_mutex archiveLayerLock;
 int archiveLayerReady = 0;
 
-// A component read in `encoding`, named `disk` on disk.
+// A component read in `encoding`, reading `disk` on disk.
 PathPart ReadPart(std::string_view part, kit::NameEncoding encoding, std::string disk) {
   PathPart p;
   p.inCp932 = kit::NamePartInCp932(part, encoding, p.name);
   if (!p.inCp932) p.name = part;
   p.disk = std::move(disk);
+  p.bytes = part;
   // Letters are upper-cased, never the second byte of a CP932 character (`name` is CP932 unless
   // the part has no CP932 form, when it is UTF-8).
   p.upper = kit::UpperAsciiLetters(p.name, p.inCp932 ? kit::kCharSetShiftJis : kit::kCharSetNone);
@@ -133,9 +140,10 @@ bool NormalisePath(const char* path, std::vector<PathPart>* parts, std::string* 
   if (cuts.empty() || cuts.front() != 0) {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (cwd == nullptr) return false;
-    // The working folder is names on disk: split only at "/", each kept as it is for the disk and
-    // read as a name given in its encoding would be, so that a relative name and the absolute one
-    // of a file compare alike ("RES\\x.bmp" in "/home/ゲーム" and "/home/ゲーム/RES/x.bmp").
+    // The working folder is names on disk: split only at "/", each kept as it is for the disk
+    // (never read again to be found there) and read as a name given in its encoding would be, so
+    // that a relative name and the absolute one of a file compare alike ("RES\\x.bmp" in
+    // "/home/ゲーム" and "/home/ゲーム/RES/x.bmp").
     const std::string_view folder(cwd.get());
     std::vector<size_t> slashes;
     for (size_t at = folder.find('/'); at != std::string_view::npos; at = folder.find('/', at + 1))
@@ -242,10 +250,34 @@ bool RaiseReferenceIfReading(int slot, const std::string& file) {
   return true;
 }
 
+void CloseSlot(size_t slot) {
+  CloseArchive(&openArchives[slot]->reader);
+  openArchives[slot].reset();
+  --openArchiveCount;
+}
+
+// True when no name is known to open the slot's archive any more: the name on disk it was last
+// reached by opens another file now, or none. (One stat.)
+bool NoNameOpens(const ArchiveSlot& s) {
+  return s.reader.imageMode ? false : kit::PlainFileVersionOnDisk(s.diskPath.c_str()) != s.file;
+}
+
+// An archive that nothing holds and no name opens any more is closed: the next name that reaches
+// its file opens it anew, and a file touched or replaced time after time leaves no archives open
+// behind it.
 void LowerReferenceUnlocked(int slot) {
   if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return;
   ArchiveSlot& s = *openArchives[static_cast<size_t>(slot)];
   if (s.referenceCount > 0) --s.referenceCount;
+  if (s.referenceCount <= 0 && NoNameOpens(s)) CloseSlot(static_cast<size_t>(slot));
+}
+
+// Closes every archive that nothing holds and no name opens any more.
+void CloseArchivesNoNameOpens() {
+  for (size_t i = 0; i < openArchives.size(); ++i) {
+    if (openArchives[i] && openArchives[i]->referenceCount <= 0 && NoNameOpens(*openArchives[i]))
+      CloseSlot(i);
+  }
 }
 
 const kit::StreamFunctionTable kArchiveSet = {
@@ -304,12 +336,8 @@ int SetArchiveKeyString(const char* text) {
 
 void ReleaseUnusedArchives() {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
-  for (auto& slot : openArchives) {
-    if (slot && slot->referenceCount <= 0) {
-      CloseArchive(&slot->reader);
-      slot.reset();
-      --openArchiveCount;
-    }
+  for (size_t i = 0; i < openArchives.size(); ++i) {
+    if (openArchives[i] && openArchives[i]->referenceCount <= 0) CloseSlot(i);
   }
 }
 
@@ -350,11 +378,16 @@ int MakeFullUpperPath(char* out, const char* path) {
 int OpenArchiveByPath(int cachedSlot, const char* /*archivePath*/, const char* diskPath, int mode,
                       int async) {
   std::lock_guard<std::recursive_mutex> lock(archiveLayerLock);
+  if (diskPath == nullptr) return -1;
   // The file the name opens: a slot that reads it already serves it, whatever name it was first
-  // opened by.
-  std::string file = kit::PlainFileVersion(diskPath);
+  // opened by, and is known by this name from now on.
+  std::string file = kit::PlainFileVersionOnDisk(diskPath);
   if (file.empty()) return -1;
-  if (RaiseReferenceIfReading(cachedSlot, file)) return cachedSlot;
+  auto reachedBy = [diskPath](int slot) {
+    openArchives[static_cast<size_t>(slot)]->diskPath = diskPath;
+    return slot;
+  };
+  if (RaiseReferenceIfReading(cachedSlot, file)) return reachedBy(cachedSlot);
   // The slot that reads `f`, its reference count raised; -1 when none does.
   auto takeSlotReading = [](const std::string& f) {
     for (int i = 0; i < kMaxOpenArchives; ++i) {
@@ -362,7 +395,10 @@ int OpenArchiveByPath(int cachedSlot, const char* /*archivePath*/, const char* d
     }
     return -1;
   };
-  if (int open = takeSlotReading(file); open >= 0) return open;
+  if (int open = takeSlotReading(file); open >= 0) return reachedBy(open);
+  // A new archive: those that no name opens any more (a file touched, replaced or moved since
+  // they were opened) are let go first.
+  CloseArchivesNoNameOpens();
   if (openArchiveCount >= kMaxOpenArchives) {
     ReleaseUnusedArchives();
     if (openArchiveCount >= kMaxOpenArchives) return -1;
@@ -385,7 +421,7 @@ int OpenArchiveByPath(int cachedSlot, const char* /*archivePath*/, const char* d
       file = std::move(opened);
       if (int open = takeSlotReading(file); open >= 0) {
         CloseArchive(&slot->reader);
-        return open;
+        return reachedBy(open);
       }
     }
   }
@@ -414,39 +450,56 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
   std::vector<PathPart> parts;
   if (!NormalisePath(path, &parts, nullptr)) return -1;
   PathCache& cache = archivePathCache;
-  // The cached archive serves a name that runs through the very folders on disk it was found
+  const std::string& extension = Extension();
+  // The cached archive serves a name whose first components are spelled as those it was found
   // through (so a fresh resolution would try the same candidates before it), and only while its
   // file there is still the one the slot reads: a stat, no more.
-  if (cache.parts != 0 && parts.size() > cache.parts &&
-      JoinParts(parts, 0, cache.parts, &PathPart::disk, "/", true) == cache.diskPrefix) {
+  const size_t cached = cache.spelled.size();
+  if (cached != 0 && parts.size() > cached &&
+      std::equal(cache.spelled.begin(), cache.spelled.end(), parts.begin(),
+                 [](const std::pair<std::string, std::string>& c, const PathPart& p) {
+                   return c.first == p.disk && c.second == p.bytes;
+                 })) {
     const int slot = cache.slot;
-    const std::string diskPath = cache.diskPrefix + "." + Extension();
-    if (RaiseReferenceIfReading(slot, kit::PlainFileVersion(diskPath.c_str()))) {
+    if (RaiseReferenceIfReading(slot, kit::PlainFileVersionOnDisk(cache.diskPath.c_str()))) {
       *slotOut = slot;
       if (archivePathOut != nullptr)
         *archivePathOut =
-            JoinParts(parts, 0, cache.parts, &PathPart::upper, "/", true) + "." + Extension();
-      *inArchivePath = MemberPath(path, parts, cache.parts);
+            JoinParts(parts, 0, cached, &PathPart::upper, "/", true) + "." + extension;
+      *inArchivePath = MemberPath(path, parts, cached);
       return 0;
     }
     cache = PathCache{};
   }
-  // From the first real folder down; the last component is a file name, never an archive.
+  // From the first real folder down; the last component is a file name, never an archive. Each
+  // folder on the way is found on disk once: the working folder's parts as they are named there,
+  // the name's own as they read or as their bytes stand (kit::FindNamePartOnDisk). Below a folder
+  // that is not there, no archive is.
+  std::string folder = "/";
   for (size_t n = 1; n < parts.size(); ++n) {
-    std::string archivePath =
-        JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + Extension();
-    std::string diskPrefix = JoinParts(parts, 0, n, &PathPart::disk, "/", true);
-    std::string diskPath = diskPrefix + "." + Extension();
+    const PathPart& part = parts[n - 1];
+    std::string archiveName;
     ++probeCount;
-    int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
-    if (slot < 0) continue;
-    cache.slot = slot;
-    cache.diskPrefix = std::move(diskPrefix);
-    cache.parts = n;
-    *slotOut = slot;
-    if (archivePathOut != nullptr) *archivePathOut = archivePath;
-    *inArchivePath = MemberPath(path, parts, n);
-    return 0;
+    if (kit::FindNamePartOnDisk(folder, part.disk + "." + extension, part.bytes + "." + extension,
+                                &archiveName)) {
+      const std::string diskPath = folder + (folder.back() == '/' ? "" : "/") + archiveName;
+      const std::string archivePath =
+          JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + extension;
+      const int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
+      if (slot >= 0) {
+        cache.slot = slot;
+        cache.spelled.clear();
+        for (size_t k = 0; k < n; ++k) cache.spelled.emplace_back(parts[k].disk, parts[k].bytes);
+        cache.diskPath = diskPath;
+        *slotOut = slot;
+        if (archivePathOut != nullptr) *archivePathOut = archivePath;
+        *inArchivePath = MemberPath(path, parts, n);
+        return 0;
+      }
+    }
+    std::string name = part.bytes;
+    if (!part.FromDisk() && !kit::FindNamePartOnDisk(folder, part.disk, part.bytes, &name)) break;
+    (folder += folder.back() == '/' ? "" : "/") += name;
   }
   return -1;
 }
@@ -517,8 +570,10 @@ int ArchiveFileClose(int32_t handle) {
   OpenFileRecord* record = LookupFile(handle);
   if (record == nullptr) return -1;
   if (record->inArchive) {
-    LowerReferenceUnlocked(record->archiveSlot);
+    // The stream reads its archive's file until it is closed: the archive may close with the
+    // last reference.
     CloseArchiveStream(&record->stream);
+    LowerReferenceUnlocked(record->archiveSlot);
   } else {
     Plain().close(record->plain);
   }
@@ -632,14 +687,21 @@ std::string CheckFolderArchive(const char* folder) {
   bool whole = CheckArchiveMembers(&reader, &why);
   CloseArchive(&reader);
   if (!whole) return file + ": " + why;
-  // The layer opens the archive by its full path, which the file system must accept.
+  // The layer finds the archive from the game folder's full path, which must lead to it.
   int slot = -1;
   std::string inArchive;
   if (ResolveArchivePath((std::string(folder) + "\\X").c_str(), &slot, nullptr, &inArchive) != 0) {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-    return file + ": the game folder's path (" +
-           (cwd ? std::to_string(std::strlen(cwd.get())) + " bytes" : std::string("unreadable")) +
-           ") is too long to open the archive by";
+    if (cwd == nullptr) {
+      return file + ": the game folder's path cannot be read (" + std::strerror(errno) +
+             "), and the archive is found by it";
+    }
+    const size_t length = std::strlen(cwd.get()) + 1 + file.size();
+    if (length >= PATH_MAX) {
+      return file + ": the game folder's path (" + std::to_string(std::strlen(cwd.get())) +
+             " bytes) is too long to open the archive by";
+    }
+    return file + ": the archive is not reached through the game folder's path (" + cwd.get() + ")";
   }
   LowerReferenceUnlocked(slot);
   return {};

@@ -11,6 +11,7 @@
 
 #include "archive/archive_lz.h"
 #include "kit/cp932.h"
+#include "kit/plain_files.h"
 #include "kit/stream_services.h"
 
 namespace game {
@@ -264,7 +265,8 @@ int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keySt
   *why = "it cannot be opened";
   if (reader == nullptr || path == nullptr || reader->inUse) return -1;
   Reset(reader);
-  int32_t f = Plain().open(path, 0, 1, 0);
+  // The path is a name on disk, taken as it is spelled.
+  int32_t f = kit::PlainFileOpenOnDisk(path);
   if (f == 0) return -1;
   *why = kNotAnArchive;
   reader->path = path;
@@ -659,7 +661,9 @@ int OpenArchiveStream(ArchiveStream* stream, ArchiveReader* reader, const char* 
     }
     return 0;
   }
-  stream->file = Plain().open(reader->path.c_str(), 0, 1, async);
+  // The member reads the file the archive holds open, never its path again: an archive renamed,
+  // moved or replaced on disk since it was opened is still the one read.
+  stream->file = kit::PlainFileShare(reader->file);
   if (stream->file == 0) {
     *stream = ArchiveStream{};
     return -1;

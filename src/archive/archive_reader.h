@@ -83,7 +83,8 @@ struct ArchiveReader {
   std::vector<uint8_t> tableCopy;
   const uint8_t* table = nullptr;
   uint32_t currentDir = 0;  // offset of the current directory record; the root is 0
-  std::string path;
+  std::string path;  // the name on disk it was opened by; members read `file`, never this name
+
   ArchiveKey key;
   // Each folder's names by characters, sorted by hash then place: made for a folder on the first
   // lookup there that misses by bytes and needs it, and kept until the archive is closed, so no
@@ -98,7 +99,7 @@ struct ArchiveStream {
   bool compressed = false;
   std::vector<uint8_t> decoded;
   std::vector<uint8_t> stored;
-  int32_t file = 0;  // the member's own plain stream on the archive file
+  int32_t file = 0;  // the member's own plain stream on the archive's open file (PlainFileShare)
   bool eof = false;
   uint32_t position = 0;
   bool async = false;
@@ -116,7 +117,8 @@ struct ArchiveFindState {
   uint32_t next = 0;  // 0 ".", 1 "..", then the entries
 };
 
-// Opening and closing (0 success, -1 failure).
+// Opening and closing (0 success, -1 failure). The path is a name on disk, opened as it is
+// spelled (kit::PlainFileOpenOnDisk).
 int OpenArchiveOnDisk(ArchiveReader* reader, const char* path, const char* keyString);
 // The same, giving why the archive does not open ("" when it does): a header that is not this
 // game's, tables outside the file, a table block declaring more than kArchiveTableSizeLimit bytes

@@ -35,14 +35,24 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-struct PlainFile {
+// An open file's descriptor, shared by every handle that reads it (PlainFileShare): closed with
+// the last of them.
+struct Descriptor {
   int fd = -1;
+  explicit Descriptor(int f) : fd(f) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+struct PlainFile {
+  std::shared_ptr<const Descriptor> descriptor;
+  int fd = -1;  // descriptor's, reads are at the handle's own position (pread)
   int64_t size = 0;
   int64_t pos = 0;
   bool eof = false;
-  ~PlainFile() {
-    if (fd >= 0) ::close(fd);
-  }
 };
 
 struct PlainFind {
@@ -81,39 +91,129 @@ std::string Cp932NameOnDisk(std::string_view cp932) {
   return out;
 }
 
+namespace {
+
+// One part of a name to find in a folder: as it reads, and as its bytes stand.
+struct NamePart {
+  std::string_view read;
+  std::string_view bytes;
+};
+
+void AppendPart(std::string& path, std::string_view part) {
+  if (!path.empty() && path.back() != '/') path += '/';
+  path.append(part);
+}
+
+// The path on disk of a name's parts, from the root when `rooted`, else from the working folder;
+// each part found in the folder resolved before it by FindNamePartOnDisk ("." and ".." as they
+// are). False when a part is not there.
+bool ResolveParts(const std::vector<NamePart>& parts, bool rooted, bool trailingSlash,
+                  std::string* out) {
+  std::string current = rooted ? "/" : "";
+  for (const NamePart& part : parts) {
+    if (part.read.empty()) continue;
+    std::string found;
+    if (part.read == "." || part.read == "..") {
+      found = part.read;
+    } else if (!FindNamePartOnDisk(current, part.read, part.bytes, &found)) {
+      return false;
+    }
+    AppendPart(current, found);
+  }
+  if (trailingSlash && !current.empty() && current.back() != '/') current += '/';
+  *out = std::move(current);
+  return true;
+}
+
+}  // namespace
+
+bool FindNamePartOnDisk(const std::string& folder, std::string_view read, std::string_view bytes,
+                        std::string* out) {
+  std::string candidate = folder;
+  AppendPart(candidate, read);
+  if (Exists(candidate)) {
+    out->assign(read);
+    return true;
+  }
+  if (bytes != read) {
+    candidate = folder;
+    AppendPart(candidate, bytes);
+    if (Exists(candidate)) {
+      out->assign(bytes);
+      return true;
+    }
+  }
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  // The first in byte order of the entries that match without case, as it reads before as its
+  // bytes stand.
+  std::string byRead, byBytes;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (CaseEqual(name, read) && (byRead.empty() || name < byRead)) byRead.assign(name);
+    if (bytes != read && CaseEqual(name, bytes) && (byBytes.empty() || name < byBytes))
+      byBytes.assign(name);
+  }
+  ::closedir(dir);
+  if (byRead.empty() && byBytes.empty()) return false;
+  *out = byRead.empty() ? std::move(byBytes) : std::move(byRead);
+  return true;
+}
+
 std::string ResolveDiskPath(const std::string& name) {
   if (name.empty() || Exists(name)) return name;
-  bool absolute = name[0] == '/';
-  std::string current = absolute ? "/" : "";
+  std::vector<NamePart> parts;
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
-    std::string_view part(name.data() + start, end - start);
+    const std::string_view part(name.data() + start, end - start);
+    parts.push_back({part, part});
     start = end + 1;
-    if (part.empty()) continue;
-    std::string candidate = current;
-    if (!candidate.empty() && candidate.back() != '/') candidate += '/';
-    candidate.append(part);
-    if (part == "." || part == ".." || Exists(candidate)) {
-      current = std::move(candidate);
-      continue;
-    }
-    DIR* dir = ::opendir(current.empty() ? "." : current.c_str());
-    if (dir == nullptr) return name;
-    std::string best;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string_view entryName(entry->d_name);
-      if (CaseEqual(entryName, part) && (best.empty() || entryName < best)) best.assign(entryName);
-    }
-    ::closedir(dir);
-    if (best.empty()) return name;
-    current =
-        current.empty() ? best : (current.back() == '/' ? current + best : current + "/" + best);
   }
-  if (!name.empty() && name.back() == '/' && !current.empty() && current.back() != '/')
-    current += '/';
-  return current;
+  std::string resolved;
+  return ResolveParts(parts, name[0] == '/', name.back() == '/', &resolved) ? resolved : name;
+}
+
+namespace {
+
+// A game name cut into its parts, each as it reads (as ToDiskName reads it) and as its bytes
+// stand.
+struct GameNameParts {
+  std::vector<std::string> reads;
+  std::vector<NamePart> parts;
+  bool rooted = false;
+};
+
+GameNameParts CutGameName(std::string_view name) {
+  GameNameParts out;
+  const NameEncoding encoding = EncodingOfName(name);
+  std::vector<size_t> cuts = NameSeparators(name, encoding);
+  out.rooted = !cuts.empty() && cuts.front() == 0;
+  cuts.push_back(name.size());
+  out.reads.reserve(cuts.size());
+  size_t from = 0;
+  for (size_t at : cuts) {
+    const std::string_view part = name.substr(from, at - from);
+    std::string converted;
+    if (encoding == NameEncoding::kUtf8 || !Cp932ToUtf8(part, converted)) converted = part;
+    out.reads.push_back(std::move(converted));
+    out.parts.push_back({{}, part});
+    from = at + 1;
+  }
+  for (size_t k = 0; k < out.parts.size(); ++k) out.parts[k].read = out.reads[k];
+  return out;
+}
+
+}  // namespace
+
+std::string ResolveGameName(std::string_view name) {
+  std::string read = ToDiskName(name);
+  // The name as it reads is there: nothing else is looked at.
+  if (read.empty() || Exists(read)) return read;
+  const GameNameParts cut = CutGameName(name);
+  std::string resolved;
+  return ResolveParts(cut.parts, cut.rooted, read.back() == '/', &resolved) ? resolved : read;
 }
 
 namespace {
@@ -122,8 +222,8 @@ namespace {
 // there (one stat, as ResolveDiskPath would find it), else matched without case.
 bool StatAsOpened(const char* path, struct stat* st) {
   if (path == nullptr || path[0] == '\0') return false;
-  const std::string disk = ToDiskName(path);
-  return ::stat(disk.c_str(), st) == 0 || ::stat(ResolveDiskPath(disk).c_str(), st) == 0;
+  return ::stat(ToDiskName(path).c_str(), st) == 0 ||
+         ::stat(ResolveGameName(path).c_str(), st) == 0;
 }
 
 std::string VersionOf(const struct stat& st) {
@@ -144,6 +244,12 @@ std::string PlainFileIdentity(const char* path) {
 std::string PlainFileVersion(const char* path) {
   struct stat st;
   return StatAsOpened(path, &st) ? VersionOf(st) : std::string();
+}
+
+std::string PlainFileVersionOnDisk(const char* diskPath) {
+  struct stat st;
+  if (diskPath == nullptr || diskPath[0] == '\0' || ::stat(diskPath, &st) != 0) return {};
+  return VersionOf(st);
 }
 
 std::string PlainStreamVersion(int32_t handle) {
@@ -175,21 +281,43 @@ bool MatchFileWildcard(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-int32_t PlainFileOpen(const char* path, int, int, int) {
-  if (path == nullptr || path[0] == '\0') return 0;
-  std::string diskPath = ResolveDiskPath(ToDiskName(path));
-  int fd = ::open(diskPath.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// A handle on the regular file at diskPath, as the disk names it; 0 when it opens none.
+int32_t OpenOnDisk(const char* diskPath) {
+  int fd = ::open(diskPath, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return 0;
-  }
   auto file = std::make_unique<PlainFile>();
+  file->descriptor = std::make_shared<const Descriptor>(fd);
   file->fd = fd;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   file->size = st.st_size;
   std::lock_guard<std::mutex> lock(plainMutex);
   return plainFiles.Add(std::move(file));
+}
+
+}  // namespace
+
+int32_t PlainFileOpen(const char* path, int, int, int) {
+  if (path == nullptr || path[0] == '\0') return 0;
+  return OpenOnDisk(ResolveGameName(path).c_str());
+}
+
+int32_t PlainFileOpenOnDisk(const char* diskPath) {
+  if (diskPath == nullptr || diskPath[0] == '\0') return 0;
+  return OpenOnDisk(diskPath);
+}
+
+int32_t PlainFileShare(int32_t handle) {
+  std::lock_guard<std::mutex> lock(plainMutex);
+  const PlainFile* file = plainFiles.Get(handle);
+  if (file == nullptr) return 0;
+  auto shared = std::make_unique<PlainFile>();
+  shared->descriptor = file->descriptor;
+  shared->fd = file->fd;
+  shared->size = file->size;
+  return plainFiles.Add(std::move(shared));
 }
 
 int PlainFileClose(int32_t handle) {
@@ -263,8 +391,7 @@ int PlainFileIdleCheck(int32_t handle) {
 
 int PlainFileChDir(const char* path) {
   if (path == nullptr) return -1;
-  std::string diskPath = ResolveDiskPath(ToDiskName(path));
-  return ::chdir(diskPath.c_str()) == 0 ? 0 : -1;
+  return ::chdir(ResolveGameName(path).c_str()) == 0 ? 0 : -1;
 }
 
 int PlainFileGetDir(char* buffer) {
@@ -278,11 +405,17 @@ int PlainFileGetDir(char* buffer) {
 
 int PlainFileFindFirst(const char* pattern, FileFindData* out) {
   if (pattern == nullptr || out == nullptr) return -1;
-  std::string disk = ToDiskName(pattern);
-  size_t slash = disk.rfind('/');
-  std::string dirPart = slash == std::string::npos ? "" : disk.substr(0, slash + 1);
-  std::string namePart = slash == std::string::npos ? disk : disk.substr(slash + 1);
-  std::string dirPath = dirPart.empty() ? "." : ResolveDiskPath(dirPart);
+  // The folder is found as a name given is; the name pattern is matched as it reads.
+  GameNameParts cut = CutGameName(pattern);
+  const std::string namePart = std::move(cut.reads.back());
+  cut.parts.pop_back();
+  std::string dirPath;
+  if (cut.parts.empty() && !cut.rooted) {
+    dirPath = ".";
+  } else if (!ResolveParts(cut.parts, cut.rooted, false, &dirPath)) {
+    return -1;
+  }
+  if (dirPath.empty()) dirPath = ".";
   DIR* dir = ::opendir(dirPath.c_str());
   if (dir == nullptr) return -1;
   std::vector<std::string> names;

@@ -28,6 +28,21 @@ std::string Cp932NameOnDisk(std::string_view cp932);
 // that cannot be resolved is returned as it was given.
 std::string ResolveDiskPath(const std::string& name);
 
+// The path on disk a game's name for a file opens: the name as it reads (ToDiskName) when that is
+// there; otherwise part by part, each found in the folder before it by FindNamePartOnDisk, as it
+// reads or as its bytes stand. So a name through a folder that the disk names in bytes that are
+// not UTF-8 (the CP932 bytes of "ゲーム" as an archive unpacked without conversion leaves them,
+// Latin-1 "cafés") reaches it, though the name as a whole reads as CP932. The name as it reads
+// when a part is not there.
+std::string ResolveGameName(std::string_view name);
+
+// The name on disk of the entry of `folder` ("" the working folder) that a part of a name stands
+// for: `read`, the part as it reads, when the folder holds it; else `bytes`, the part's bytes as
+// given, when the folder holds them; else the first in byte order of the entries equal to `read`,
+// then to `bytes`, without regard to ASCII case. False when none is there.
+bool FindNamePartOnDisk(const std::string& folder, std::string_view read, std::string_view bytes,
+                        std::string* out);
+
 // The file the plain set opens for the game's name for it, as its device and inode numbers ("file
 // 2049:1234"): equal for two names exactly when they open one file. "" when the name opens none.
 std::string PlainFileIdentity(const char* path);
@@ -38,6 +53,8 @@ std::string PlainFileIdentity(const char* path);
 // such handle.
 std::string PlainFileVersion(const char* path);
 std::string PlainStreamVersion(int32_t handle);
+// The same for a path on disk, taken byte for byte (a name the disk gave is never read again).
+std::string PlainFileVersionOnDisk(const char* diskPath);
 
 // Windows-style wildcard match ("*" any run, "?" any one byte), ASCII case-insensitive.
 bool MatchFileWildcard(std::string_view name, std::string_view pattern);
@@ -46,6 +63,14 @@ bool MatchFileWildcard(std::string_view name, std::string_view pattern);
 // flag is set only by a read attempted at the end and cleared by a seek or a read that returns
 // bytes; a seek is clamped to 0..size.
 int32_t PlainFileOpen(const char* path, int cachingFlag, int blockFlag, int asyncFlag);
+// A handle of the plain set on the regular file at a path on disk, taken byte for byte; 0 when it
+// opens none.
+int32_t PlainFileOpenOnDisk(const char* diskPath);
+// Another handle of the plain set on the file that `handle` reads, from the descriptor it holds
+// (never found again by a name, so a file renamed or replaced on disk is still the one read), at
+// a position of its own from 0. The descriptor is closed with the last handle on it. 0 when
+// `handle` is none.
+int32_t PlainFileShare(int32_t handle);
 int PlainFileClose(int32_t handle);
 int64_t PlainFileTell(int32_t handle);
 int PlainFileSeek(int32_t handle, int64_t offset, int origin);

@@ -1,9 +1,7 @@
 // File attribute tests and the working folder. Names are the program's: "\" separators, relative
-// to the working folder, CP932 or UTF-8 text turned into the name on disk as the file layer turns
-// it (kit::ToDiskName); a name that does not exist as written is resolved component by component
-// without regard to ASCII case.
-#include <dirent.h>
-#include <strings.h>
+// to the working folder, CP932 or UTF-8 text, found on disk as the file layer finds them
+// (kit::ResolveGameName: as they read, else part by part as they read or as their bytes stand, or
+// without regard to ASCII case).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,38 +15,7 @@ namespace {
 
 bool Exists(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st) == 0; }
 
-// The name on disk for a program path, or the path as written when nothing matches.
-std::string ResolvePath(const char* path) {
-  // A CP932 character whose second byte is 0x5C ("表", "ソ") is no separator.
-  const std::string name = kit::ToDiskName(path);
-  struct stat st {};
-  if (name.empty() || Exists(name, &st)) return name;
-  std::string resolved = name[0] == '/' ? "/" : "";
-  size_t pos = name[0] == '/' ? 1 : 0;
-  while (pos <= name.size()) {
-    size_t slash = name.find('/', pos);
-    if (slash == std::string::npos) slash = name.size();
-    std::string part = name.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (part.empty()) continue;
-    std::string candidate = resolved + part;
-    if (!Exists(candidate, &st) && part != "." && part != "..") {
-      DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
-      if (dir != nullptr) {
-        while (dirent* e = ::readdir(dir)) {
-          if (::strcasecmp(e->d_name, part.c_str()) == 0) {
-            candidate = resolved + e->d_name;
-            break;
-          }
-        }
-        ::closedir(dir);
-      }
-    }
-    resolved = candidate;
-    if (slash < name.size()) resolved += '/';
-  }
-  return resolved;
-}
+std::string ResolvePath(const char* path) { return kit::ResolveGameName(path); }
 
 }  // namespace
 

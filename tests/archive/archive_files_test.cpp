@@ -1,9 +1,13 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "kit/files.h"
 #include "kit/plain_files.h"
 #include "kit/stream_services.h"
+#include "kit/stream_table.h"
 
 namespace {
 
@@ -416,6 +421,268 @@ TEST_F(ArchiveFiles, AWorkingFolderInsideAnArchivesFolderNamesItsMembers) {
             kit::FileIdentity((dir_ / ("RES/" + kanji0 + "/x.bmp")).c_str()));
   EXPECT_NE(kit::FileIdentity("x.bmp"), "");
   EXPECT_EQ(kit::TakeKitLog(), "");
+}
+
+// The descriptors this process holds open.
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
+  return count;
+}
+
+// The game folder renamed while the program runs (a player tidying their games folder): the
+// archive is still the file the layer holds, reached by the relative names and by the new absolute
+// ones, and a member held open across the rename reads on to its end.
+TEST_F(ArchiveFiles, AGameFolderRenamedWhileTheProgramRunsStillReadsItsArchive) {
+  const std::vector<uint8_t> picture = archive_test::RepetitiveBytes(50000);  // stored packed
+  archive_test::WriteFile(dir_ / "games/zuvo/RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("wave of zuvo")),
+                                              Member("gra\\big.bmp", picture)}));
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  archive_test::WorkingFolder here(dir_.path() / "games/zuvo");
+  EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("wave of zuvo"));
+  const std::string identity = kit::FileIdentity("RES\\se\\a.wav");
+  ASSERT_NE(identity, "");
+  const int32_t held = game::ArchiveFileOpen("RES\\se\\a.wav", 0, 0, 0);
+  ASSERT_NE(held, 0);
+  char buffer[16] = {};
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, 5, held), 5);
+
+  std::filesystem::rename(dir_.path() / "games/zuvo", dir_.path() / "games/zuvo-old");
+  ASSERT_EQ(Cwd(), dir_ / "games/zuvo-old");
+  const std::string moved = dir_ / "games/zuvo-old/RES/se/a.wav";
+  for (const std::string& name :
+       {std::string("RES\\se\\a.wav"), std::string("RES/SE/A.WAV"), moved,
+        "\\" + archive_test::Joined(RootParts(), "\\") + "\\games\\zuvo-old\\RES\\se\\a.wav"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Load(name), Bytes("wave of zuvo"));
+    EXPECT_EQ(kit::FileIdentity(name.c_str()), identity);
+  }
+  EXPECT_EQ(Load("RES\\gra\\big.bmp"), picture);
+  EXPECT_EQ(game::ArchiveFileRead(buffer + 5, 1, sizeof buffer - 5, held), 7);
+  EXPECT_STREQ(buffer, "wave of zuvo") << "the held member reads on";
+  EXPECT_EQ(game::ArchiveFileClose(held), 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 1);
+  EXPECT_EQ(kit::TakeKitLog(), "") << "no member open failed";
+}
+
+// Names on disk changed under the program: two game folders swapped by rename, a symlinked game
+// folder pointed elsewhere, a new archive put where a held one was. Each name reads the archive
+// that stands under it now, a member's identity names the file its bytes come from, and a held
+// member reads its own archive.
+TEST_F(ArchiveFiles, FoldersSwappedOrASymlinkRepointedServeTheArchiveThatStandsThereNow) {
+  for (const std::string folder : {"A", "B"}) {
+    archive_test::WriteFile(dir_ / (folder + "/RES.tvl"),
+                            archive_test::Pack({Member("se\\a.wav", Bytes("wave of " + folder)),
+                                                Member("only\\" + folder + ".txt", Bytes("x"))}));
+  }
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  const auto wave = [&](const std::string& folder) { return dir_ / (folder + "/RES/se/a.wav"); };
+  const auto has = [](const std::string& name) {
+    std::vector<uint8_t> bytes;
+    return kit::LoadFileBytes(name.c_str(), bytes);
+  };
+  EXPECT_EQ(Load(wave("A")), Bytes("wave of A"));
+  EXPECT_EQ(Load(wave("B")), Bytes("wave of B"));
+  const std::string ofA = kit::FileIdentity(wave("A").c_str());
+  const std::string ofB = kit::FileIdentity(wave("B").c_str());
+  ASSERT_NE(ofA, ofB);
+  const int32_t held = game::ArchiveFileOpen(wave("A").c_str(), 0, 0, 0);
+  ASSERT_NE(held, 0);
+
+  // mv A C; mv B A
+  std::filesystem::rename(dir_.path() / "A", dir_.path() / "C");
+  std::filesystem::rename(dir_.path() / "B", dir_.path() / "A");
+  EXPECT_EQ(Load(wave("A")), Bytes("wave of B"));
+  EXPECT_EQ(kit::FileIdentity(wave("A").c_str()), ofB);
+  EXPECT_EQ(Load(wave("C")), Bytes("wave of A"));
+  EXPECT_EQ(kit::FileIdentity(wave("C").c_str()), ofA);
+  EXPECT_TRUE(has(dir_ / "A/RES/only/B.txt"));
+  EXPECT_EQ(kit::TakeKitLog(), "") << "no member open failed";
+  EXPECT_FALSE(has(dir_ / "A/RES/only/A.txt")) << "the other archive's member";
+  kit::TakeKitLog();
+  {
+    archive_test::WorkingFolder here(dir_.path() / "A");
+    EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("wave of B"));
+  }
+
+  // A symlinked game folder, pointed at the one and then (ln -sfn) at the other.
+  std::filesystem::create_directory_symlink(dir_.path() / "C", dir_.path() / "link");
+  EXPECT_EQ(Load(wave("link")), Bytes("wave of A"));
+  EXPECT_EQ(kit::FileIdentity(wave("link").c_str()), ofA);
+  std::filesystem::create_directory_symlink(dir_.path() / "A", dir_.path() / "link.new");
+  std::filesystem::rename(dir_.path() / "link.new", dir_.path() / "link");
+  EXPECT_EQ(Load(wave("link")), Bytes("wave of B"));
+  EXPECT_EQ(kit::FileIdentity(wave("link").c_str()), ofB);
+
+  // The held member's folder moved on, and a new archive put where it was.
+  std::filesystem::rename(dir_.path() / "C", dir_.path() / "D");
+  archive_test::WriteFile(dir_ / "C/RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("wave of new"))}));
+  EXPECT_EQ(Load(wave("C")), Bytes("wave of new"));
+  EXPECT_EQ(Load(wave("D")), Bytes("wave of A"));
+  EXPECT_EQ(kit::FileIdentity(wave("D").c_str()), ofA);
+  char buffer[16] = {};
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, sizeof buffer, held), 9);
+  EXPECT_STREQ(buffer, "wave of A");
+  EXPECT_EQ(game::ArchiveFileClose(held), 0);
+  EXPECT_EQ(kit::TakeKitLog(), "") << "no member open failed";
+}
+
+// An archive file changed in place time after time (its mode, a byte more written to it): each
+// change makes another archive of it, and the ones before, which no name opens any more, are
+// closed as soon as nothing holds them. The open archives and descriptors stay few.
+TEST_F(ArchiveFiles, ArchivesNoNameOpensAnyMoreAreClosedOnceNothingHoldsThem) {
+  archive_test::WriteFile(dir_ / "RES.tvl",
+                          archive_test::Pack({Member("se\\a.wav", Bytes("wave"))}));
+  archive_test::WorkingFolder here(dir_.path());
+  EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes("wave"));
+  const int descriptors = OpenDescriptors();
+  const int32_t held = game::ArchiveFileOpen("RES\\se\\a.wav", 0, 0, 0);
+  ASSERT_NE(held, 0);
+  int mostOpen = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 2 == 0) {
+      using std::filesystem::perms;
+      std::filesystem::permissions(
+          dir_.path() / "RES.tvl",
+          perms::owner_read | perms::owner_write | (i % 4 == 0 ? perms::group_read : perms::none));
+    }
+    std::ofstream(dir_ / "RES.tvl", std::ios::binary | std::ios::app) << 'x';  // another size
+    ASSERT_EQ(Load("RES\\se\\a.wav"), Bytes("wave")) << "change " << i;
+    mostOpen = std::max(mostOpen, game::GetArchiveLayerCounts().openArchives);
+  }
+  EXPECT_LE(mostOpen, 2) << "the held one and the one the name opens";
+  EXPECT_LE(OpenDescriptors(), descriptors + 2);
+  char buffer[8] = {};
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, sizeof buffer, held), 4);
+  EXPECT_STREQ(buffer, "wave");
+  EXPECT_EQ(game::ArchiveFileClose(held), 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 1) << "the held one, let go";
+  EXPECT_LE(OpenDescriptors(), descriptors);
+  // An archive whose file is gone once nothing holds it is closed with its last member.
+  const int32_t last = game::ArchiveFileOpen("RES\\se\\a.wav", 0, 0, 0);
+  ASSERT_NE(last, 0);
+  std::filesystem::remove(dir_.path() / "RES.tvl");
+  EXPECT_EQ(game::ArchiveFileRead(buffer, 1, sizeof buffer, last), 4);
+  EXPECT_EQ(game::ArchiveFileClose(last), 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 0);
+  EXPECT_LE(OpenDescriptors(), descriptors - 1);
+}
+
+// Members read from several threads at once, synchronously and asynchronously, stored and packed:
+// each stream keeps its own position on the archive's one open file.
+TEST_F(ArchiveFiles, MembersReadFromSeveralThreadsAtOnceEachFromItsOwnPosition) {
+  const std::vector<uint8_t> stored = archive_test::RandomBytes(70000, 3);
+  const std::vector<uint8_t> packed = archive_test::RepetitiveBytes(60000);
+  archive_test::WriteFile(dir_ / "RES.tvl", archive_test::Pack({Member("stored.bin", stored),
+                                                                Member("packed.bin", packed)}));
+  archive_test::WorkingFolder here(dir_.path());
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const bool isPacked = (t + round) % 2 == 1;
+        const std::vector<uint8_t>& want = isPacked ? packed : stored;
+        const int32_t h =
+            game::ArchiveFileOpen(isPacked ? "RES\\packed.bin" : "RES\\stored.bin", 0, 0, t % 2);
+        std::vector<uint8_t> got(want.size() + 1);
+        size_t at = 0;
+        for (int64_t n = 1; h != 0 && n > 0; at += static_cast<size_t>(n)) {
+          n = game::ArchiveFileRead(got.data() + at, 1, std::min<size_t>(997, got.size() - at), h);
+          while (game::ArchiveFileIdleCheck(h) == 0) std::this_thread::yield();
+          if (n < 0) break;
+        }
+        got.resize(at);
+        if (h == 0 || got != want) ++wrong;
+        if (h != 0) game::ArchiveFileClose(h);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(game::GetArchiveLayerCounts().openFiles, 0);
+}
+
+// A game folder inside a folder whose name on disk is not UTF-8: the CP932 bytes of "ゲーム", as an
+// archive made on a Japanese system unpacks without conversion, and Latin-1 "cafés". The working
+// folder's names are used as the disk spells them, and a name given that reads as CP932 falls back
+// to a part's bytes where the disk holds no such form of it: the start check passes, and relative
+// and absolute names open the members and a loose file, one identity each.
+TEST_F(ArchiveFiles, AGameFolderUnderAFolderNamedInBytesThatAreNotUtf8) {
+  const std::string rows[] = {"\x83\x51\x81\x5B\x83\x80", "caf\xE9s"};
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  for (const std::string& folder : rows) {
+    SCOPED_TRACE(archive_test::Quote(folder));
+    game::TerminateArchiveLayer();
+    StartTheLayer();
+    const std::filesystem::path game = dir_.path() / folder / "game";
+    archive_test::WriteFile((game / "RES.tvl").string(),
+                            archive_test::Pack({Member("se\\a.wav", Bytes("wave"))}));
+    archive_test::WriteText((game / "loose.txt").string(), "loose");
+    std::filesystem::create_directories(game / "UDT");
+    archive_test::WorkingFolder here(game);
+    EXPECT_EQ(game::CheckFolderArchive("RES"), "");
+    char reported[256] = {};
+    ASSERT_EQ(kit::CurrentStreamTable().getDir(reported), 0);
+    const std::string absolute = reported;
+    ASSERT_EQ(absolute, game.string());
+    const struct {
+      std::string name;
+      std::string bytes;
+    } cases[] = {
+        {"RES\\se\\a.wav", "wave"},
+        {"RES/se/a.wav", "wave"},
+        {"UDT\\..\\RES\\se\\a.wav", "wave"},
+        {absolute + "/RES/se/a.wav", "wave"},
+        {absolute + "\\RES\\SE\\A.WAV", "wave"},
+        {"loose.txt", "loose"},
+        {absolute + "/loose.txt", "loose"},
+        {absolute + "\\LOOSE.TXT", "loose"},
+    };
+    std::string member, loose;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(archive_test::Quote(c.name));
+      EXPECT_EQ(Load(c.name), Bytes(c.bytes));
+      const std::string identity = kit::FileIdentity(c.name.c_str());
+      EXPECT_NE(identity, "");
+      std::string& same = c.bytes == "wave" ? member : loose;
+      if (same.empty()) same = identity;
+      EXPECT_EQ(identity, same);
+    }
+    EXPECT_EQ(game::GetArchiveLayerCounts().openArchives, 1);
+    EXPECT_EQ(kit::TakeKitLog(), "");
+  }
+}
+
+// Twin folders: "テ" in UTF-8 and a folder named by its CP932 bytes 83 65, each holding a game.
+// From inside each, relative names read its own game. A name given is read as it always was: the
+// absolute name through the bytes 83 65 reads as CP932, so it reaches "テ" while that is there.
+TEST_F(ArchiveFiles, TwinFoldersThatReadAlikeEachServeTheirOwnGame) {
+  const std::string utf8 = "テ", bytes = "\x83\x65";
+  for (const std::string& folder : {utf8, bytes}) {
+    archive_test::WriteFile(
+        dir_ / (folder + "/RES.tvl"),
+        archive_test::Pack({Member("se\\a.wav", Bytes(folder == utf8 ? "utf-8" : "bytes"))}));
+  }
+  kit::RegisterFileIdentity(game::ArchiveStreamTable(), game::ArchiveFileIdentity);
+  std::string identities[2];
+  for (int order = 0; order < 2; ++order) {
+    for (const std::string& folder : {utf8, bytes}) {
+      SCOPED_TRACE(archive_test::Quote(folder) + (order == 0 ? "" : ", again"));
+      archive_test::WorkingFolder here(dir_.path() / folder);
+      EXPECT_EQ(Load("RES\\se\\a.wav"), Bytes(folder == utf8 ? "utf-8" : "bytes"));
+      std::string& identity = identities[folder == utf8 ? 0 : 1];
+      if (identity.empty()) identity = kit::FileIdentity("RES\\se\\a.wav");
+      EXPECT_EQ(kit::FileIdentity("RES\\se\\a.wav"), identity);
+    }
+  }
+  EXPECT_NE(identities[0], identities[1]);
+  EXPECT_EQ(Load(dir_ / (bytes + "/RES/se/a.wav")), Bytes("utf-8"));
+  std::filesystem::rename(dir_.path() / utf8, dir_.path() / "gone");
+  EXPECT_EQ(Load(dir_ / (bytes + "/RES/se/a.wav")), Bytes("bytes")) << "then by its bytes";
 }
 
 TEST_F(ArchiveFiles, FileIdentityIsEqualForTwoNamesExactlyWhenTheyOpenOneFile) {

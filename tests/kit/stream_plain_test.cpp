@@ -82,6 +82,80 @@ TEST_F(PlainFiles, GameNamesMapToFilesOnDisk) {
   for (const Case& c : cases) EXPECT_EQ(Read(c.path), c.expected) << c.path;
 }
 
+// Folders the disk names in bytes that are not UTF-8: the CP932 bytes of "ゲーム" (as an archive
+// made on a Japanese system unpacks without conversion) and Latin-1 "cafés". A name through them
+// reads as CP932 as a whole; where the disk holds no such form of a part but holds its bytes, the
+// part opens by its bytes (then, as ever, without regard to case). Where it does hold the form the
+// name reads as ("テ" beside the bytes 83 65), that form wins.
+TEST_F(PlainFiles, APartTheDiskHoldsOnlyByItsBytesOpensByThem) {
+  const std::string kana = "\x83\x51\x81\x5B\x83\x80", latin = "caf\xE9s";
+  Write(kana + "/a.txt", "kana bytes");
+  Write(latin + "/Sub/b.txt", "latin-1");
+  Write("テ/t.txt", "utf-8 te");
+  Write("\x83\x65/t.txt", "te bytes");
+  Write("\x83\x65/only.txt", "only in the bytes");
+  const std::string root = dir_.string();
+  const struct {
+    std::string path, expected;
+  } cases[] = {
+      {kana + "\\a.txt", "kana bytes"},
+      {root + "/" + kana + "/a.txt", "kana bytes"},
+      {root + "\\" + kana + "\\A.TXT", "kana bytes"},
+      {latin + "/sub/b.txt", "latin-1"},
+      {root + "/" + latin + "/Sub/b.txt", "latin-1"},
+      {root + "/CAF\xE9S/SUB/B.TXT", "latin-1"},  // the bytes, without case
+      {"\x83\x65\\t.txt", "utf-8 te"},            // the form it reads as wins
+      {"テ\\t.txt", "utf-8 te"},
+      {"\x83\x65\\only.txt", "(none)"},  // the folder is "テ": only.txt is not in it
+      {"ゲーム/a.txt", "(none)"},        // a UTF-8 name is never its CP932 bytes
+      {"\x83\x51\x81\x5B\x83\x80/none.txt", "(none)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read(c.path), c.expected) << c.path;
+  EXPECT_EQ(kit::PlainFileIdentity((root + "/" + kana + "/a.txt").c_str()),
+            kit::PlainFileIdentity((kana + "/a.txt").c_str()));
+  EXPECT_EQ(kit::ResolveGameName(root + "\\" + kana + "\\A.TXT"), root + "/" + kana + "/a.txt");
+  // Listings and the working folder go through such folders as opens do.
+  const auto& t = kit::PlainStreamTable();
+  kit::FileFindData item;
+  const int find = t.findFirst((root + "\\" + latin + "\\sub\\*.txt").c_str(), &item);
+  ASSERT_GT(find, 0);
+  EXPECT_STREQ(item.name, "b.txt");
+  t.findClose(find);
+  ASSERT_EQ(t.chDir((root + "\\" + kana).c_str()), 0);
+  EXPECT_EQ(fs::current_path(), dir_ / kana);
+  char here[256] = {};
+  ASSERT_EQ(t.getDir(here), 0);
+  EXPECT_EQ(here, root + "/" + kana) << "the working folder as the disk names it";
+  EXPECT_EQ(Read("a.txt"), "kana bytes");
+}
+
+// A second handle on an open file reads that file, from a position of its own, whatever becomes
+// of the name it was opened by; the file's descriptor closes with the last handle on it.
+TEST_F(PlainFiles, AHandleSharedFromAnOpenFileReadsThatFile) {
+  Write("a.bin", "first file");
+  const auto& t = kit::PlainStreamTable();
+  const int32_t first = kit::PlainFileOpenOnDisk((dir_ / "a.bin").c_str());
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(kit::PlainFileOpenOnDisk("A.BIN"), 0) << "a name on disk is taken as spelled";
+  char buffer[16] = {};
+  EXPECT_EQ(t.read(buffer, 1, 6, first), 6);
+  fs::rename(dir_ / "a.bin", dir_ / "moved.bin");
+  Write("a.bin", "other file");
+  const int32_t second = kit::PlainFileShare(first);
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(t.tell(second), 0);
+  char again[16] = {};
+  EXPECT_EQ(t.read(again, 1, sizeof again, second), 10);
+  EXPECT_STREQ(again, "first file");
+  EXPECT_EQ(t.close(first), 0);
+  EXPECT_EQ(t.read(buffer + 6, 1, 4, second), 0) << "at its own end";
+  EXPECT_EQ(t.seek(second, 0, 0), 0);
+  EXPECT_EQ(t.read(again, 1, 5, second), 5) << "the first handle's close left it open";
+  EXPECT_EQ(kit::PlainStreamVersion(second), kit::PlainFileVersion("moved.bin"));
+  EXPECT_EQ(t.close(second), 0);
+  EXPECT_EQ(kit::PlainFileShare(second), 0) << "no such handle";
+}
+
 TEST_F(PlainFiles, TextConversion) {
   std::string out;
   ASSERT_TRUE(kit::Utf8ToCp932("表示ソa\\", out));
