@@ -137,6 +137,21 @@ void BM_FolderHitByCharacters(benchmark::State& state) {
   }
 }
 
+// A member opened through the cached archive, read and closed, as the game loads each picture and
+// sound: the lookup by bytes, the member's own stream on the archive file, and the check at close
+// that a name still opens its archive.
+void BM_MemberOpenReadAndClose(benchmark::State& state) {
+  TheArchives();
+  const char* path = "BIG\\\x96\xCA" "00042.bmp";  // "面00042.bmp"
+  for (auto _ : state) {
+    const int32_t handle = game::ArchiveFileOpen(path, 0, 0, 0);
+    uint8_t byte = 0;
+    if (handle == 0 || game::ArchiveFileRead(&byte, 1, 1, handle) != 1 || byte != 42)
+      state.SkipWithError("the member did not read");
+    game::ArchiveFileClose(handle);
+  }
+}
+
 // Opens the archive, checks it whole and looks one name up: the cost of a first lookup by
 // characters beside the archive's own opening.
 void OpenCheckAndMiss(benchmark::State& state, const char* archive, const char* member) {
@@ -177,6 +192,7 @@ BENCHMARK(BM_FolderMiss_Ascii)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FolderMiss_Cp932)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FolderMiss_Utf8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FolderHitByCharacters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemberOpenReadAndClose)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CraftedOpen_AsciiMiss)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CraftedOpen_Cp932Miss)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderOpen_AsciiMiss)->Unit(benchmark::kMillisecond);

@@ -474,23 +474,30 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
   // From the first real folder down; the last component is a file name, never an archive. Each
   // folder on the way is found on disk once: the working folder's parts as they are named there,
   // the name's own as they read or as their bytes stand (kit::FindNamePartOnDisk). Below a folder
-  // that is not there, no archive is.
+  // that is not there, no archive is. Only an archive found by the name as it reads is cached:
+  // then one stat of that path tells that a fresh resolution would find it again, where a part
+  // found by its bytes or in another letter case may be found otherwise once names on disk change.
   std::string folder = "/";
+  bool asItReads = true;
   for (size_t n = 1; n < parts.size(); ++n) {
     const PathPart& part = parts[n - 1];
     std::string archiveName;
     ++probeCount;
-    if (kit::FindNamePartOnDisk(folder, part.disk + "." + extension, part.bytes + "." + extension,
+    const std::string archiveReads = part.disk + "." + extension;
+    if (kit::FindNamePartOnDisk(folder, archiveReads, part.bytes + "." + extension,
                                 &archiveName)) {
       const std::string diskPath = folder + (folder.back() == '/' ? "" : "/") + archiveName;
       const std::string archivePath =
           JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + extension;
       const int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
       if (slot >= 0) {
-        cache.slot = slot;
-        cache.spelled.clear();
-        for (size_t k = 0; k < n; ++k) cache.spelled.emplace_back(parts[k].disk, parts[k].bytes);
-        cache.diskPath = diskPath;
+        cache = PathCache{};
+        if (asItReads && archiveName == archiveReads) {
+          cache.slot = slot;
+          for (size_t k = 0; k < n; ++k)
+            cache.spelled.emplace_back(parts[k].disk, parts[k].bytes);
+          cache.diskPath = diskPath;
+        }
         *slotOut = slot;
         if (archivePathOut != nullptr) *archivePathOut = archivePath;
         *inArchivePath = MemberPath(path, parts, n);
@@ -499,6 +506,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     }
     std::string name = part.bytes;
     if (!part.FromDisk() && !kit::FindNamePartOnDisk(folder, part.disk, part.bytes, &name)) break;
+    asItReads = asItReads && name == part.disk;
     (folder += folder.back() == '/' ? "" : "/") += name;
   }
   return -1;

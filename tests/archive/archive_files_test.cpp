@@ -530,6 +530,35 @@ TEST_F(ArchiveFiles, FoldersSwappedOrASymlinkRepointedServeTheArchiveThatStandsT
   EXPECT_EQ(kit::TakeKitLog(), "") << "no member open failed";
 }
 
+// A name whose folder the disk held only in another letter case, or only by its bytes, reaches that
+// one; once the folder as the name reads is there again, the name reaches it, as it would in a
+// fresh process.
+TEST_F(ArchiveFiles, ANameFoundByAFallbackFindsTheFolderAsItReadsOnceThatIsBack) {
+  const struct {
+    std::string asItReads, fallback, spelled;
+  } rows[] = {
+      {"Game", "GAME", "Game"},
+      {"テ", "\x83\x65", "\x83\x65"},  // the name given is the CP932 bytes of "テ"
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(archive_test::Quote(row.spelled));
+    game::TerminateArchiveLayer();
+    StartTheLayer();
+    for (const std::string& folder : {row.asItReads, row.fallback}) {
+      archive_test::WriteFile(dir_ / ("r/" + folder + "/RES.tvl"),
+                              archive_test::Pack({Member("se\\a.wav", Bytes("wave of " + folder))}));
+    }
+    const std::string name = dir_ / ("r/" + row.spelled + "/RES/se/a.wav");
+    EXPECT_EQ(Load(name), Bytes("wave of " + row.asItReads));
+    std::filesystem::rename(dir_.path() / "r" / row.asItReads, dir_.path() / "r/away");
+    EXPECT_EQ(Load(name), Bytes("wave of " + row.fallback));
+    EXPECT_EQ(Load(name), Bytes("wave of " + row.fallback)) << "again";
+    std::filesystem::rename(dir_.path() / "r/away", dir_.path() / "r" / row.asItReads);
+    EXPECT_EQ(Load(name), Bytes("wave of " + row.asItReads));
+    std::filesystem::remove_all(dir_.path() / "r");
+  }
+}
+
 // An archive file changed in place time after time (its mode, a byte more written to it): each
 // change makes another archive of it, and the ones before, which no name opens any more, are
 // closed as soon as nothing holds them. The open archives and descriptors stay few.
