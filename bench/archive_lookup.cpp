@@ -142,7 +142,9 @@ void BM_FolderHitByCharacters(benchmark::State& state) {
 // that a name still opens its archive.
 void BM_MemberOpenReadAndClose(benchmark::State& state) {
   TheArchives();
-  const char* path = "BIG\\\x96\xCA" "00042.bmp";  // "面00042.bmp"
+  const char* path =
+      "BIG\\\x96\xCA"
+      "00042.bmp";  // "面00042.bmp"
   for (auto _ : state) {
     const int32_t handle = game::ArchiveFileOpen(path, 0, 0, 0);
     uint8_t byte = 0;

@@ -484,8 +484,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     std::string archiveName;
     ++probeCount;
     const std::string archiveReads = part.disk + "." + extension;
-    if (kit::FindNamePartOnDisk(folder, archiveReads, part.bytes + "." + extension,
-                                &archiveName)) {
+    if (kit::FindNamePartOnDisk(folder, archiveReads, part.bytes + "." + extension, &archiveName)) {
       const std::string diskPath = folder + (folder.back() == '/' ? "" : "/") + archiveName;
       const std::string archivePath =
           JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + extension;
@@ -494,8 +493,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
         cache = PathCache{};
         if (asItReads && archiveName == archiveReads) {
           cache.slot = slot;
-          for (size_t k = 0; k < n; ++k)
-            cache.spelled.emplace_back(parts[k].disk, parts[k].bytes);
+          for (size_t k = 0; k < n; ++k) cache.spelled.emplace_back(parts[k].disk, parts[k].bytes);
           cache.diskPath = diskPath;
         }
         *slotOut = slot;
@@ -564,13 +562,14 @@ std::string ArchiveFileIdentity(const char* path) {
   const bool found =
       !inArchive.empty() &&
       FindArchiveFileEntry(inArchive.c_str(), &openArchives[static_cast<size_t>(slot)]->reader, &e);
+  // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
+  // name and its bytes). Taken before the reference is given back, which may close the archive.
+  const std::string file = openArchives[static_cast<size_t>(slot)]->file;
   LowerReferenceUnlocked(slot);
   if (!found) return {};
-  // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
-  // name and its bytes).
-  return "member of file " + openArchives[static_cast<size_t>(slot)]->file + ": " +
-         std::to_string(e.nameOffset) + ":" + std::to_string(e.dataAddress) + ":" +
-         std::to_string(e.size) + ":" + std::to_string(e.storedSize);
+  return "member of file " + file + ": " + std::to_string(e.nameOffset) + ":" +
+         std::to_string(e.dataAddress) + ":" + std::to_string(e.size) + ":" +
+         std::to_string(e.storedSize);
 }
 
 int ArchiveFileClose(int32_t handle) {

@@ -44,19 +44,27 @@ int MakeFullUpperPath(char* out, const char* path);
 // the working folder's components below the archive's folder, as named on disk, then the name
 // from its first component that stands after "." and ".." are taken out by its own reading: a
 // relative name reads as its absolute name does. The folders that lead to the archive are read
-// as the path is, never as a member's path. The archive found last is cached: a name through the
-// same folders on disk reuses it while its file there is still the one the slot reads. -1 when
-// no archive opens.
+// as the path is, never as a member's path, and found on disk part by part: the working folder's
+// as the disk names them (never read again), the name's own by kit::FindNamePartOnDisk (as they
+// read, else by their bytes, else without regard to case). The archive found last is cached when
+// every part was found as it reads: a name spelled alike through the same folders reuses it while
+// its file there is still the one the slot reads. -1 when no archive opens.
 int ResolveArchivePath(const char* path, int* slot, std::string* archivePath,
                        std::string* inArchivePath);
-// Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised.
+// Gives back a reference that ResolveArchivePath or OpenArchiveByPath raised. The last one closes
+// the archive when the name on disk it was last reached by no longer opens its file (one stat); an
+// archive that nothing holds and no name opens is also closed when another archive is opened.
 void LowerArchiveReference(int slot);
-// The slot of the archive that diskPath opens on disk (archivePath, its upper-case path, is not
-// what tells it apart); mode 0 file, 1 image. Archives are told apart by the file they read, by its
-// device and inode (kit::PlainFileVersion, which a file written over in place changes too), never
-// by a spelling of its name: a slot that reads that file serves it, however it was named. -1 when
-// it cannot be opened, fails the whole-archive check (CheckArchiveMembers: such an archive is never
-// used, and is logged once) or the table is full of archives in use.
+// The slot of the archive that diskPath opens on disk (a path on disk, taken byte for byte;
+// archivePath, its upper-case path, is not what tells it apart); mode 0 file, 1 image. Archives
+// are told apart by the file they read, by its device and inode (kit::PlainFileVersionOnDisk,
+// which a file written over in place changes too), never by a spelling of its name: a slot that
+// reads that file serves it, however it was named, and is known by diskPath from then on. An
+// archive keeps its file open, and its members read that file, never its name again. One that
+// nothing holds is closed once the name it was last reached by opens another file or none (see
+// LowerArchiveReference). -1 when it cannot be opened, fails the whole-archive check
+// (CheckArchiveMembers: such an archive is never used, and is logged once) or the table is full
+// of archives in use.
 int OpenArchiveByPath(int cachedSlot, const char* archivePath, const char* diskPath, int mode,
                       int async);
 

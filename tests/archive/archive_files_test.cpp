@@ -545,8 +545,9 @@ TEST_F(ArchiveFiles, ANameFoundByAFallbackFindsTheFolderAsItReadsOnceThatIsBack)
     game::TerminateArchiveLayer();
     StartTheLayer();
     for (const std::string& folder : {row.asItReads, row.fallback}) {
-      archive_test::WriteFile(dir_ / ("r/" + folder + "/RES.tvl"),
-                              archive_test::Pack({Member("se\\a.wav", Bytes("wave of " + folder))}));
+      archive_test::WriteFile(
+          dir_ / ("r/" + folder + "/RES.tvl"),
+          archive_test::Pack({Member("se\\a.wav", Bytes("wave of " + folder))}));
     }
     const std::string name = dir_ / ("r/" + row.spelled + "/RES/se/a.wav");
     EXPECT_EQ(Load(name), Bytes("wave of " + row.asItReads));
