@@ -102,15 +102,7 @@ class GameFolderRun : public testutil::TitleRun {
 
   // STORY MODE, the pilot screen's start, NORMAL; the wipe; then `frames` frames of stage 1.
   void PlayStageOne(int frames) {
-    ClickOn(ItemX(1), ItemY(1));
-    Frames(45);
-    ASSERT_EQ(scene, 131);
-    ClickOn(660, 545);
-    Frames(20);
-    ASSERT_NE(difficultyOverlayOpen, 0);
-    ClickOn(400, 300);
-    for (int guard = 0; scene != 0 && guard < 100; ++guard) Frame();
-    ASSERT_EQ(scene, 0);
+    ASSERT_NO_FATAL_FAILURE(StartStoryOnNormal());
     ASSERT_EQ(stageNumber, 1);
     Frames(frames);
     ASSERT_EQ(scene, 0);

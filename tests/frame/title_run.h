@@ -179,6 +179,21 @@ class TitleRun : public testutil::GameTest {
   static int ItemX(int item) { return TitleItemX(item); }
   static int ItemY(int item) { return TitleItemY(item); }
 
+  // From the title: STORY MODE, the mode screen's start with the pilot the settings hold, NORMAL,
+  // then the wipe into stage 1.
+  void StartStoryOnNormal() {
+    ClickOn(ItemX(1), ItemY(1));
+    Frames(45);
+    ASSERT_EQ(game::scene, 131);
+    ASSERT_EQ(game::screenEnterTimer, 0);
+    ClickOn(660, 545);
+    Frames(20);
+    ASSERT_NE(game::difficultyOverlayOpen, 0);
+    ClickOn(400, 300);
+    for (int guard = 0; game::scene != 0 && guard < 100; ++guard) Frame();
+    ASSERT_EQ(game::scene, 0);
+  }
+
   // The red channel of a pixel of the back buffer as drawn in this frame.
   static int Red(int x, int y) {
     return static_cast<int>((kit::BackBuffer()[static_cast<size_t>(y * 800 + x)] >> 16) & 0xFF);

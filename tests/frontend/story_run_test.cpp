@@ -77,16 +77,7 @@ class StoryRun : public testutil::TitleRun {
 
 TEST_F(StoryRun, TitleToTheSaveQuestionThroughSevenStagesTheEndingAndTheStaffRoll) {
   // Title: STORY MODE; the mode screen with pilot 0 as the settings hold it; start; NORMAL.
-  ClickOn(ItemX(1), ItemY(1));
-  Frames(45);
-  ASSERT_EQ(scene, 131);
-  ASSERT_EQ(screenEnterTimer, 0);
-  ClickOn(660, 545);
-  Frames(20);
-  ASSERT_NE(difficultyOverlayOpen, 0);
-  ClickOn(400, 300);
-  for (int guard = 0; scene != 0 && guard < 100; ++guard) Frame();
-  ASSERT_EQ(scene, 0);
+  ASSERT_NO_FATAL_FAILURE(StartStoryOnNormal());
   ASSERT_EQ(storyMode, 1);
   ASSERT_EQ(difficultyCode, 111);
   const int pilot = character;
