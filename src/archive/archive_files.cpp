@@ -264,12 +264,14 @@ bool NoNameOpens(const ArchiveSlot& s) {
 
 // An archive that nothing holds and no name opens any more is closed: the next name that reaches
 // its file opens it anew, and a file touched or replaced time after time leaves no archives open
-// behind it.
-void LowerReferenceUnlocked(int slot) {
+// behind it. `justResolved`: the reference was raised by a resolution under this same hold of the
+// lock, which has just seen its name open it (no stat needed).
+void LowerReferenceUnlocked(int slot, bool justResolved = false) {
   if (slot < 0 || slot >= kMaxOpenArchives || !openArchives[static_cast<size_t>(slot)]) return;
   ArchiveSlot& s = *openArchives[static_cast<size_t>(slot)];
   if (s.referenceCount > 0) --s.referenceCount;
-  if (s.referenceCount <= 0 && NoNameOpens(s)) CloseSlot(static_cast<size_t>(slot));
+  if (s.referenceCount <= 0 && !justResolved && NoNameOpens(s))
+    CloseSlot(static_cast<size_t>(slot));
 }
 
 // Closes every archive that nothing holds and no name opens any more.
@@ -462,6 +464,9 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
                  })) {
     const int slot = cache.slot;
     if (RaiseReferenceIfReading(slot, kit::PlainFileVersionOnDisk(cache.diskPath.c_str()))) {
+      // The name on disk that has just opened it.
+      std::string& reachedBy = openArchives[static_cast<size_t>(slot)]->diskPath;
+      if (reachedBy != cache.diskPath) reachedBy = cache.diskPath;
       *slotOut = slot;
       if (archivePathOut != nullptr)
         *archivePathOut =
@@ -536,7 +541,7 @@ int32_t ArchiveFileOpen(const char* path, int cachingFlag, int, int asyncFlag) {
     if (inArchive.empty() ||
         OpenArchiveStream(&record->stream, reader, inArchive.c_str(), asyncFlag) != 0) {
       kit::WriteKitLog("アーカイブファイルの中に指定のファイルは見つかりませんでした\n");
-      LowerReferenceUnlocked(slot);
+      LowerReferenceUnlocked(slot, true);
       return 0;
     }
   } else {
@@ -565,7 +570,7 @@ std::string ArchiveFileIdentity(const char* path) {
   // The archive as the layer tells archives apart (the file on disk it reads), and the entry (its
   // name and its bytes). Taken before the reference is given back, which may close the archive.
   const std::string file = openArchives[static_cast<size_t>(slot)]->file;
-  LowerReferenceUnlocked(slot);
+  LowerReferenceUnlocked(slot, true);
   if (!found) return {};
   return "member of file " + file + ": " + std::to_string(e.nameOffset) + ":" +
          std::to_string(e.dataAddress) + ":" + std::to_string(e.size) + ":" +
@@ -649,7 +654,7 @@ int ArchiveFileFindFirst(const char* pattern, kit::FileFindData* out) {
     }
     if (!find->state) {
       // A listing that never opens must not keep its archive in use.
-      LowerReferenceUnlocked(slot);
+      LowerReferenceUnlocked(slot, true);
       return -1;
     }
   } else {
@@ -710,7 +715,7 @@ std::string CheckFolderArchive(const char* folder) {
     }
     return file + ": the archive is not reached through the game folder's path (" + cwd.get() + ")";
   }
-  LowerReferenceUnlocked(slot);
+  LowerReferenceUnlocked(slot, true);
   return {};
 }
 
