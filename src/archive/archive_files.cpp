@@ -483,6 +483,9 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
   // then one stat of that path tells that a fresh resolution would find it again, where a part
   // found by its bytes or in another letter case may be found otherwise once names on disk change.
   std::string folder = "/";
+  const auto inFolder = [&folder](const std::string& name) {
+    return folder + (folder.back() == '/' ? "" : "/") + name;
+  };
   bool asItReads = true;
   for (size_t n = 1; n < parts.size(); ++n) {
     const PathPart& part = parts[n - 1];
@@ -490,7 +493,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     ++probeCount;
     const std::string archiveReads = part.disk + "." + extension;
     if (kit::FindNamePartOnDisk(folder, archiveReads, part.bytes + "." + extension, &archiveName)) {
-      const std::string diskPath = folder + (folder.back() == '/' ? "" : "/") + archiveName;
+      const std::string diskPath = inFolder(archiveName);
       const std::string archivePath =
           JoinParts(parts, 0, n, &PathPart::upper, "/", true) + "." + extension;
       const int slot = OpenArchiveByPath(-1, archivePath.c_str(), diskPath.c_str(), 0, 0);
@@ -510,7 +513,7 @@ int ResolveArchivePath(const char* path, int* slotOut, std::string* archivePathO
     std::string name = part.bytes;
     if (!part.FromDisk() && !kit::FindNamePartOnDisk(folder, part.disk, part.bytes, &name)) break;
     asItReads = asItReads && name == part.disk;
-    (folder += folder.back() == '/' ? "" : "/") += name;
+    folder = inFolder(name);
   }
   return -1;
 }

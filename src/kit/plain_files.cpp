@@ -47,9 +47,10 @@ struct Descriptor {
   }
 };
 
+// One handle: the descriptor it reads (by pread, at the handle's own position) and that position.
 struct PlainFile {
   std::shared_ptr<const Descriptor> descriptor;
-  int fd = -1;  // descriptor's, reads are at the handle's own position (pread)
+  int Fd() const { return descriptor->fd; }
   int64_t size = 0;
   int64_t pos = 0;
   bool eof = false;
@@ -76,21 +77,6 @@ std::string ToDiskName(std::string_view name) {
   return Cp932NameOnDisk(name);
 }
 
-std::string Cp932NameOnDisk(std::string_view cp932) {
-  std::vector<size_t> cuts = NameSeparators(cp932, NameEncoding::kCp932);
-  cuts.push_back(cp932.size());
-  std::string out;
-  size_t from = 0;
-  for (size_t at : cuts) {
-    const std::string_view part = cp932.substr(from, at - from);
-    std::string converted;
-    out += Cp932ToUtf8(part, converted) ? std::string_view(converted) : part;
-    if (at < cp932.size()) out += '/';
-    from = at + 1;
-  }
-  return out;
-}
-
 namespace {
 
 // One part of a name to find in a folder: as it reads, and as its bytes stand.
@@ -98,6 +84,41 @@ struct NamePart {
   std::string_view read;
   std::string_view bytes;
 };
+
+// A game name cut into its parts by `encoding`'s rule, each as it reads (a CP932 part in UTF-8
+// where it is valid CP932, else as its bytes) and as its bytes stand.
+struct GameNameParts {
+  std::vector<std::string> reads;
+  std::vector<NamePart> parts;
+  bool rooted = false;
+  // The name as it reads, its parts joined by "/".
+  std::string Read() const {
+    std::string out;
+    for (size_t k = 0; k < reads.size(); ++k) (out += k > 0 ? "/" : "") += reads[k];
+    return out;
+  }
+};
+
+GameNameParts CutGameName(std::string_view name, NameEncoding encoding) {
+  GameNameParts out;
+  std::vector<size_t> cuts = NameSeparators(name, encoding);
+  out.rooted = !cuts.empty() && cuts.front() == 0;
+  cuts.push_back(name.size());
+  out.reads.reserve(cuts.size());
+  size_t from = 0;
+  for (size_t at : cuts) {
+    const std::string_view part = name.substr(from, at - from);
+    std::string converted;
+    if (encoding == NameEncoding::kUtf8 || !Cp932ToUtf8(part, converted)) converted = part;
+    out.reads.push_back(std::move(converted));
+    out.parts.push_back({{}, part});
+    from = at + 1;
+  }
+  for (size_t k = 0; k < out.parts.size(); ++k) out.parts[k].read = out.reads[k];
+  return out;
+}
+
+GameNameParts CutGameName(std::string_view name) { return CutGameName(name, EncodingOfName(name)); }
 
 void AppendPart(std::string& path, std::string_view part) {
   if (!path.empty() && path.back() != '/') path += '/';
@@ -175,43 +196,15 @@ std::string ResolveDiskPath(const std::string& name) {
   return ResolveParts(parts, name[0] == '/', name.back() == '/', &resolved) ? resolved : name;
 }
 
-namespace {
-
-// A game name cut into its parts, each as it reads (as ToDiskName reads it) and as its bytes
-// stand.
-struct GameNameParts {
-  std::vector<std::string> reads;
-  std::vector<NamePart> parts;
-  bool rooted = false;
-};
-
-GameNameParts CutGameName(std::string_view name) {
-  GameNameParts out;
-  const NameEncoding encoding = EncodingOfName(name);
-  std::vector<size_t> cuts = NameSeparators(name, encoding);
-  out.rooted = !cuts.empty() && cuts.front() == 0;
-  cuts.push_back(name.size());
-  out.reads.reserve(cuts.size());
-  size_t from = 0;
-  for (size_t at : cuts) {
-    const std::string_view part = name.substr(from, at - from);
-    std::string converted;
-    if (encoding == NameEncoding::kUtf8 || !Cp932ToUtf8(part, converted)) converted = part;
-    out.reads.push_back(std::move(converted));
-    out.parts.push_back({{}, part});
-    from = at + 1;
-  }
-  for (size_t k = 0; k < out.parts.size(); ++k) out.parts[k].read = out.reads[k];
-  return out;
+std::string Cp932NameOnDisk(std::string_view cp932) {
+  return CutGameName(cp932, NameEncoding::kCp932).Read();
 }
 
-}  // namespace
-
 std::string ResolveGameName(std::string_view name) {
-  std::string read = ToDiskName(name);
+  const GameNameParts cut = CutGameName(name);
+  std::string read = cut.Read();
   // The name as it reads is there: nothing else is looked at.
   if (read.empty() || Exists(read)) return read;
-  const GameNameParts cut = CutGameName(name);
   std::string resolved;
   return ResolveParts(cut.parts, cut.rooted, read.back() == '/', &resolved) ? resolved : read;
 }
@@ -256,7 +249,7 @@ std::string PlainStreamVersion(int32_t handle) {
   std::lock_guard<std::mutex> lock(plainMutex);
   PlainFile* file = plainFiles.Get(handle);
   struct stat st;
-  if (file == nullptr || ::fstat(file->fd, &st) != 0) return {};
+  if (file == nullptr || ::fstat(file->Fd(), &st) != 0) return {};
   return VersionOf(st);
 }
 
@@ -289,7 +282,6 @@ int32_t OpenOnDisk(const char* diskPath) {
   if (fd < 0) return 0;
   auto file = std::make_unique<PlainFile>();
   file->descriptor = std::make_shared<const Descriptor>(fd);
-  file->fd = fd;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   file->size = st.st_size;
@@ -315,7 +307,6 @@ int32_t PlainFileShare(int32_t handle) {
   if (file == nullptr) return 0;
   auto shared = std::make_unique<PlainFile>();
   shared->descriptor = file->descriptor;
-  shared->fd = file->fd;
   shared->size = file->size;
   return plainFiles.Add(std::move(shared));
 }
@@ -340,7 +331,7 @@ int PlainFileSeek(int32_t handle, int64_t offset, int origin) {
   PlainFile* file = plainFiles.Get(handle);
   if (file == nullptr) return -1;
   struct stat st;
-  if (::fstat(file->fd, &st) == 0) file->size = st.st_size;
+  if (::fstat(file->Fd(), &st) == 0) file->size = st.st_size;
   int64_t base = origin == 1 ? file->pos : origin == 2 ? file->size : 0;
   int64_t target = (offset > 0 && base > INT64_MAX - offset) ? file->size : base + offset;
   file->pos = std::clamp<int64_t>(target, 0, file->size);
@@ -355,7 +346,7 @@ int64_t PlainFileRead(void* buffer, size_t elementSize, size_t elementCount, int
   if (elementSize == 0 || elementCount == 0 || buffer == nullptr) return 0;
   if (file->pos >= file->size) {
     struct stat st;
-    if (::fstat(file->fd, &st) == 0) file->size = st.st_size;
+    if (::fstat(file->Fd(), &st) == 0) file->size = st.st_size;
     if (file->pos >= file->size) {
       file->eof = true;
       return 0;
@@ -366,7 +357,7 @@ int64_t PlainFileRead(void* buffer, size_t elementSize, size_t elementCount, int
   auto* out = static_cast<uint8_t*>(buffer);
   uint64_t got = 0;
   while (got < want) {
-    ssize_t n = ::pread(file->fd, out + got, static_cast<size_t>(want - got),
+    ssize_t n = ::pread(file->Fd(), out + got, static_cast<size_t>(want - got),
                         static_cast<off_t>(file->pos + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -410,11 +401,7 @@ int PlainFileFindFirst(const char* pattern, FileFindData* out) {
   const std::string namePart = std::move(cut.reads.back());
   cut.parts.pop_back();
   std::string dirPath;
-  if (cut.parts.empty() && !cut.rooted) {
-    dirPath = ".";
-  } else if (!ResolveParts(cut.parts, cut.rooted, false, &dirPath)) {
-    return -1;
-  }
+  if (!ResolveParts(cut.parts, cut.rooted, false, &dirPath)) return -1;
   if (dirPath.empty()) dirPath = ".";
   DIR* dir = ::opendir(dirPath.c_str());
   if (dir == nullptr) return -1;

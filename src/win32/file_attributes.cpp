@@ -15,14 +15,12 @@ namespace {
 
 bool Exists(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st) == 0; }
 
-std::string ResolvePath(const char* path) { return kit::ResolveGameName(path); }
-
 }  // namespace
 
 DWORD GetFileAttributesA(LPCSTR path) {
   if (path == nullptr || path[0] == '\0') return INVALID_FILE_ATTRIBUTES;
   struct stat st {};
-  if (!Exists(ResolvePath(path), &st)) return INVALID_FILE_ATTRIBUTES;
+  if (!Exists(kit::ResolveGameName(path), &st)) return INVALID_FILE_ATTRIBUTES;
   return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
@@ -30,10 +28,7 @@ BOOL PathFileExistsA(LPCSTR path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
 }
 
-BOOL SetCurrentDirectoryA(LPCSTR path) {
-  if (path == nullptr) return FALSE;
-  return ::chdir(ResolvePath(path).c_str()) == 0 ? TRUE : FALSE;
-}
+BOOL SetCurrentDirectoryA(LPCSTR path) { return kit::PlainFileChDir(path) == 0 ? TRUE : FALSE; }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   char here[4096];
